@@ -1,0 +1,96 @@
+#include "engine/srrt2.h"
+
+#include <limits>
+
+namespace quendrilo {
+
+std::int32_t saturate32(std::int64_t v)
+{
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+const std::string& Engine::pairLetter(std::int32_t p, std::int32_t IX) const
+{
+    switch (p) {
+    case 1: return rout_.GETRNX(IX);
+    case 2: return rout_.GETPMX(IX);
+    default: return rout_.GETOEX(IX);
+    }
+}
+
+const std::string& Engine::betLetter(std::int32_t i) const
+{
+    // Odd sub-systems (S) take the spin just come, even ones (A) the one before.
+    const std::int32_t n = rout_.GETCN();
+    return pairLetter((i + 1) / 2, i % 2 == 1 ? n : n - 1);
+}
+
+const std::string& Engine::firstLetter(std::int32_t p)
+{
+    return p == 1 ? XXN : (p == 2 ? XXP : XXE);
+}
+
+const std::string& Engine::secondLetter(std::int32_t p)
+{
+    return p == 1 ? XXR : (p == 2 ? XXM : XXO);
+}
+
+void Engine::SET03()
+{
+    const std::int32_t n = rout_.GETCN();
+    for (std::int32_t i = 1; i <= 6; ++i) {
+        SRRIT& s = TBCHSRT[i];
+        s.MCN.SETCN();
+        const std::int32_t j = s.MCN.GETCN();
+        const std::string& bet = betLetter(i);
+        s.MP.SETVLASTR(bet, j);
+
+        if (s.MP.GETVLASTR(j - 1) == pairLetter((i + 1) / 2, n))
+            SETPIU(i);
+        else
+            SETMENO(i);
+
+        if (s.SIT.GETVLINT() >= 1) {
+            // The cycle ended in profit: start again from stake 1.
+            s.SIT.SETVLINT(0);
+            s.MCN.SETCNCL();
+            s.MCN.SETCN();
+            s.MP.SETVLASTR(bet, 1);
+            s.MT.SETVLAINT(1, 1);
+            s.MS.SETVLAINT(s.SIT.GETVLINT(), 1);
+        }
+    }
+}
+
+void Engine::SETPIU(std::int32_t A)
+{
+    SRRIT& s = TBCHSRT[A];
+    const std::int32_t j = s.MCN.GETCN();
+    s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} + s.MT.GETVLAINT(j - 1)));
+    s.MT.SETVLAINT(GETPN(s.SIT.GETVLINT()), j);
+    s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
+}
+
+void Engine::SETMENO(std::int32_t A)
+{
+    SRRIT& s = TBCHSRT[A];
+    const std::int32_t j = s.MCN.GETCN();
+    s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} - s.MT.GETVLAINT(j - 1)));
+    s.MT.SETVLAINT(s.MT.GETVLAINT(j - 1), j);
+    s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
+}
+
+std::int32_t Engine::GETPN(std::int32_t VL)
+{
+    if (VL >= 0)
+        return 1;
+    // One unit plus a fifth of the deficit, rounded to the nearest: a
+    // whole deficit never leaves exactly a half, so this is the floor of
+    // (d + 2) / 5. Taken in 64 bits, the deficit of INT32_MIN is exact.
+    const std::int64_t d = -std::int64_t{VL};
+    return static_cast<std::int32_t>(1 + (d + 2) / 5);
+}
+
+} // namespace quendrilo

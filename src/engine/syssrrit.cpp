@@ -1,0 +1,109 @@
+#include "engine/srrt2.h"
+
+namespace quendrilo {
+
+void Engine::SETSYS(std::int32_t VL)
+{
+    MCN.SETCN();
+    const std::int32_t k = MCN.GETCN();
+    PERM.SETVLAINT(VL, k);
+    if (k == 1) {
+        SET01();
+    } else if (k > 1) {
+        SET02();
+        SET03();
+        SET04();
+    }
+}
+
+void Engine::SET01()
+{
+    for (std::int32_t i = 1; i <= 6; ++i) {
+        SRRIT& s = TBCHSRT[i];
+        s.MCN.SETCN();
+        const std::int32_t j = s.MCN.GETCN();
+        s.MP.SETVLASTR(betLetter(i), j);
+        s.MT.SETVLAINT(1, j);
+        s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
+    }
+    const std::int32_t k = MCN.GETCN();
+    for (std::int32_t p = 1; p <= 3; ++p) {
+        SRRIT& P = TBMM[p];
+        P.MP.SETVLASTR("", k);
+        P.MT.SETVLAINT(0, k);
+        P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
+    }
+}
+
+void Engine::SET02()
+{
+    const std::int32_t k = MCN.GETCN();
+    const std::int32_t n = rout_.GETCN();
+    for (std::int32_t p = 1; p <= 3; ++p) {
+        SRRIT& P = TBMM[p];
+        const std::string& L = P.MP.GETVLASTR(k - 1);
+        if (L != firstLetter(p) && L != secondLetter(p))
+            continue; // no bet was open
+        const std::int64_t stake = P.MT.GETVLAINT(k - 1);
+        const std::int64_t balance = P.SIT.GETVLINT();
+        P.SIT.SETVLINT(saturate32(pairLetter(p, n) == L ? balance + stake : balance - stake));
+    }
+}
+
+void Engine::SET04()
+{
+    for (std::int32_t p = 1; p <= 3; ++p) {
+        const SRRIT& S = TBCHSRT[2 * p - 1];
+        const SRRIT& A = TBCHSRT[2 * p];
+        const std::int32_t j = S.MCN.GETCN();
+        const std::int32_t m = A.MCN.GETCN();
+        const std::int32_t B = S.MT.GETVLAINT(j);
+        const std::int32_t C = A.MT.GETVLAINT(m);
+        const std::string& H = S.MP.GETVLASTR(j);
+        const std::string& N = A.MP.GETVLASTR(m);
+        if (H == N)
+            SET001UGUALI(B, C, H, p);
+        else
+            SET001(B, C, H, N, p);
+    }
+}
+
+void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, const std::string& V3, std::int32_t V4)
+{
+    const std::int32_t k = MCN.GETCN();
+    SRRIT& P = TBMM[V4];
+    P.MP.SETVLASTR(V3, k);
+    P.MT.SETVLAINT(saturate32(std::int64_t{V1} + V2), k);
+    P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
+}
+
+void Engine::SET001(std::int32_t V1, std::int32_t V2, const std::string& V3, const std::string& V4,
+                    std::int32_t V5)
+{
+    const std::int32_t k = MCN.GETCN();
+    SRRIT& P = TBMM[V5];
+    if (V1 == V2) {
+        P.MP.SETVLASTR("", k);
+        P.MT.SETVLAINT(0, k);
+    } else if (V1 > V2) {
+        P.MP.SETVLASTR(V3, k);
+        P.MT.SETVLAINT(saturate32(std::int64_t{V1} - V2), k);
+    } else {
+        P.MP.SETVLASTR(V4, k);
+        P.MT.SETVLAINT(saturate32(std::int64_t{V2} - V1), k);
+    }
+    P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
+}
+
+void Engine::ZEROSYS()
+{
+    const std::int32_t k = MCN.GETCN();
+    for (std::int32_t p = 1; p <= 3; ++p) {
+        SRRIT& P = TBMM[p];
+        const std::string& L = P.MP.GETVLASTR(k);
+        if (L == firstLetter(p) || L == secondLetter(p))
+            P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));
+    }
+}
+
+} // namespace quendrilo

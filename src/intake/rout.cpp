@@ -1,0 +1,116 @@
+#include "intake/rout.h"
+
+#include <array>
+
+namespace quendrilo {
+
+namespace {
+
+const std::string kEmpty;
+
+constexpr std::array<std::int32_t, 18> kRed{1,  3,  5,  7,  9,  12, 14, 16, 18,
+                                            19, 21, 23, 25, 27, 30, 32, 34, 36};
+constexpr std::array<std::int32_t, 18> kBlack{2,  4,  6,  8,  10, 11, 13, 15, 17,
+                                              20, 22, 24, 26, 28, 29, 31, 33, 35};
+
+} // namespace
+
+Rout::Rout() : RN(CAPACITY), PM(CAPACITY), OE(CAPACITY), DOZZ(CAPACITY), COL(CAPACITY) {}
+
+const std::string& Rout::read(const History& h, std::int32_t IX)
+{
+    return IX >= 1 && IX <= CAPACITY ? h[static_cast<std::size_t>(IX - 1)] : kEmpty;
+}
+
+void Rout::write(History& h, const std::string& VL)
+{
+    if (CN >= 1 && CN <= CAPACITY)
+        h[static_cast<std::size_t>(CN - 1)] = VL;
+}
+
+void Rout::SETALL(std::int32_t NUM)
+{
+    if (NUM == 0)
+        return;
+    SETCN();
+    SETRNX(NUM);
+    SETPMX(NUM);
+    SETOEX(NUM);
+    SETDOZZINE(NUM);
+    SETCOONNE(NUM);
+}
+
+void Rout::SETRNX(std::int32_t NUM)
+{
+    // The scan runs over all 18 slots of both tables.
+    for (int I = 1; I <= 18; ++I) {
+        if (TBNN_[I] == NUM)
+            write(RN, "N");
+        if (TBRR_[I] == NUM)
+            write(RN, "R");
+    }
+}
+
+void Rout::SETPMX(std::int32_t NUM)
+{
+    if (NUM >= 1 && NUM <= 18)
+        write(PM, "M");
+    else if (NUM > 18)
+        write(PM, "P");
+}
+
+void Rout::SETOEX(std::int32_t NUM)
+{
+    write(OE, NUM % 2 > 0 ? "O" : "E");
+}
+
+void Rout::SETDOZZINE(std::int32_t NUM)
+{
+    if (NUM >= 1 && NUM <= 12)
+        SETDOZZ("D1");
+    else if (NUM >= 13 && NUM <= 24)
+        SETDOZZ("D2");
+    else if (NUM >= 25 && NUM <= 36)
+        SETDOZZ("D3");
+}
+
+void Rout::SETCOONNE(std::int32_t NUM)
+{
+    switch (NUM % 3) {
+    case 1: SETCOL("C1"); break;
+    case 2: SETCOL("C2"); break;
+    case 0: SETCOL("C3"); break;
+    default: break; // a negative number has no column
+    }
+}
+
+void Rout::SETDOZZ(const std::string& VL)
+{
+    write(DOZZ, VL);
+}
+void Rout::SETCOL(const std::string& VL)
+{
+    write(COL, VL);
+}
+
+void Rout::SETTBRR()
+{
+    GETCNCL();
+    for (std::int32_t n : kRed) {
+        SETCN();
+        TBRR_[CN] = n;
+    }
+    GETCNCL();
+}
+
+void Rout::SETTBNN()
+{
+    GETCNCL();
+    for (std::int32_t n : kBlack) {
+        SETCN();
+        TBNN_[CN] = n;
+    }
+    GETCNCL();
+}
+
+} // namespace quendrilo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/srrt2.h"
+#include "store/divobj.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quendrilo {
+
+// The notebook: a grid of 55 columns by 9999 rows, row 0 the header, then
+// one row per spin the engine handles. Cells are kept as the values they
+// were written with and turned into text only when shown.
+class Carnet {
+public:
+    static constexpr int COLUMNS = 55;
+    static constexpr int ROWS = 9999;
+    static constexpr int USED_COLUMNS = 35; // 35 to 54 stay empty
+
+    struct Cell {
+        enum class Kind : std::uint8_t { Empty, Number, Text };
+        Kind kind = Kind::Empty;
+        std::int32_t number = 0;
+        std::string text;
+
+        bool isEmpty() const { return kind == Kind::Empty; }
+        std::string toString() const;
+    };
+
+    Carnet();
+
+    void HEADST();                   // the header row
+    void SETABEL(const Engine& eng); // appends the row of the engine's state
+
+    // The cell at (column, row) of the grid; empty outside what was written.
+    const Cell& cell(int col, int row) const;
+    std::string cellText(int col, int row) const { return cell(col, row).toString(); }
+
+    // The last row that holds anything (0 once the header is written).
+    int lastWrittenRow() const { return static_cast<int>(rows_.size()) - 1; }
+
+    DIVERS XT; // column cursor
+    DIVERS YT; // row cursor, also the count of rows appended
+
+private:
+    using Row = std::array<Cell, USED_COLUMNS>;
+
+    void put(int row, std::int32_t number);
+    void put(int row, const std::string& text);
+    Cell& at(int col, int row);
+
+    std::vector<Row> rows_;
+};
+
+} // namespace quendrilo
