@@ -1,0 +1,27 @@
+#include "replay/replay.h"
+#include "ui/unit1.h"
+
+#include <QApplication>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    using namespace quendrilo;
+
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const replay::CommandLine cl = replay::parseCommandLine(args);
+    if (cl.mode != replay::Mode::Window) {
+        std::ios::sync_with_stdio(false);
+        return replay::commandLineMain(cl, std::cin, std::cout, std::cerr);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quendrilo"));
+    QApplication::setOrganizationName(QStringLiteral("Quendrilo"));
+    ui::TForm1 form;
+    form.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "run/carnet.h"
+
+#include <string>
+
+namespace quendrilo::replay {
+
+// The notebook as CSV (RFC 4180, CRLF line ends): one record per grid row
+// from the header to the last row written, columns 0 to 34, each cell as
+// the grid shows it. A row never written is a record of empty cells.
+std::string carnetCsv(const Carnet& carnet);
+
+// Appends one field, quoted when it holds a comma, a quote or a line end.
+void appendCsvField(std::string& out, std::string_view field);
+
+} // namespace quendrilo::replay

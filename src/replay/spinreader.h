@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrilo::replay {
+
+// A refused token, with its place in the input (1-based line and column).
+struct ReadError {
+    int line = 0;
+    int column = 0;
+    std::string message; // "'37' is not a roulette number (0 to 36)"
+};
+
+// Reads a permanence: whole numbers 0 to 36 separated by white space,
+// commas or line ends; '#' starts a comment that runs to the end of its
+// line. Anything else refuses the whole input, so that nothing is played
+// from a file that is not what it seems.
+struct SpinList {
+    std::vector<std::int32_t> spins;
+    std::optional<ReadError> error;
+};
+
+SpinList readSpins(std::string_view text);
+
+// The token as it goes into a message: printable ASCII as it is, any other
+// byte as \xNN, and a long token cut short.
+std::string quoteToken(std::string_view token);
+
+} // namespace quendrilo::replay
