@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the normal build, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded fuzzing run of the replay's input reader.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+"$root/scripts/setup.sh"
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" -j"$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== sanitizer build (address, undefined) and test"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DQUENDRILO_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+echo "== fuzzing the spin reader (${QUENDRILO_FUZZ_SECONDS:-60} s)"
+"$root/fuzz/run.sh" "${QUENDRILO_FUZZ_SECONDS:-60}"
