@@ -1,0 +1,278 @@
+#include "replay/replay.h"
+
+#include <QtTest>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace quendrilo::replay;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome runCli(const std::vector<std::string>& args, const std::string& stdinText = {})
+{
+    std::istringstream in(stdinText);
+    std::ostringstream out, err;
+    Outcome o;
+    o.status = commandLineMain(parseCommandLine(args), in, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QList<QByteArray> records(const std::string& csv)
+{
+    QList<QByteArray> rows = QByteArray::fromStdString(csv).split('\n');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    for (QByteArray& r : rows) {
+        if (!r.endsWith('\r'))
+            return {}; // every record must end in CRLF
+        r.chop(1);
+    }
+    return rows;
+}
+
+const QByteArray kHeader = ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,"
+                           "cn,A-EO,T,S,nrP,nrT,nrS,pmP,pmT,pmS,eoP,eoT,eoS";
+
+} // namespace
+
+class TestReplay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+    void refusedInput_data();
+    void refusedInput();
+    void missingFile();
+    void emptyInputGivesTheHeader();
+    void notebookFromStandardInput();
+    void stopLossLines();
+    void capacityStop();
+    void atomicWrite_data();
+    void atomicWrite();
+    void successfulWriteReplacesWhole();
+};
+
+void TestReplay::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown option")
+        << QStringList{"--replay", "-", "--fast"} << "unknown option '--fast'";
+    QTest::newRow("missing value") << QStringList{"--replay"} << "--replay needs a value";
+    QTest::newRow("stray argument")
+        << QStringList{"spins.txt"} << "unexpected argument 'spins.txt'";
+    QTest::newRow("carnet without replay") << QStringList{"--carnet", "x.csv"}
+                                           << "--carnet, --follow and --stop-loss go with --replay";
+    QTest::newRow("bad pair in follow") << QStringList{"--replay", "-", "--follow", "nr,xx"}
+                                        << "--follow: 'xx' is not one of nr, pm, eo";
+    QTest::newRow("limit above 999") << QStringList{"--replay", "-", "--stop-loss", "nr=1000"}
+                                     << "--stop-loss: '1000' is not a limit from 0 to 999";
+    QTest::newRow("negative limit") << QStringList{"--replay", "-", "--stop-loss=eo=-1"}
+                                    << "--stop-loss: '-1' is not a limit from 0 to 999";
+    QTest::newRow("limit without pair") << QStringList{"--replay", "-", "--stop-loss", "10"}
+                                        << "--stop-loss: '10' is not of the form pair=limit";
+    QTest::newRow("pair twice") << QStringList{"--replay", "-", "--stop-loss", "nr=1,nr=2"}
+                                << "--stop-loss: nr is given twice";
+    QTest::newRow("option twice") << QStringList{"--replay", "a", "--replay", "b"}
+                                  << "--replay is given twice";
+}
+
+void TestReplay::usageErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    std::vector<std::string> argv;
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    const Outcome o = runCli(argv, "1 2 3");
+    QCOMPARE(o.status, 2);
+    QVERIFY(o.out.empty());
+    QCOMPARE(QString::fromStdString(o.err), "quendrilo: " + message + " (see --help)\n");
+}
+
+void TestReplay::helpAndVersion()
+{
+    const Outcome help = runCli({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(QString::fromStdString(help.out).contains("--replay FILE"));
+    const Outcome version = runCli({"--version"});
+    QCOMPARE(version.status, 0);
+    QVERIFY(QString::fromStdString(version.out).startsWith("quendrilo "));
+    QCOMPARE(parseCommandLine({}).mode, Mode::Window);
+}
+
+void TestReplay::refusedInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("37") << QByteArray("1 2\n3\n10 2 37\n")
+                        << "spins.txt:3:6: '37' is not a roulette number (0 to 36)";
+    QTest::newRow("word") << QByteArray("5 five")
+                          << "spins.txt:1:3: 'five' is not a roulette "
+                             "number (0 to 36)";
+    QTest::newRow("NUL") << QByteArray("5\n\0", 3)
+                         << "spins.txt:2:1: '\\x00' is not a roulette number (0 to 36)";
+}
+
+void TestReplay::refusedInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    writeFile("spins.txt", input);
+
+    const Outcome o = runCli({"--replay", "spins.txt", "--carnet", "out.csv"});
+    QCOMPARE(o.status, 2);
+    QCOMPARE(QString::fromStdString(o.err), line + "\n");
+    QVERIFY(o.out.empty());
+    QVERIFY(!QFile::exists("out.csv"));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"spins.txt"});
+}
+
+void TestReplay::missingFile()
+{
+    const Outcome o = runCli({"--replay", "/nonexistent/spins.txt"});
+    QCOMPARE(o.status, 1);
+    QCOMPARE(QString::fromStdString(o.err),
+             "quendrilo: cannot read '/nonexistent/spins.txt': No such file or directory\n");
+    QVERIFY(o.out.empty());
+}
+
+void TestReplay::emptyInputGivesTheHeader()
+{
+    const Outcome o = runCli({"--replay", "-"}, "");
+    QCOMPARE(o.status, 0);
+    QVERIFY(o.err.empty());
+    QCOMPARE(records(o.out), QList<QByteArray>{kHeader});
+}
+
+void TestReplay::notebookFromStandardInput()
+{
+    // The first non-zero spin only starts the history; the zero repeats
+    // the previous row but for its number.
+    const Outcome o = runCli({"--replay", "-"}, "32, 15 # a comment\n19 0\n");
+    QCOMPARE(o.status, 0);
+    const QList<QByteArray> rows = records(o.out);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], kHeader);
+    QCOMPARE(rows[1], "1,15,1,N,1,0,1,R,1,0,1,M,1,0,1,P,1,0,1,O,1,0,1,E,1,0,,0,0,,0,0,,0,0");
+    QCOMPARE(rows[2], "2,19,2,R,1,-1,1,N,1,0,2,P,1,-1,1,M,1,0,1,O,1,0,2,O,1,-1,,0,0,,0,0,O,2,0");
+    QCOMPARE(rows[3].mid(rows[3].indexOf(',')), rows[2].mid(rows[2].indexOf(',')));
+    QVERIFY(rows[3].startsWith("3,"));
+}
+
+void TestReplay::stopLossLines()
+{
+    // The even/odd pair's balance is recorded at -2 by the spin 4; the
+    // alarm comes with each later entry while it stays there.
+    const Outcome o = runCli({"--replay", "-", "--stop-loss", "eo=2,nr=1", "--follow", "nr,eo"},
+                             "32 15 19 4 21 0 2");
+    QCOMPARE(o.status, 0);
+    QCOMPARE(QString::fromStdString(o.err), QString("spin 5: STOP LOSE EVEN/ODD !!!!!\n"
+                                                    "spin 6: STOP LOSE EVEN/ODD !!!!!\n"
+                                                    "spin 7: STOP LOSE EVEN/ODD !!!!!\n"));
+    // A limit of 3 is not reached.
+    const Outcome quiet = runCli({"--replay", "-", "--stop-loss", "eo=3"}, "32 15 19 4 21 0 2");
+    QVERIFY(quiet.err.empty());
+}
+
+void TestReplay::capacityStop()
+{
+    // 10100 entries: the 9992nd meets the capacity check, is written at
+    // row 9992 and ends the replay; row 9991 stays empty.
+    std::string input;
+    for (int i = 0; i < 10100; ++i)
+        input += std::to_string(1 + (i * 7) % 36) + (i % 10 == 9 ? "\n" : " ");
+    const Outcome o = runCli({"--replay", "-"}, input);
+    QCOMPARE(o.status, 0);
+    QCOMPARE(QString::fromStdString(o.err), QString("spin 9992: limit of  progam is 9990 spin \n"));
+    const QList<QByteArray> rows = records(o.out);
+    QCOMPARE(rows.size(), 9993);
+    QCOMPARE(rows[9990].left(5), "9990,");
+    QCOMPARE(rows[9991], QByteArray(34, ','));
+    QVERIFY(rows[9992].startsWith("9992,"));
+    // The spin of entry 9992 is the last one played.
+    const int spin9992 = 1 + (9991 * 7) % 36;
+    QVERIFY(rows[9992].startsWith("9992," + QByteArray::number(spin9992) + ","));
+}
+
+void TestReplay::atomicWrite_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("refused input") << QByteArray("1 2 x") << 2;
+    QTest::newRow("missing input") << QByteArray() << 1;
+}
+
+void TestReplay::atomicWrite()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("carnet.csv");
+    writeFile(out, "a good notebook\r\n");
+    const QString in = dir.filePath("spins.txt");
+    if (!input.isEmpty())
+        writeFile(in, input);
+
+    const Outcome o = runCli({"--replay", in.toStdString(), "--carnet", out.toStdString()});
+    QCOMPARE(o.status, status);
+    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             input.isEmpty() ? 1 : 2);
+}
+
+void TestReplay::successfulWriteReplacesWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("carnet.csv");
+    writeFile(out, QByteArray(100000, 'x'));
+    const Outcome o = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
+    QCOMPARE(o.status, 0);
+    QVERIFY(o.out.empty());
+    const QByteArray csv = readFile(out);
+    QCOMPARE(records(csv.toStdString()).size(), 3);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"carnet.csv"});
+
+    // An OUT that cannot be written: the error is reported, nothing is left behind.
+    const Outcome bad = runCli(
+        {"--replay", "-", "--carnet", dir.filePath("no/such/dir.csv").toStdString()}, "1 2 3");
+    QCOMPARE(bad.status, 1);
+    QVERIFY(QString::fromStdString(bad.err).startsWith("quendrilo: cannot write '"));
+    QVERIFY(bad.out.empty());
+}
+
+QTEST_APPLESS_MAIN(TestReplay)
+#include "tst_replay.moc"
