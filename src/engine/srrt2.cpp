@@ -11,16 +11,16 @@ std::int32_t saturate32(std::int64_t v)
     return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
 }
 
-const std::string& Engine::pairLetter(std::int32_t p, std::int32_t IX) const
+std::string_view Engine::pairLetter(std::int32_t p, std::int32_t IX) const
 {
     switch (p) {
-    case 1: return rout_.GETRNX(IX);
-    case 2: return rout_.GETPMX(IX);
-    default: return rout_.GETOEX(IX);
+    case 1: return rout_.viewRNX(IX);
+    case 2: return rout_.viewPMX(IX);
+    default: return rout_.viewOEX(IX);
     }
 }
 
-const std::string& Engine::betLetter(std::int32_t i) const
+std::string_view Engine::betLetter(std::int32_t i) const
 {
     // Odd sub-systems (S) take the spin just come, even ones (A) the one before.
     const std::int32_t n = rout_.GETCN();
@@ -44,10 +44,10 @@ void Engine::SET03()
         SRRIT& s = TBCHSRT[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
-        const std::string& bet = betLetter(i);
+        const std::string_view bet = betLetter(i);
         s.MP.SETVLASTR(bet, j);
 
-        if (s.MP.GETVLASTR(j - 1) == pairLetter((i + 1) / 2, n))
+        if (s.MP.viewVLASTR(j - 1) == pairLetter((i + 1) / 2, n))
             SETPIU(i);
         else
             SETMENO(i);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quendrilo {
 
@@ -49,8 +50,8 @@ public:
     void SETMENO(std::int32_t A); // sub-system A lost its bet
     static std::int32_t GETPN(std::int32_t VL);
 
-    void SET001UGUALI(std::int32_t V1, std::int32_t V2, const std::string& V3, std::int32_t V4);
-    void SET001(std::int32_t V1, std::int32_t V2, const std::string& V3, const std::string& V4,
+    void SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4);
+    void SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
                 std::int32_t V5);
 
     OneBased<SRRIT, 7> TBCHSRT;
@@ -60,9 +61,9 @@ public:
 
 private:
     // The pair's letter of history slot IX: 1 black/red, 2 high/low, 3 even/odd.
-    const std::string& pairLetter(std::int32_t p, std::int32_t IX) const;
+    std::string_view pairLetter(std::int32_t p, std::int32_t IX) const;
     // The bet a sub-system records at the current spin.
-    const std::string& betLetter(std::int32_t i) const;
+    std::string_view betLetter(std::int32_t i) const;
     static const std::string& firstLetter(std::int32_t p);
     static const std::string& secondLetter(std::int32_t p);
 

@@ -41,7 +41,7 @@ void Engine::SET02()
     const std::int32_t n = rout_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM[p];
-        const std::string& L = P.MP.GETVLASTR(k - 1);
+        const std::string_view L = P.MP.viewVLASTR(k - 1);
         if (L != firstLetter(p) && L != secondLetter(p))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
@@ -59,8 +59,8 @@ void Engine::SET04()
         const std::int32_t m = A.MCN.GETCN();
         const std::int32_t B = S.MT.GETVLAINT(j);
         const std::int32_t C = A.MT.GETVLAINT(m);
-        const std::string& H = S.MP.GETVLASTR(j);
-        const std::string& N = A.MP.GETVLASTR(m);
+        const std::string_view H = S.MP.viewVLASTR(j);
+        const std::string_view N = A.MP.viewVLASTR(m);
         if (H == N)
             SET001UGUALI(B, C, H, p);
         else
@@ -68,7 +68,7 @@ void Engine::SET04()
     }
 }
 
-void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, const std::string& V3, std::int32_t V4)
+void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4)
 {
     const std::int32_t k = MCN.GETCN();
     SRRIT& P = TBMM[V4];
@@ -77,7 +77,7 @@ void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, const std::string& V
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
 }
 
-void Engine::SET001(std::int32_t V1, std::int32_t V2, const std::string& V3, const std::string& V4,
+void Engine::SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
                     std::int32_t V5)
 {
     const std::int32_t k = MCN.GETCN();
@@ -100,7 +100,7 @@ void Engine::ZEROSYS()
     const std::int32_t k = MCN.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM[p];
-        const std::string& L = P.MP.GETVLASTR(k);
+        const std::string_view L = P.MP.viewVLASTR(k);
         if (L == firstLetter(p) || L == secondLetter(p))
             P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));
     }

@@ -6,27 +6,12 @@ namespace quendrilo {
 
 namespace {
 
-const std::string kEmpty;
-
 constexpr std::array<std::int32_t, 18> kRed{1,  3,  5,  7,  9,  12, 14, 16, 18,
                                             19, 21, 23, 25, 27, 30, 32, 34, 36};
 constexpr std::array<std::int32_t, 18> kBlack{2,  4,  6,  8,  10, 11, 13, 15, 17,
                                               20, 22, 24, 26, 28, 29, 31, 33, 35};
 
 } // namespace
-
-Rout::Rout() : RN(CAPACITY), PM(CAPACITY), OE(CAPACITY), DOZZ(CAPACITY), COL(CAPACITY) {}
-
-const std::string& Rout::read(const History& h, std::int32_t IX)
-{
-    return IX >= 1 && IX <= CAPACITY ? h[static_cast<std::size_t>(IX - 1)] : kEmpty;
-}
-
-void Rout::write(History& h, const std::string& VL)
-{
-    if (CN >= 1 && CN <= CAPACITY)
-        h[static_cast<std::size_t>(CN - 1)] = VL;
-}
 
 void Rout::SETALL(std::int32_t NUM)
 {
@@ -45,23 +30,23 @@ void Rout::SETRNX(std::int32_t NUM)
     // The scan runs over all 18 slots of both tables.
     for (int I = 1; I <= 18; ++I) {
         if (TBNN_[I] == NUM)
-            write(RN, "N");
+            RN.SETVLASTR("N", CN);
         if (TBRR_[I] == NUM)
-            write(RN, "R");
+            RN.SETVLASTR("R", CN);
     }
 }
 
 void Rout::SETPMX(std::int32_t NUM)
 {
     if (NUM >= 1 && NUM <= 18)
-        write(PM, "M");
+        PM.SETVLASTR("M", CN);
     else if (NUM > 18)
-        write(PM, "P");
+        PM.SETVLASTR("P", CN);
 }
 
 void Rout::SETOEX(std::int32_t NUM)
 {
-    write(OE, NUM % 2 > 0 ? "O" : "E");
+    OE.SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
 }
 
 void Rout::SETDOZZINE(std::int32_t NUM)
@@ -84,13 +69,14 @@ void Rout::SETCOONNE(std::int32_t NUM)
     }
 }
 
-void Rout::SETDOZZ(const std::string& VL)
+void Rout::SETDOZZ(std::string_view VL)
 {
-    write(DOZZ, VL);
+    DOZZ.SETVLASTR(VL, CN);
 }
-void Rout::SETCOL(const std::string& VL)
+
+void Rout::SETCOL(std::string_view VL)
 {
-    write(COL, VL);
+    COL.SETVLASTR(VL, CN);
 }
 
 void Rout::SETTBRR()

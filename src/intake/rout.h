@@ -1,10 +1,11 @@
 #pragma once
 
+#include "store/divobj.h"
 #include "store/onebased.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace quendrilo {
 
@@ -22,9 +23,7 @@ inline constexpr std::int32_t XP = 12; // high, 19 to 36
 class Rout {
 public:
     // Every history holds as many spins as a run can ever reach.
-    static constexpr std::int32_t CAPACITY = 9999;
-
-    Rout();
+    static constexpr std::int32_t CAPACITY = DIVERS::CAPACITY;
 
     void SETALL(std::int32_t NUM);
 
@@ -33,14 +32,19 @@ public:
     void SETOEX(std::int32_t NUM);
     void SETDOZZINE(std::int32_t NUM);
     void SETCOONNE(std::int32_t NUM);
-    void SETDOZZ(const std::string& VL);
-    void SETCOL(const std::string& VL);
+    void SETDOZZ(std::string_view VL);
+    void SETCOL(std::string_view VL);
 
-    const std::string& GETRNX(std::int32_t IX) const { return read(RN, IX); }
-    const std::string& GETPMX(std::int32_t IX) const { return read(PM, IX); }
-    const std::string& GETOEX(std::int32_t IX) const { return read(OE, IX); }
-    const std::string& GETDOZZ(std::int32_t IX) const { return read(DOZZ, IX); }
-    const std::string& GETCOL(std::int32_t IX) const { return read(COL, IX); }
+    std::string GETRNX(std::int32_t IX) const { return RN.GETVLASTR(IX); }
+    std::string GETPMX(std::int32_t IX) const { return PM.GETVLASTR(IX); }
+    std::string GETOEX(std::int32_t IX) const { return OE.GETVLASTR(IX); }
+    std::string GETDOZZ(std::int32_t IX) const { return DOZZ.GETVLASTR(IX); }
+    std::string GETCOL(std::int32_t IX) const { return COL.GETVLASTR(IX); }
+
+    // The letters of slot IX without a copy, for the engine's comparisons.
+    std::string_view viewRNX(std::int32_t IX) const { return RN.viewVLASTR(IX); }
+    std::string_view viewPMX(std::int32_t IX) const { return PM.viewVLASTR(IX); }
+    std::string_view viewOEX(std::int32_t IX) const { return OE.viewVLASTR(IX); }
 
     void SETCN() { ++CN; }
     std::int32_t GETCN() const { return CN; }
@@ -57,15 +61,11 @@ public:
     const OneBased<std::int32_t, 20>& TBNN() const { return TBNN_; }
 
 private:
-    using History = std::vector<std::string>; // slot i at [i - 1]
-
-    static const std::string& read(const History& h, std::int32_t IX);
-    void write(History& h, const std::string& VL);
-
     std::int32_t CN = 0;
     OneBased<std::int32_t, 20> TBRR_;
     OneBased<std::int32_t, 20> TBNN_;
-    History RN, PM, OE, DOZZ, COL;
+    // The histories, each written at slot CN.
+    DIVERS RN, PM, OE, DOZZ, COL;
 };
 
 } // namespace quendrilo

@@ -28,7 +28,7 @@ std::string carnetCsv(const Carnet& carnet)
         for (int col = 0; col < Carnet::USED_COLUMNS; ++col) {
             if (col > 0)
                 out += ',';
-            const Carnet::Cell& cell = carnet.cell(col, row);
+            const Carnet::Cell cell = carnet.cell(col, row);
             if (cell.kind == Carnet::Cell::Kind::Number) {
                 char buf[12];
                 const auto res = std::to_chars(buf, buf + sizeof buf, cell.number);

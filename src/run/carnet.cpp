@@ -6,8 +6,6 @@ namespace quendrilo {
 
 namespace {
 
-const Carnet::Cell kEmptyCell;
-
 const char* const kHeader[] = {"perm", "cn",   "S-NR", "T",   "S",    "cn",   "A-NR", "T",   "S",
                                "cn",   "S-PM", "T",    "S",   "cn",   "A-PM", "T",    "S",   "cn",
                                "S-EO", "T",    "S",    "cn",  "A-EO", "T",    "S",    "nrP", "nrT",
@@ -24,7 +22,7 @@ std::string Carnet::Cell::toString() const
         const auto res = std::to_chars(buf, buf + sizeof buf, number);
         return std::string(buf, res.ptr);
     }
-    case Kind::Text: return text;
+    case Kind::Text: return std::string(text);
     case Kind::Empty: break;
     }
     return {};
@@ -35,38 +33,49 @@ Carnet::Carnet()
     rows_.reserve(ROWS);
 }
 
-Carnet::Cell& Carnet::at(int col, int row)
+Carnet::Stored* Carnet::at(int row)
 {
+    const int col = XT.GETCN();
+    if (col < 0 || col >= USED_COLUMNS || row < 0 || row >= ROWS)
+        return nullptr;
     if (rows_.size() <= static_cast<std::size_t>(row))
         rows_.resize(static_cast<std::size_t>(row) + 1);
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    return &rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-const Carnet::Cell& Carnet::cell(int col, int row) const
+std::int32_t Carnet::textId(std::string_view text)
+{
+    if (const auto it = textIds_.find(text); it != textIds_.end())
+        return it->second;
+    const auto id = static_cast<std::int32_t>(texts_.size());
+    texts_.emplace_back(text);
+    textIds_.emplace(texts_.back(), id);
+    return id;
+}
+
+Carnet::Cell Carnet::cell(int col, int row) const
 {
     if (row < 0 || col < 0 || col >= USED_COLUMNS || static_cast<std::size_t>(row) >= rows_.size())
-        return kEmptyCell;
-    return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        return {};
+    const Stored& s = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    switch (s.kind) {
+    case Cell::Kind::Number: return {Cell::Kind::Number, s.value, {}};
+    case Cell::Kind::Text: return {Cell::Kind::Text, 0, texts_[static_cast<std::size_t>(s.value)]};
+    case Cell::Kind::Empty: break;
+    }
+    return {};
 }
 
 void Carnet::put(int row, std::int32_t number)
 {
-    const int col = XT.GETCN();
-    if (col < 0 || col >= USED_COLUMNS || row < 0 || row >= ROWS)
-        return;
-    Cell& c = at(col, row);
-    c.kind = Cell::Kind::Number;
-    c.number = number;
+    if (Stored* s = at(row))
+        *s = {number, Cell::Kind::Number};
 }
 
-void Carnet::put(int row, const std::string& text)
+void Carnet::put(int row, std::string_view text)
 {
-    const int col = XT.GETCN();
-    if (col < 0 || col >= USED_COLUMNS || row < 0 || row >= ROWS)
-        return;
-    Cell& c = at(col, row);
-    c.kind = text.empty() ? Cell::Kind::Empty : Cell::Kind::Text;
-    c.text = text;
+    if (Stored* s = at(row))
+        *s = text.empty() ? Stored{} : Stored{textId(text), Cell::Kind::Text};
 }
 
 void Carnet::HEADST()
@@ -74,10 +83,9 @@ void Carnet::HEADST()
     XT.SETCNCL();
     for (const char* title : kHeader) {
         XT.SETCN();
-        put(0, std::string(title));
+        put(0, std::string_view(title));
     }
 }
-
 void Carnet::SETABEL(const Engine& eng)
 {
     XT.SETCNCL();
@@ -94,7 +102,7 @@ void Carnet::SETABEL(const Engine& eng)
         XT.SETCN();
         put(r, j);
         XT.SETCN();
-        put(r, s.MP.GETVLASTR(j));
+        put(r, s.MP.viewVLASTR(j));
         XT.SETCN();
         put(r, s.MT.GETVLAINT(j));
         XT.SETCN();
@@ -103,7 +111,7 @@ void Carnet::SETABEL(const Engine& eng)
     for (std::int32_t p = 1; p <= 3; ++p) {
         const SRRIT& P = eng.TBMM[p];
         XT.SETCN();
-        put(r, P.MP.GETVLASTR(k));
+        put(r, P.MP.viewVLASTR(k));
         XT.SETCN();
         put(r, P.MT.GETVLAINT(k));
         XT.SETCN();

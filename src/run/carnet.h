@@ -5,14 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quendrilo {
 
 // The notebook: a grid of 55 columns by 9999 rows, row 0 the header, then
-// one row per spin the engine handles. Cells are kept as the values they
-// were written with and turned into text only when shown.
+// one row per spin the engine handles. Cells keep the values they were
+// written with and become text only when shown; the few distinct texts
+// (the header, the letters) are stored once.
 class Carnet {
 public:
     static constexpr int COLUMNS = 55;
@@ -23,7 +27,7 @@ public:
         enum class Kind : std::uint8_t { Empty, Number, Text };
         Kind kind = Kind::Empty;
         std::int32_t number = 0;
-        std::string text;
+        std::string_view text; // valid as long as the notebook
 
         bool isEmpty() const { return kind == Kind::Empty; }
         std::string toString() const;
@@ -35,7 +39,7 @@ public:
     void SETABEL(const Engine& eng); // appends the row of the engine's state
 
     // The cell at (column, row) of the grid; empty outside what was written.
-    const Cell& cell(int col, int row) const;
+    Cell cell(int col, int row) const;
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
 
     // The last row that holds anything (0 once the header is written).
@@ -45,13 +49,20 @@ public:
     DIVERS YT; // row cursor, also the count of rows appended
 
 private:
-    using Row = std::array<Cell, USED_COLUMNS>;
+    struct Stored {
+        std::int32_t value = 0; // the number, or the text's place in texts_
+        Cell::Kind kind = Cell::Kind::Empty;
+    };
+    using Row = std::array<Stored, USED_COLUMNS>;
 
     void put(int row, std::int32_t number);
-    void put(int row, const std::string& text);
-    Cell& at(int col, int row);
+    void put(int row, std::string_view text);
+    Stored* at(int row);
+    std::int32_t textId(std::string_view text);
 
     std::vector<Row> rows_;
+    std::deque<std::string> texts_; // stable: cells view into it
+    std::map<std::string, std::int32_t, std::less<>> textIds_;
 };
 
 } // namespace quendrilo

@@ -21,12 +21,12 @@ PairFields pairFields(std::int32_t p)
 }
 
 // A memo line: the pair's first letter flush left, the second indented.
-std::string memoLine(const std::string& letter, const std::string& first, const std::string& second)
+std::string memoLine(std::string_view letter, const std::string& first, const std::string& second)
 {
     if (letter == first)
-        return letter;
+        return first;
     if (letter == second)
-        return "    " + letter;
+        return "    " + second;
     return {};
 }
 
@@ -103,8 +103,8 @@ void Run::STOPLO(Front& front)
 void Run::SETMEMOS(Front& front)
 {
     const std::int32_t i = rout.GETCN();
-    front.appendLetters(memoLine(rout.GETRNX(i), XXN, XXR), memoLine(rout.GETPMX(i), XXP, XXM),
-                        memoLine(rout.GETOEX(i), XXE, XXO));
+    front.appendLetters(memoLine(rout.viewRNX(i), XXN, XXR), memoLine(rout.viewPMX(i), XXP, XXM),
+                        memoLine(rout.viewOEX(i), XXE, XXO));
 }
 
 void Run::SEMISS(Front& front)
@@ -116,7 +116,7 @@ void Run::SEMISS(Front& front)
         const SRRIT& P = engine.TBMM[p];
         SETPUNTA(P.MT.GETVLAINT(k));
         const PairFields f = pairFields(p);
-        const std::string& letter = P.MP.GETVLASTR(k);
+        const std::string_view letter = P.MP.viewVLASTR(k);
         if (letter == f.first)
             front.MISECHS(f.firstCode, GETSPUNTA());
         if (letter == f.second)

@@ -1,51 +1,33 @@
 #include "store/divobj.h"
 
+#include <cstring>
+
 namespace quendrilo {
 
-namespace {
-
-const std::string kEmpty;
-
-template <typename T> T& slot(std::unique_ptr<T[]>& series, std::int32_t IX)
+void DIVERS::SETVLASTR(std::string_view VL, std::int32_t IX)
 {
-    if (!series)
-        series = std::make_unique<T[]>(DIVERS::CAPACITY);
-    return series[static_cast<std::size_t>(IX - 1)];
+    if (!inRange(IX))
+        return;
+    TextSlot& s = slot(VLASTR, IX);
+    if (s.size == kLong)
+        longTexts_.erase(IX);
+    if (VL.size() <= sizeof s.bytes) {
+        std::memcpy(s.bytes, VL.data(), VL.size());
+        s.size = static_cast<std::uint8_t>(VL.size());
+    } else {
+        longTexts_[IX] = std::string(VL);
+        s.size = kLong;
+    }
 }
 
-} // namespace
-
-void DIVERS::SETVLAINT(std::int32_t VL, std::int32_t IX)
+std::string_view DIVERS::viewVLASTR(std::int32_t IX) const
 {
-    if (inRange(IX))
-        slot(VLAINT, IX) = VL;
-}
-
-std::int32_t DIVERS::GETVLAINT(std::int32_t IX) const
-{
-    return inRange(IX) && VLAINT ? VLAINT[static_cast<std::size_t>(IX - 1)] : 0;
-}
-
-void DIVERS::SETVLASTR(const std::string& VL, std::int32_t IX)
-{
-    if (inRange(IX))
-        slot(VLASTR, IX) = VL;
-}
-
-const std::string& DIVERS::GETVLASTR(std::int32_t IX) const
-{
-    return inRange(IX) && VLASTR ? VLASTR[static_cast<std::size_t>(IX - 1)] : kEmpty;
-}
-
-void DIVERS::SETVLABOOL(bool VL, std::int32_t IX)
-{
-    if (inRange(IX))
-        slot(VLABOOL, IX) = VL;
-}
-
-bool DIVERS::GETVLABOOL(std::int32_t IX) const
-{
-    return inRange(IX) && VLABOOL ? VLABOOL[static_cast<std::size_t>(IX - 1)] : false;
+    if (!inRange(IX) || !written(VLASTR, IX))
+        return {};
+    const TextSlot& s = VLASTR[index(IX)];
+    if (s.size == kLong)
+        return longTexts_.at(IX);
+    return {s.bytes, s.size};
 }
 
 } // namespace quendrilo

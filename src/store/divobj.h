@@ -1,25 +1,34 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quendrilo {
 
 // The indexed value store: a counter, four scalars and three series
-// indexed 1 to 9999. Every counter and per-spin series of the engine and
-// of the notebook is one of these.
+// indexed 1 to 9999. Every counter and per-spin series of the run is one.
 //
 // An index outside 1..9999 never touches memory: a write is dropped and a
-// read gives the neutral value (0, "" or false). A series is allocated in
-// full on its first write, so the many stores whose series are never
-// written (most of them only count) cost nothing; a never-written slot
-// reads as the neutral value either way.
+// read gives the neutral value (0, "" or false).
+//
+// A series grows, zero-filled, up to the highest index written (by
+// doubling, so a write is amortised constant time): a run pays for the
+// slots it reaches, and the many stores that only count cost nothing.
+// Strings of up to seven bytes (every letter of the run) are kept in the
+// slot itself; a longer one is kept aside, under its index.
 class DIVERS {
 public:
     static constexpr std::int32_t CAPACITY = 9999;
 
     static constexpr bool inRange(std::int32_t IX) { return IX >= 1 && IX <= CAPACITY; }
+
+    DIVERS() = default;
+    DIVERS(DIVERS&&) noexcept = default;
+    DIVERS& operator=(DIVERS&&) noexcept = default;
 
     // The counter.
     void SETCN() { ++CN; }
@@ -37,12 +46,28 @@ public:
     double GETVLDOUBLE() const { return VLDOUBLE; }
 
     // Series: value first, index second.
-    void SETVLAINT(std::int32_t VL, std::int32_t IX);
-    std::int32_t GETVLAINT(std::int32_t IX) const;
-    void SETVLASTR(const std::string& VL, std::int32_t IX);
-    const std::string& GETVLASTR(std::int32_t IX) const;
-    void SETVLABOOL(bool VL, std::int32_t IX);
-    bool GETVLABOOL(std::int32_t IX) const;
+    void SETVLAINT(std::int32_t VL, std::int32_t IX)
+    {
+        if (inRange(IX))
+            slot(VLAINT, IX) = VL;
+    }
+    std::int32_t GETVLAINT(std::int32_t IX) const
+    {
+        return inRange(IX) && written(VLAINT, IX) ? VLAINT[index(IX)] : 0;
+    }
+    void SETVLASTR(std::string_view VL, std::int32_t IX);
+    std::string GETVLASTR(std::int32_t IX) const { return std::string(viewVLASTR(IX)); }
+    // The same slot, without a copy: valid until the slot is written again.
+    std::string_view viewVLASTR(std::int32_t IX) const;
+    void SETVLABOOL(bool VL, std::int32_t IX)
+    {
+        if (inRange(IX))
+            slot(VLABOOL, IX) = VL ? 1 : 0;
+    }
+    bool GETVLABOOL(std::int32_t IX) const
+    {
+        return inRange(IX) && written(VLABOOL, IX) ? VLABOOL[index(IX)] != 0 : false;
+    }
 
     // The counter is a plain field: the capacity check sets it directly.
     std::int32_t CN = 0;
@@ -52,11 +77,37 @@ public:
     double VLDOUBLE = 0.0;
 
 private:
-    template <typename T> using Series = std::unique_ptr<T[]>;
+    // A string slot: up to seven bytes in place; `size` 0xFF marks a
+    // string kept in `longTexts_`.
+    struct TextSlot {
+        char bytes[7];
+        std::uint8_t size;
+    };
+    static constexpr std::uint8_t kLong = 0xFF;
+
+    template <typename T>
+    using Series = std::vector<T>;
+
+    static std::size_t index(std::int32_t IX) { return static_cast<std::size_t>(IX - 1); }
+    template <typename T>
+    static bool written(const Series<T>& series, std::int32_t IX)
+    {
+        return index(IX) < series.size();
+    }
+    template <typename T>
+    static T& slot(Series<T>& series, std::int32_t IX)
+    {
+        if (!written(series, IX)) {
+            const std::size_t wanted = std::max(index(IX) + 1, series.size() * 2);
+            series.resize(std::min(wanted, static_cast<std::size_t>(CAPACITY)));
+        }
+        return series[index(IX)];
+    }
 
     Series<std::int32_t> VLAINT;
-    Series<std::string> VLASTR;
-    Series<bool> VLABOOL;
+    Series<TextSlot> VLASTR;
+    Series<std::uint8_t> VLABOOL; // not vector<bool>: plain bytes
+    std::map<std::int32_t, std::string> longTexts_;
 };
 
 } // namespace quendrilo
