@@ -47,7 +47,7 @@ void Engine::SET03()
         const std::string_view bet = betLetter(i);
         s.MP.SETVLASTR(bet, j);
 
-        if (s.MP.viewVLASTR(j - 1) == pairLetter((i + 1) / 2, n))
+        if (sameText(s.MP.viewVLASTR(j - 1), pairLetter((i + 1) / 2, n)))
             SETPIU(i);
         else
             SETMENO(i);

@@ -42,11 +42,11 @@ void Engine::SET02()
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM[p];
         const std::string_view L = P.MP.viewVLASTR(k - 1);
-        if (L != firstLetter(p) && L != secondLetter(p))
+        if (!sameText(L, firstLetter(p)) && !sameText(L, secondLetter(p)))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
-        P.SIT.SETVLINT(saturate32(pairLetter(p, n) == L ? balance + stake : balance - stake));
+        P.SIT.SETVLINT(saturate32(sameText(pairLetter(p, n), L) ? balance + stake : balance - stake));
     }
 }
 
@@ -61,7 +61,7 @@ void Engine::SET04()
         const std::int32_t C = A.MT.GETVLAINT(m);
         const std::string_view H = S.MP.viewVLASTR(j);
         const std::string_view N = A.MP.viewVLASTR(m);
-        if (H == N)
+        if (sameText(H, N))
             SET001UGUALI(B, C, H, p);
         else
             SET001(B, C, H, N, p);
@@ -101,7 +101,7 @@ void Engine::ZEROSYS()
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM[p];
         const std::string_view L = P.MP.viewVLASTR(k);
-        if (L == firstLetter(p) || L == secondLetter(p))
+        if (sameText(L, firstLetter(p)) || sameText(L, secondLetter(p)))
             P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));
     }
 }

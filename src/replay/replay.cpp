@@ -234,22 +234,67 @@ std::string versionText()
     return std::string(kProgram) + " " + QUENDRILO_VERSION + "\n";
 }
 
+namespace {
+
+bool writeAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string cannotWrite(const std::string& path)
+{
+    return "cannot write '" + path + "': " + std::strerror(errno);
+}
+
+} // namespace
+
 bool writeFileAtomically(const std::string& path, const std::string& data, std::string& error)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // A link is followed, so that the file it names is replaced, not the link.
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or a pipe (/dev/null, /dev/stdout, a FIFO) cannot be
+        // replaced by renaming: it is written as it stands.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && writeAll(fd, data);
+        if (!ok)
+            error = cannotWrite(path);
+        if (fd >= 0 && ::close(fd) != 0 && ok) {
+            error = cannotWrite(path);
+            return false;
+        }
+        return ok;
+    }
+
+    const std::size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string tmp = dir + "/." + base + ".XXXXXX";
 
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = cannotWrite(path);
         return false;
     }
     // mkstemp makes the file private: keep the mode of the file replaced,
     // or give the one a new file would get.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
+    if (exists) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -257,30 +302,16 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         ::fchmod(fd, 0666 & ~mask);
     }
 
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (ok)
-        error.clear();
-    else
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    if (!ok)
+        error = cannotWrite(path);
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = cannotWrite(path);
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+        error = cannotWrite(path);
     }
     if (!ok)
         ::unlink(tmp.c_str());

@@ -31,51 +31,51 @@ std::string Carnet::Cell::toString() const
 Carnet::Carnet()
 {
     rows_.reserve(ROWS);
+    letterIds_.fill(-1);
 }
 
-Carnet::Stored* Carnet::at(int row)
+Carnet::Row* Carnet::rowFor(int row)
 {
-    const int col = XT.GETCN();
-    if (col < 0 || col >= USED_COLUMNS || row < 0 || row >= ROWS)
+    if (row < 0 || row >= ROWS)
         return nullptr;
     if (rows_.size() <= static_cast<std::size_t>(row))
         rows_.resize(static_cast<std::size_t>(row) + 1);
-    return &rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    return &rows_[static_cast<std::size_t>(row)];
+}
+
+void Carnet::put(Row* row, std::int32_t number)
+{
+    const int col = XT.GETCN();
+    if (row && col >= 0 && col < USED_COLUMNS)
+        (*row)[static_cast<std::size_t>(col)] = {number, Cell::Kind::Number};
+}
+
+void Carnet::put(Row* row, std::string_view text)
+{
+    const int col = XT.GETCN();
+    if (row && col >= 0 && col < USED_COLUMNS)
+        (*row)[static_cast<std::size_t>(col)] =
+            text.empty() ? Stored{} : Stored{textId(text), Cell::Kind::Text};
 }
 
 std::int32_t Carnet::textId(std::string_view text)
 {
+    // One-byte texts (the letters) are looked up by their byte.
+    std::int32_t* cached = nullptr;
+    if (text.size() == 1) {
+        cached = &letterIds_[static_cast<unsigned char>(text[0])];
+        if (*cached >= 0)
+            return *cached;
+    }
     if (const auto it = textIds_.find(text); it != textIds_.end())
         return it->second;
     const auto id = static_cast<std::int32_t>(texts_.size());
     texts_.emplace_back(text);
+    textViews_.push_back(texts_.back());
     textIds_.emplace(texts_.back(), id);
+    if (cached)
+        *cached = id;
     return id;
-}
-
-Carnet::Cell Carnet::cell(int col, int row) const
-{
-    if (row < 0 || col < 0 || col >= USED_COLUMNS || static_cast<std::size_t>(row) >= rows_.size())
-        return {};
-    const Stored& s = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-    switch (s.kind) {
-    case Cell::Kind::Number: return {Cell::Kind::Number, s.value, {}};
-    case Cell::Kind::Text: return {Cell::Kind::Text, 0, texts_[static_cast<std::size_t>(s.value)]};
-    case Cell::Kind::Empty: break;
-    }
-    return {};
-}
-
-void Carnet::put(int row, std::int32_t number)
-{
-    if (Stored* s = at(row))
-        *s = {number, Cell::Kind::Number};
-}
-
-void Carnet::put(int row, std::string_view text)
-{
-    if (Stored* s = at(row))
-        *s = text.empty() ? Stored{} : Stored{textId(text), Cell::Kind::Text};
 }
 
 void Carnet::HEADST()
@@ -83,7 +83,7 @@ void Carnet::HEADST()
     XT.SETCNCL();
     for (const char* title : kHeader) {
         XT.SETCN();
-        put(0, std::string_view(title));
+        put(rowFor(0), std::string_view(title));
     }
 }
 void Carnet::SETABEL(const Engine& eng)
@@ -92,30 +92,31 @@ void Carnet::SETABEL(const Engine& eng)
     YT.SETCN();
     const std::int32_t r = YT.GETCN();
     const std::int32_t k = eng.MCN.GETCN();
+    Row* row = rowFor(r);
 
-    put(r, r);
+    put(row, r);
     XT.SETCN();
-    put(r, eng.PERM.GETVLAINT(k));
+    put(row, eng.PERM.GETVLAINT(k));
     for (std::int32_t i = 1; i <= 6; ++i) {
         const SRRIT& s = eng.TBCHSRT[i];
         const std::int32_t j = s.MCN.GETCN();
         XT.SETCN();
-        put(r, j);
+        put(row, j);
         XT.SETCN();
-        put(r, s.MP.viewVLASTR(j));
+        put(row, s.MP.viewVLASTR(j));
         XT.SETCN();
-        put(r, s.MT.GETVLAINT(j));
+        put(row, s.MT.GETVLAINT(j));
         XT.SETCN();
-        put(r, s.MS.GETVLAINT(j));
+        put(row, s.MS.GETVLAINT(j));
     }
     for (std::int32_t p = 1; p <= 3; ++p) {
         const SRRIT& P = eng.TBMM[p];
         XT.SETCN();
-        put(r, P.MP.viewVLASTR(k));
+        put(row, P.MP.viewVLASTR(k));
         XT.SETCN();
-        put(r, P.MT.GETVLAINT(k));
+        put(row, P.MT.GETVLAINT(k));
         XT.SETCN();
-        put(r, P.MS.GETVLAINT(k));
+        put(row, P.MS.GETVLAINT(k));
     }
 }
 

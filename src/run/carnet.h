@@ -39,7 +39,16 @@ public:
     void SETABEL(const Engine& eng); // appends the row of the engine's state
 
     // The cell at (column, row) of the grid; empty outside what was written.
-    Cell cell(int col, int row) const;
+    Cell cell(int col, int row) const
+    {
+        if (row < 0 || col < 0 || col >= USED_COLUMNS ||
+            static_cast<std::size_t>(row) >= rows_.size())
+            return {};
+        const Stored& s = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+        if (s.kind == Cell::Kind::Text)
+            return {Cell::Kind::Text, 0, textViews_[static_cast<std::size_t>(s.value)]};
+        return {s.kind, s.value, {}};
+    }
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
 
     // The last row that holds anything (0 once the header is written).
@@ -55,14 +64,17 @@ private:
     };
     using Row = std::array<Stored, USED_COLUMNS>;
 
-    void put(int row, std::int32_t number);
-    void put(int row, std::string_view text);
-    Stored* at(int row);
+    // Writes at column XT.CN of `row`; nothing past the grid.
+    void put(Row* row, std::int32_t number);
+    void put(Row* row, std::string_view text);
+    Row* rowFor(int row);
     std::int32_t textId(std::string_view text);
 
     std::vector<Row> rows_;
-    std::deque<std::string> texts_; // stable: cells view into it
+    std::deque<std::string> texts_; // stable: views point into it
+    std::vector<std::string_view> textViews_;
     std::map<std::string, std::int32_t, std::less<>> textIds_;
+    std::array<std::int32_t, 256> letterIds_{};
 };
 
 } // namespace quendrilo

@@ -23,9 +23,9 @@ PairFields pairFields(std::int32_t p)
 // A memo line: the pair's first letter flush left, the second indented.
 std::string memoLine(std::string_view letter, const std::string& first, const std::string& second)
 {
-    if (letter == first)
+    if (sameText(letter, first))
         return first;
-    if (letter == second)
+    if (sameText(letter, second))
         return "    " + second;
     return {};
 }
@@ -117,9 +117,9 @@ void Run::SEMISS(Front& front)
         SETPUNTA(P.MT.GETVLAINT(k));
         const PairFields f = pairFields(p);
         const std::string_view letter = P.MP.viewVLASTR(k);
-        if (letter == f.first)
+        if (sameText(letter, f.first))
             front.MISECHS(f.firstCode, GETSPUNTA());
-        if (letter == f.second)
+        if (sameText(letter, f.second))
             front.MISECHS(f.secondCode, GETSPUNTA());
     }
 }

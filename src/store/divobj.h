@@ -55,10 +55,28 @@ public:
     {
         return inRange(IX) && written(VLAINT, IX) ? VLAINT[index(IX)] : 0;
     }
-    void SETVLASTR(std::string_view VL, std::int32_t IX);
+    void SETVLASTR(std::string_view VL, std::int32_t IX)
+    {
+        if (!inRange(IX))
+            return;
+        TextSlot& s = slot(VLASTR, IX);
+        if (s.size == kLong || VL.size() > sizeof s.bytes) {
+            setLongText(s, VL, IX);
+            return;
+        }
+        for (std::size_t i = 0; i < VL.size(); ++i)
+            s.bytes[i] = VL[i];
+        s.size = static_cast<std::uint8_t>(VL.size());
+    }
     std::string GETVLASTR(std::int32_t IX) const { return std::string(viewVLASTR(IX)); }
     // The same slot, without a copy: valid until the slot is written again.
-    std::string_view viewVLASTR(std::int32_t IX) const;
+    std::string_view viewVLASTR(std::int32_t IX) const
+    {
+        if (!inRange(IX) || !written(VLASTR, IX))
+            return {};
+        const TextSlot& s = VLASTR[index(IX)];
+        return s.size == kLong ? longText(IX) : std::string_view(s.bytes, s.size);
+    }
     void SETVLABOOL(bool VL, std::int32_t IX)
     {
         if (inRange(IX))
@@ -85,17 +103,17 @@ private:
     };
     static constexpr std::uint8_t kLong = 0xFF;
 
-    template <typename T>
-    using Series = std::vector<T>;
+    void setLongText(TextSlot& s, std::string_view VL, std::int32_t IX);
+    std::string_view longText(std::int32_t IX) const;
+
+    template <typename T> using Series = std::vector<T>;
 
     static std::size_t index(std::int32_t IX) { return static_cast<std::size_t>(IX - 1); }
-    template <typename T>
-    static bool written(const Series<T>& series, std::int32_t IX)
+    template <typename T> static bool written(const Series<T>& series, std::int32_t IX)
     {
         return index(IX) < series.size();
     }
-    template <typename T>
-    static T& slot(Series<T>& series, std::int32_t IX)
+    template <typename T> static T& slot(Series<T>& series, std::int32_t IX)
     {
         if (!written(series, IX)) {
             const std::size_t wanted = std::max(index(IX) + 1, series.size() * 2);
@@ -109,5 +127,17 @@ private:
     Series<std::uint8_t> VLABOOL; // not vector<bool>: plain bytes
     std::map<std::int32_t, std::string> longTexts_;
 };
+
+// Whole-string equality, inline: the run compares one-letter strings by
+// the hundred per spin, too short to be worth a call to memcmp.
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 } // namespace quendrilo

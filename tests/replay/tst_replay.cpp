@@ -2,8 +2,11 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace quendrilo::replay;
@@ -75,6 +78,7 @@ private slots:
     void atomicWrite_data();
     void atomicWrite();
     void successfulWriteReplacesWhole();
+    void writesThroughLinksAndPipes();
 };
 
 void TestReplay::usageErrors_data()
@@ -272,6 +276,38 @@ void TestReplay::successfulWriteReplacesWhole()
     QCOMPARE(bad.status, 1);
     QVERIFY(QString::fromStdString(bad.err).startsWith("quendrilo: cannot write '"));
     QVERIFY(bad.out.empty());
+}
+
+void TestReplay::writesThroughLinksAndPipes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    // A link keeps being a link; the file it names gets the notebook.
+    const QString target = dir.filePath("target.csv");
+    writeFile(target, "old");
+    const QString link = dir.filePath("link.csv");
+    QVERIFY(QFile::link(target, link));
+    QCOMPARE(runCli({"--replay", "-", "--carnet", link.toStdString()}, "1 2").status, 0);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(readFile(target).startsWith(",perm,"));
+
+    // A pipe is written as it stands, not replaced by a file.
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile f(QString::fromLocal8Bit(fifo));
+        if (f.open(QIODevice::ReadOnly))
+            received = f.readAll();
+    });
+    const Outcome o = runCli({"--replay", "-", "--carnet", fifo.toStdString()}, "1 2");
+    reader.join();
+    QCOMPARE(o.status, 0);
+    QVERIFY(received.startsWith(",perm,"));
+    struct stat st {};
+    QCOMPARE(::stat(fifo.constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
 }
 
 QTEST_APPLESS_MAIN(TestReplay)
