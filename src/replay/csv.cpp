@@ -32,27 +32,38 @@ void appendCsvField(std::string& out, std::string_view field)
     out += '"';
 }
 
-std::string carnetCsv(const Carnet& carnet)
+bool writeCarnetCsv(const Carnet& carnet, const Sink& sink)
 {
-    // Numbers, the bulk of it, are written straight into a buffer sized
-    // for the worst case; a text cell goes through appendCsvField.
+    // Numbers, the bulk of it, go straight into a buffer that is handed
+    // on whenever it could not take another row.
     constexpr std::size_t kWidestNumber = 11; // -2147483648
-    const int last = carnet.lastWrittenRow();
-    std::string out;
+    constexpr std::size_t kChunk = 64 * 1024;
+    constexpr std::size_t kWorstRow = Carnet::USED_COLUMNS * (kWidestNumber + 1) + 2;
+
+    std::string buf(kChunk + kWorstRow, '\0');
     std::string field;
     std::size_t used = 0;
+    auto room = [&](std::size_t more) {
+        if (buf.size() < used + more)
+            buf.resize(used + more);
+    };
+
+    const int last = carnet.lastWrittenRow();
     for (int row = 0; row <= last; ++row) {
-        const std::size_t worst = Carnet::USED_COLUMNS * (kWidestNumber + 1) + 2;
-        if (out.size() < used + worst)
-            out.resize(std::max(out.size() * 2, used + worst));
+        if (used >= kChunk) {
+            if (!sink(std::string_view(buf.data(), used)))
+                return false;
+            used = 0;
+        }
+        room(kWorstRow);
         for (int col = 0; col < Carnet::USED_COLUMNS; ++col) {
             if (col > 0)
-                out[used++] = ',';
+                buf[used++] = ',';
             const Carnet::Cell cell = carnet.cell(col, row);
             if (cell.kind == Carnet::Cell::Kind::Number) {
-                char* p = out.data() + used;
+                char* p = buf.data() + used;
                 used = static_cast<std::size_t>(
-                    std::to_chars(p, p + kWidestNumber, cell.number).ptr - out.data());
+                    std::to_chars(p, p + kWidestNumber, cell.number).ptr - buf.data());
             } else if (cell.kind == Carnet::Cell::Kind::Text) {
                 std::string_view text = cell.text;
                 if (needsQuotes(text)) {
@@ -60,16 +71,24 @@ std::string carnetCsv(const Carnet& carnet)
                     appendCsvField(field, text);
                     text = field;
                 }
-                if (out.size() < used + text.size() + worst)
-                    out.resize(std::max(out.size() * 2, used + text.size() + worst));
+                room(text.size() + kWorstRow);
                 for (char c : text)
-                    out[used++] = c;
+                    buf[used++] = c;
             }
         }
-        out[used++] = '\r';
-        out[used++] = '\n';
+        buf[used++] = '\r';
+        buf[used++] = '\n';
     }
-    out.resize(used);
+    return used == 0 || sink(std::string_view(buf.data(), used));
+}
+
+std::string carnetCsv(const Carnet& carnet)
+{
+    std::string out;
+    writeCarnetCsv(carnet, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 

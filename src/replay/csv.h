@@ -2,13 +2,21 @@
 
 #include "run/carnet.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace quendrilo::replay {
+
+// Takes output piece by piece; false means it could not, and stops the writer.
+using Sink = std::function<bool(std::string_view)>;
 
 // The notebook as CSV (RFC 4180, CRLF line ends): one record per grid row
 // from the header to the last row written, columns 0 to 34, each cell as
 // the grid shows it. A row never written is a record of empty cells.
+// Handed to `sink` in pieces of some tens of kilobytes; false if the sink
+// failed.
+bool writeCarnetCsv(const Carnet& carnet, const Sink& sink);
 std::string carnetCsv(const Carnet& carnet);
 
 // Appends one field, quoted when it holds a comma, a quote or a line end.

@@ -236,7 +236,7 @@ std::string versionText()
 
 namespace {
 
-bool writeAll(int fd, const std::string& data)
+bool writeAll(int fd, std::string_view data)
 {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -257,7 +257,8 @@ std::string cannotWrite(const std::string& path)
 
 } // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& data, std::string& error)
+bool writeFileAtomically(const std::string& path, const std::function<bool(const Sink&)>& produce,
+                         std::string& error)
 {
     // A link is followed, so that the file it names is replaced, not the link.
     std::string target = path;
@@ -272,7 +273,8 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         // A device or a pipe (/dev/null, /dev/stdout, a FIFO) cannot be
         // replaced by renaming: it is written as it stands.
         const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        const bool ok = fd >= 0 && writeAll(fd, data);
+        const bool ok =
+            fd >= 0 && produce([fd](std::string_view piece) { return writeAll(fd, piece); });
         if (!ok)
             error = cannotWrite(path);
         if (fd >= 0 && ::close(fd) != 0 && ok) {
@@ -302,7 +304,8 @@ bool writeFileAtomically(const std::string& path, const std::string& data, std::
         ::fchmod(fd, 0666 & ~mask);
     }
 
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    bool ok =
+        produce([fd](std::string_view piece) { return writeAll(fd, piece); }) && ::fsync(fd) == 0;
     if (!ok)
         error = cannotWrite(path);
     if (::close(fd) != 0 && ok) {
@@ -356,17 +359,20 @@ int runReplay(const Options& options, std::istream& in, std::ostream& out, std::
         run.SETTEXT(list.spins[i], front);
     }
 
-    const std::string csv = carnetCsv(run.carnet);
+    const auto produce = [&run](const Sink& sink) { return writeCarnetCsv(run.carnet, sink); };
     if (options.carnet) {
         std::string error;
-        if (!writeFileAtomically(*options.carnet, csv, error)) {
+        if (!writeFileAtomically(*options.carnet, produce, error)) {
             err << kProgram << ": " << error << '\n';
             return kExitFailure;
         }
     } else {
-        out.write(csv.data(), static_cast<std::streamsize>(csv.size()));
+        const bool ok = produce([&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
         out.flush();
-        if (!out) {
+        if (!ok || !out) {
             err << kProgram << ": cannot write standard output\n";
             return kExitFailure;
         }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "replay/csv.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -43,9 +46,12 @@ int runReplay(const Options& options, std::istream& in, std::ostream& out, std::
 // and the replay. `in` is standard input.
 int commandLineMain(const CommandLine& cl, std::istream& in, std::ostream& out, std::ostream& err);
 
-// Writes `data` to `path` through a temporary file in the same folder that
-// is renamed over it at the end: `path` holds either its old content or
-// all of the new. On failure returns false with the reason in `error`.
-bool writeFileAtomically(const std::string& path, const std::string& data, std::string& error);
+// Writes to `path` what `produce` hands to its sink, through a temporary
+// file in the same folder that is renamed over `path` at the end: `path`
+// holds either its old content or all of the new. A device or a pipe is
+// written as it stands. On failure returns false with the reason in
+// `error`; `produce` returns false when it failed itself.
+bool writeFileAtomically(const std::string& path, const std::function<bool(const Sink&)>& produce,
+                         std::string& error);
 
 } // namespace quendrilo::replay
