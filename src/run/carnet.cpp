@@ -46,16 +46,19 @@ Carnet::Row* Carnet::rowFor(int row)
 void Carnet::put(Row* row, std::int32_t number)
 {
     const int col = XT.GETCN();
-    if (row && col >= 0 && col < USED_COLUMNS)
-        (*row)[static_cast<std::size_t>(col)] = {number, Cell::Kind::Number};
+    if (!row || col < 0 || col >= USED_COLUMNS)
+        return;
+    row->value[static_cast<std::size_t>(col)] = number;
+    row->kind[static_cast<std::size_t>(col)] = Cell::Kind::Number;
 }
 
 void Carnet::put(Row* row, std::string_view text)
 {
     const int col = XT.GETCN();
-    if (row && col >= 0 && col < USED_COLUMNS)
-        (*row)[static_cast<std::size_t>(col)] =
-            text.empty() ? Stored{} : Stored{textId(text), Cell::Kind::Text};
+    if (!row || col < 0 || col >= USED_COLUMNS)
+        return;
+    row->value[static_cast<std::size_t>(col)] = text.empty() ? 0 : textId(text);
+    row->kind[static_cast<std::size_t>(col)] = text.empty() ? Cell::Kind::Empty : Cell::Kind::Text;
 }
 
 std::int32_t Carnet::textId(std::string_view text)

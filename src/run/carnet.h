@@ -44,10 +44,11 @@ public:
         if (row < 0 || col < 0 || col >= USED_COLUMNS ||
             static_cast<std::size_t>(row) >= rows_.size())
             return {};
-        const Stored& s = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-        if (s.kind == Cell::Kind::Text)
-            return {Cell::Kind::Text, 0, textViews_[static_cast<std::size_t>(s.value)]};
-        return {s.kind, s.value, {}};
+        const Row& r = rows_[static_cast<std::size_t>(row)];
+        const auto c = static_cast<std::size_t>(col);
+        if (r.kind[c] == Cell::Kind::Text)
+            return {Cell::Kind::Text, 0, textViews_[static_cast<std::size_t>(r.value[c])]};
+        return {r.kind[c], r.value[c], {}};
     }
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
 
@@ -58,11 +59,12 @@ public:
     DIVERS YT; // row cursor, also the count of rows appended
 
 private:
-    struct Stored {
-        std::int32_t value = 0; // the number, or the text's place in texts_
-        Cell::Kind kind = Cell::Kind::Empty;
+    // A row: each cell's value (a number, or a text's place in texts_),
+    // and apart from the values, each cell's kind.
+    struct Row {
+        std::array<std::int32_t, USED_COLUMNS> value;
+        std::array<Cell::Kind, USED_COLUMNS> kind;
     };
-    using Row = std::array<Stored, USED_COLUMNS>;
 
     // Writes at column XT.CN of `row`; nothing past the grid.
     void put(Row* row, std::int32_t number);
