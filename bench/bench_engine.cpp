@@ -44,9 +44,9 @@ void BM_SETSYS(benchmark::State& state)
         }
         benchmark::DoNotOptimize(engine->MCN.GETCN());
     }
-    state.counters["per_spin"] = benchmark::Counter(
-        double(state.iterations()) * (kSpins - 1), benchmark::Counter::kIsRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_spin"] =
+        benchmark::Counter(double(state.iterations()) * (kSpins - 1),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SETSYS)->Unit(benchmark::kMillisecond);
 
@@ -71,9 +71,9 @@ void BM_SETTEXT(benchmark::State& state)
             run->SETTEXT(s, front);
         benchmark::DoNotOptimize(run->carnet.YT.GETCN());
     }
-    state.counters["per_spin"] = benchmark::Counter(
-        double(state.iterations()) * kSpins,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_spin"] =
+        benchmark::Counter(double(state.iterations()) * kSpins,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SETTEXT)->Unit(benchmark::kMillisecond);
 

@@ -1,0 +1,99 @@
+// The window: opening it, against a bare window with a three-tab page
+// control; and a whole run entered as 100 clicks on "RND" with a batch of
+// 100, everything on screen updated. Offscreen, no display needed.
+#include "ui/messages.h"
+#include "ui/unit1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Constructs and shows a window, lets it be laid out and painted, and
+// returns the seconds that took; the window is destroyed off the clock.
+template <typename Make> double timeOpening(Make make)
+{
+    QElapsedTimer t;
+    t.start();
+    std::unique_ptr<QWidget> w = make();
+    w->show();
+    QApplication::processEvents();
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    w.reset();
+    QApplication::processEvents();
+    return s;
+}
+
+std::unique_ptr<QWidget> bareWindow()
+{
+    auto w = std::make_unique<QWidget>();
+    w->resize(524, 263);
+    auto* tabs = new QTabWidget(w.get());
+    tabs->setGeometry(0, 0, 524, 263);
+    tabs->addTab(new QWidget, QStringLiteral("Table"));
+    tabs->addTab(new QWidget, QStringLiteral("Carnet"));
+    tabs->addTab(new QWidget, QStringLiteral("options"));
+    return w;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int messages = 0;
+    quendrilo::ui::setMessageHandler([&messages](QWidget*, const QString&) { ++messages; });
+
+    // Opening: both kinds once to warm up, then alternately.
+    timeOpening(bareWindow);
+    timeOpening([] { return std::make_unique<quendrilo::ui::TForm1>(); });
+    std::vector<double> bare, form;
+    for (int i = 0; i < 15; ++i) {
+        bare.push_back(timeOpening(bareWindow));
+        form.push_back(timeOpening([] { return std::make_unique<quendrilo::ui::TForm1>(); }));
+    }
+    const double b = median(bare), f = median(form);
+    std::printf("window opening, bare:     %8.2f ms (median of 15)\n", b * 1e3);
+    std::printf("window opening, TForm1:   %8.2f ms (median of 15)\n", f * 1e3);
+    std::printf("window opening ratio:     %8.2f   (target < 2)\n", f / b);
+
+    // A whole run: 100 clicks on "RND" with a batch of 100.
+    std::vector<double> runs;
+    int spins = 0;
+    for (int r = 0; r < 5; ++r) {
+        quendrilo::ui::TForm1 w;
+        w.show();
+        QApplication::processEvents();
+        w.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(100);
+        auto* rnd = w.findChild<QAbstractButton*>(QStringLiteral("Button2"));
+        QElapsedTimer t;
+        t.start();
+        for (int click = 0; click < 100; ++click) {
+            rnd->click();
+            QApplication::processEvents();
+        }
+        runs.push_back(double(t.nsecsElapsed()) / 1e9);
+        spins = w.run().carnet.YT.GETCN();
+    }
+    const double run = median(runs);
+    std::printf("window, 100 x RND 100:    %8.2f ms for %d rows (median of 5), %.1f us per spin "
+                "(target < 300 ms)\n",
+                run * 1e3, spins, run * 1e6 / spins);
+    return 0;
+}
