@@ -7,9 +7,10 @@ namespace quendrilo {
 void DIVERS::setLongText(TextSlot& s, std::string_view VL, std::int32_t IX)
 {
     if (VL.size() <= sizeof s.bytes) {
-        longTexts_.erase(IX);
+        // VL may be part of the long text it replaces: copy, then erase.
         std::memcpy(s.bytes, VL.data(), VL.size());
         s.size = static_cast<std::uint8_t>(VL.size());
+        longTexts_.erase(IX);
     } else {
         longTexts_[IX] = std::string(VL);
         s.size = kLong;

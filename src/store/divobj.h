@@ -15,9 +15,10 @@ namespace quendrilo {
 // An index outside 1..9999 never touches memory: a write is dropped and a
 // read gives the neutral value (0, "" or false).
 //
-// A series grows, zero-filled, up to the highest index written (by
-// doubling, so a write is amortised constant time): a run pays for the
-// slots it reaches, and the many stores that only count cost nothing.
+// A series takes room for all its slots on its first write and is then
+// zero-filled up to the highest index written (by doubling): a run
+// touches only the slots it reaches, and the many stores that only count
+// cost nothing. The slots never move.
 // Strings of up to seven bytes (every letter of the run) are kept in the
 // slot itself; a longer one is kept aside, under its index.
 class DIVERS {
@@ -116,6 +117,10 @@ private:
     template <typename T> static T& slot(Series<T>& series, std::int32_t IX)
     {
         if (!written(series, IX)) {
+            // Room for the whole series is taken on the first write, so the
+            // slots never move: a view of a slot outlives writes to others.
+            if (series.capacity() < static_cast<std::size_t>(CAPACITY))
+                series.reserve(static_cast<std::size_t>(CAPACITY));
             const std::size_t wanted = std::max(index(IX) + 1, series.size() * 2);
             series.resize(std::min(wanted, static_cast<std::size_t>(CAPACITY)));
         }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "run/run.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace QTest {
+template <> inline char* toString(const std::string& s)
+{
+    return QTest::toString(QString::fromStdString(s));
+}
+} // namespace QTest
+
+namespace runtest {
+
+// A front that writes down, in order, everything the pipeline tells it:
+//   "message <text>", "close", "spin <n>", "letters <rn>|<pm>|<oe>",
+//   "clear", "show <code> <stake>", "row <r>".
+// The stop-loss limits and the followed pairs are set by the test; at
+// start only the black/red pair is followed and every limit is 0.
+class Recorder : public quendrilo::Front {
+public:
+    QStringList events;
+    std::array<std::int32_t, 4> limits{0, 0, 0, 0};
+    std::array<bool, 4> followed{false, true, false, false};
+
+    void message(const std::string& text) override
+    {
+        events << QStringLiteral("message ") + QString::fromStdString(text);
+    }
+    void closeWindow() override { events << QStringLiteral("close"); }
+    void appendSpin(std::int32_t NUM) override { events << QStringLiteral("spin %1").arg(NUM); }
+    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override
+    {
+        events << QStringLiteral("letters %1|%2|%3")
+                      .arg(QString::fromUtf8(rn.data(), static_cast<qsizetype>(rn.size())),
+                           QString::fromUtf8(pm.data(), static_cast<qsizetype>(pm.size())),
+                           QString::fromUtf8(oe.data(), static_cast<qsizetype>(oe.size())));
+    }
+    void CLTEXTSE() override { events << QStringLiteral("clear"); }
+    void MISECHS(std::int32_t N, const std::string& text) override
+    {
+        events << QStringLiteral("show %1 %2").arg(N).arg(QString::fromStdString(text));
+    }
+    void rowWritten(std::int32_t row) override { events << QStringLiteral("row %1").arg(row); }
+    std::int32_t stopLossLimit(std::int32_t p) const override
+    {
+        return limits[static_cast<std::size_t>(p)];
+    }
+    bool follows(std::int32_t p) const override { return followed[static_cast<std::size_t>(p)]; }
+
+    // What one entry produced.
+    QStringList take()
+    {
+        QStringList out = events;
+        events.clear();
+        return out;
+    }
+};
+
+inline void enter(quendrilo::Run& run, Recorder& front, std::initializer_list<int> nums)
+{
+    for (int n : nums)
+        run.SETTEXT(n, front);
+}
+
+// A notebook row as one line: the texts of columns 0 to 54, an empty cell
+// written "_", trailing empty cells left out.
+inline QString rowText(const quendrilo::Run& run, int row)
+{
+    QStringList cells;
+    for (int col = 0; col < quendrilo::Carnet::COLUMNS; ++col) {
+        const std::string t = run.carnet.cellText(col, row);
+        cells << (t.empty() ? QStringLiteral("_") : QString::fromStdString(t));
+    }
+    while (!cells.isEmpty() && cells.last() == u"_")
+        cells.removeLast();
+    return cells.join(u' ');
+}
+
+} // namespace runtest
