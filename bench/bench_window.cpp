@@ -1,12 +1,19 @@
 // The window: opening it, against a bare window with a three-tab page
 // control; and a whole run entered as 100 clicks on "RND" with a batch of
 // 100, everything on screen updated. Offscreen, no display needed.
+//
+// Opening is what the player sees once per start of the program, so each
+// opening is timed in a fresh process (the program runs itself with
+// --open bare|form), after the application object exists. The same
+// openings repeated inside one process, with every cache warm, are shown
+// beside it.
 #include "ui/messages.h"
 #include "ui/unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -50,6 +57,21 @@ std::unique_ptr<QWidget> bareWindow()
     return w;
 }
 
+std::unique_ptr<QWidget> form()
+{
+    return std::make_unique<quendrilo::ui::TForm1>();
+}
+
+// One opening in a fresh process: runs this program with --open KIND.
+double coldOpening(const QString& kind)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), kind});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("the opening of %s failed", qPrintable(kind));
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -60,18 +82,35 @@ int main(int argc, char* argv[])
     int messages = 0;
     quendrilo::ui::setMessageHandler([&messages](QWidget*, const QString&) { ++messages; });
 
-    // Opening: both kinds once to warm up, then alternately.
-    timeOpening(bareWindow);
-    timeOpening([] { return std::make_unique<quendrilo::ui::TForm1>(); });
-    std::vector<double> bare, form;
-    for (int i = 0; i < 15; ++i) {
-        bare.push_back(timeOpening(bareWindow));
-        form.push_back(timeOpening([] { return std::make_unique<quendrilo::ui::TForm1>(); }));
+    if (argc == 3 && QByteArray(argv[1]) == "--open") {
+        const double s =
+            QByteArray(argv[2]) == "form" ? timeOpening(form) : timeOpening(bareWindow);
+        std::printf("%.9f\n", s);
+        return 0;
     }
-    const double b = median(bare), f = median(form);
-    std::printf("window opening, bare:     %8.2f ms (median of 15)\n", b * 1e3);
-    std::printf("window opening, TForm1:   %8.2f ms (median of 15)\n", f * 1e3);
+
+    // Opening, each in a fresh process, the two kinds alternately.
+    std::vector<double> bare, tform;
+    for (int i = 0; i < 21; ++i) {
+        bare.push_back(coldOpening(QStringLiteral("bare")));
+        tform.push_back(coldOpening(QStringLiteral("form")));
+    }
+    const double b = median(bare), f = median(tform);
+    std::printf("window opening, bare:     %8.2f ms (fresh process, median of 21)\n", b * 1e3);
+    std::printf("window opening, TForm1:   %8.2f ms (fresh process, median of 21)\n", f * 1e3);
     std::printf("window opening ratio:     %8.2f   (target < 2)\n", f / b);
+
+    // The same, repeated in this process once everything is warm.
+    timeOpening(bareWindow);
+    timeOpening(form);
+    std::vector<double> warmBare, warmForm;
+    for (int i = 0; i < 15; ++i) {
+        warmBare.push_back(timeOpening(bareWindow));
+        warmForm.push_back(timeOpening(form));
+    }
+    std::printf("  repeated in one process: bare %.2f ms, TForm1 %.2f ms, ratio %.2f\n",
+                median(warmBare) * 1e3, median(warmForm) * 1e3,
+                median(warmForm) / median(warmBare));
 
     // A whole run: 100 clicks on "RND" with a batch of 100.
     std::vector<double> runs;

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QResizeEvent>
 #include <QStandardPaths>
@@ -55,12 +56,26 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
     w->setPalette(pal);
 }
 
-QFont pixelFont(const QString& family, int pixels, bool boldItalic = false)
+// A control's font: `windowsFamily` on Windows, where it is at home; on
+// other desktops the window's own face, whose first choice, Liberation
+// Sans, is drawn to Arial's measures. Asking for a family the desktop does
+// not have would only cost a search through every installed font for a
+// stand-in, and every new face costs its loading when the window opens.
+QFont pixelFont(const QFont& face, [[maybe_unused]] const QString& windowsFamily, int pixels,
+                bool boldItalic = false)
 {
-    QFont f(family);
+    QFont f = face;
+#ifdef Q_OS_WIN
+    f.setFamilies(QStringList{windowsFamily} + face.families());
+#endif
     f.setPixelSize(pixels);
     f.setBold(boldItalic);
     f.setItalic(boldItalic);
+    if (boldItalic) {
+        // A caption in plain letters: no other font is ever needed for a
+        // missing character, so none is looked for.
+        f.setStyleStrategy(QFont::NoFontMerging);
+    }
     return f;
 }
 
@@ -87,19 +102,48 @@ QPalette fieldPalette(const QPalette& base, const QColor& colour)
     return pal;
 }
 
+// The outlines of the ten digits in a font, each taken once, from which
+// the pad's numbers are put together.
+class DigitOutlines {
+public:
+    explicit DigitOutlines(const QFont& font) : advance_(QFontMetricsF(font).horizontalAdvance('0'))
+    {
+        for (int d = 0; d < 10; ++d)
+            digits_[static_cast<std::size_t>(d)].addText(0, 0, font, QString::number(d));
+    }
+
+    QPainterPath number(int n) const
+    {
+        QPainterPath path;
+        const QString text = QString::number(n);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            path.addPath(digits_[static_cast<std::size_t>(text[i].digitValue())].translated(
+                advance_ * static_cast<double>(i), 0));
+        return path;
+    }
+
+private:
+    qreal advance_;
+    std::array<QPainterPath, 10> digits_;
+};
+
 // The picture of a number button: the number in yellow on its colour on
-// the wheel.
-QPixmap numberPicture(int n, const QColor& colour, const QFont& base)
+// the wheel, in the window's own font (one face fewer to load when the
+// window opens), filled crisp: a picture this small reads better without
+// soft edges.
+QPixmap numberPicture(int n, const QColor& colour, const DigitOutlines& digits)
 {
     QPixmap pm(19, n == 19 ? 20 : 19);
     pm.fill(colour);
+    QPainterPath number = digits.number(n);
+    const QRectF box = number.boundingRect();
+    number.translate(std::round(pm.width() / 2.0 - box.center().x()),
+                     std::round(pm.height() / 2.0 - box.center().y()));
     QPainter p(&pm);
-    QFont f = base;
-    f.setBold(true);
-    f.setPixelSize(n < 10 ? 12 : 10);
-    p.setFont(f);
-    p.setPen(kYellow);
-    p.drawText(pm.rect(), Qt::AlignCenter, QString::number(n));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Filled twice, half a pixel apart, for a heavier stroke.
+    p.fillPath(number, kYellow);
+    p.fillPath(number.translated(0.5, 0), kYellow);
     return pm;
 }
 
@@ -219,6 +263,25 @@ private:
     int width_ = 35;
 };
 
+// The fixed row: the column titles, one line of text. Its height is that
+// line's, known from the start, instead of being measured over the titles
+// whenever the view lays itself out.
+class ColumnHeader : public QHeaderView {
+public:
+    explicit ColumnHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        height_ = fontMetrics().height() + 2 * margin;
+    }
+
+    QSize sizeHint() const override { return {defaultSectionSize(), height_}; }
+
+private:
+    int height_ = 20;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TForm1>())
@@ -276,19 +339,19 @@ void TForm1::setUpLook()
     memo.setColor(QPalette::Base, kYellow);
     memo.setColor(QPalette::Text, Qt::black);
     ui_->Memo1->setPalette(memo);
-    ui_->Memo1->setFont(pixelFont(QStringLiteral("@Microsoft YaHei"), 13));
+    ui_->Memo1->setFont(pixelFont(font(), QStringLiteral("@Microsoft YaHei"), 13));
 
     // The program writes the lists; its lines are not the player's edits to undo.
     for (QPlainTextEdit* m : {ui_->Memo1, ui_->Memo3, ui_->Memo4, ui_->Memo5})
         m->setUndoRedoEnabled(false);
 
-    const QFont letters = pixelFont(QStringLiteral("Arial"), 12);
+    const QFont letters = pixelFont(font(), QStringLiteral("Arial"), 12);
     ui_->Memo3->setFont(letters);
     ui_->Memo4->setFont(letters);
     ui_->Memo5->setFont(letters);
 
-    ui_->Button3->setFont(pixelFont(QStringLiteral("Arial"), 19, true));
-    ui_->Button4->setFont(pixelFont(QStringLiteral("Arial"), 16, true));
+    ui_->Button3->setFont(pixelFont(font(), QStringLiteral("Arial"), 19, true));
+    ui_->Button4->setFont(pixelFont(font(), QStringLiteral("Arial"), 16, true));
 
     // Check boxes grow to their caption when the face needs more room than
     // their place gives; labels size themselves to their text.
@@ -309,16 +372,17 @@ void TForm1::setUpPad()
         }
         return false;
     };
-    const QFont base = font();
+    const DigitOutlines digits(font());
     for (int N = 1; N <= 37; ++N) {
         auto* b = ui_->Panel1->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(N),
                                                        Qt::FindDirectChildrenOnly);
         const int n = N == 37 ? 0 : N;
         const QColor colour = n == 0 ? kWheelGreen : (isRed(n) ? kWheelRed : QColor(Qt::black));
-        const QPixmap picture = numberPicture(n, colour, base);
+        const QPixmap picture = numberPicture(n, colour, digits);
         b->setIcon(QIcon(picture));
         b->setIconSize(picture.size());
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, N] { SpeedButtonNClick(N); });
     }
 }
@@ -339,7 +403,8 @@ void TForm1::setUpGrid()
     fixed.setColor(QPalette::Window, kGridFixed);
     auto* rows = new RowHeader(grid);
     grid->setVerticalHeader(rows);
-    QHeaderView* columns = grid->horizontalHeader();
+    auto* columns = new ColumnHeader(grid);
+    grid->setHorizontalHeader(columns);
     for (QWidget* w : {static_cast<QWidget*>(rows), static_cast<QWidget*>(columns)})
         w->setPalette(fixed);
     if (auto* corner = grid->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
