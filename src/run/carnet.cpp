@@ -1,5 +1,6 @@
 #include "run/carnet.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quendrilo {
@@ -30,7 +31,6 @@ std::string Carnet::Cell::toString() const
 
 Carnet::Carnet()
 {
-    rows_.reserve(ROWS);
     letterIds_.fill(-1);
 }
 
@@ -38,8 +38,7 @@ Carnet::Row* Carnet::rowFor(int row)
 {
     if (row < 0 || row >= ROWS)
         return nullptr;
-    if (rows_.size() <= static_cast<std::size_t>(row))
-        rows_.resize(static_cast<std::size_t>(row) + 1);
+    rowsUsed_ = std::max(rowsUsed_, row + 1);
     return &rows_[static_cast<std::size_t>(row)];
 }
 

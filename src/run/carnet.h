@@ -2,6 +2,7 @@
 
 #include "engine/srrt2.h"
 #include "store/divobj.h"
+#include "store/zeroedtable.h"
 
 #include <array>
 #include <cstdint>
@@ -41,8 +42,7 @@ public:
     // The cell at (column, row) of the grid; empty outside what was written.
     Cell cell(int col, int row) const
     {
-        if (row < 0 || col < 0 || col >= USED_COLUMNS ||
-            static_cast<std::size_t>(row) >= rows_.size())
+        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed_)
             return {};
         const Row& r = rows_[static_cast<std::size_t>(row)];
         const auto c = static_cast<std::size_t>(col);
@@ -53,7 +53,7 @@ public:
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
 
     // The last row that holds anything (0 once the header is written).
-    int lastWrittenRow() const { return static_cast<int>(rows_.size()) - 1; }
+    int lastWrittenRow() const { return rowsUsed_ - 1; }
 
     DIVERS XT; // column cursor
     DIVERS YT; // row cursor, also the count of rows appended
@@ -72,7 +72,8 @@ private:
     Row* rowFor(int row);
     std::int32_t textId(std::string_view text);
 
-    std::vector<Row> rows_;
+    ZeroedTable<Row> rows_{ROWS}; // an all-zero row is a row of empty cells
+    int rowsUsed_ = 0;
     std::deque<std::string> texts_; // stable: views point into it
     std::vector<std::string_view> textViews_;
     std::map<std::string, std::int32_t, std::less<>> textIds_;
