@@ -46,7 +46,8 @@ void Engine::SET02()
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
-        P.SIT.SETVLINT(saturate32(sameText(pairLetter(p, n), L) ? balance + stake : balance - stake));
+        P.SIT.SETVLINT(
+            saturate32(sameText(pairLetter(p, n), L) ? balance + stake : balance - stake));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/qtest_std.h"
 #include "engine/srrt2.h"
 #include "intake/rout.h"
 
@@ -9,13 +10,6 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-
-namespace QTest {
-template <> inline char* toString(const std::string& s)
-{
-    return QTest::toString(QString::fromStdString(s));
-}
-} // namespace QTest
 
 namespace enginetest {
 

@@ -1,3 +1,4 @@
+#include "common/qtest_std.h"
 #include "intake/rout.h"
 
 #include <QTest>
@@ -9,13 +10,6 @@
 #include <string>
 
 using quendrilo::Rout;
-
-namespace QTest {
-template <> inline char* toString(const std::string& s)
-{
-    return QTest::toString(QString::fromStdString(s));
-}
-} // namespace QTest
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/qtest_std.h"
 #include "run/run.h"
 
 #include <QString>
@@ -11,13 +12,6 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-namespace QTest {
-template <> inline char* toString(const std::string& s)
-{
-    return QTest::toString(QString::fromStdString(s));
-}
-} // namespace QTest
 
 namespace runtest {
 

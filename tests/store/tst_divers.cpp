@@ -1,3 +1,4 @@
+#include "common/qtest_std.h"
 #include "store/divobj.h"
 
 #include <QTest>
@@ -8,13 +9,6 @@
 #include <string_view>
 
 using quendrilo::DIVERS;
-
-namespace QTest {
-template <> inline char* toString(const std::string& s)
-{
-    return QTest::toString(QString::fromStdString(s));
-}
-} // namespace QTest
 
 class TestDivers : public QObject {
     Q_OBJECT
