@@ -88,6 +88,7 @@ void Carnet::HEADST()
         put(rowFor(0), std::string_view(title));
     }
 }
+
 void Carnet::SETABEL(const Engine& eng)
 {
     XT.SETCNCL();

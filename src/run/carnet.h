@@ -75,6 +75,8 @@ private:
     ZeroedTable<Row> rows_{ROWS}; // an all-zero row is a row of empty cells
     int rowsUsed_ = 0;
     std::deque<std::string> texts_; // stable: views point into it
+    // The same texts by place, for cell(): indexing a deque costs more, and
+    // every notebook cell shown or exported goes through it.
     std::vector<std::string_view> textViews_;
     std::map<std::string, std::int32_t, std::less<>> textIds_;
     std::array<std::int32_t, 256> letterIds_{};

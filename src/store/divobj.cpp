@@ -1,15 +1,12 @@
 #include "store/divobj.h"
 
-#include <cstring>
-
 namespace quendrilo {
 
 void DIVERS::setLongText(TextSlot& s, std::string_view VL, std::int32_t IX)
 {
     if (VL.size() <= sizeof s.bytes) {
         // VL may be part of the long text it replaces: copy, then erase.
-        std::memcpy(s.bytes, VL.data(), VL.size());
-        s.size = static_cast<std::uint8_t>(VL.size());
+        storeInPlace(s, VL);
         longTexts_.erase(IX);
     } else {
         longTexts_[IX] = std::string(VL);

@@ -65,9 +65,7 @@ public:
             setLongText(s, VL, IX);
             return;
         }
-        for (std::size_t i = 0; i < VL.size(); ++i)
-            s.bytes[i] = VL[i];
-        s.size = static_cast<std::uint8_t>(VL.size());
+        storeInPlace(s, VL);
     }
     std::string GETVLASTR(std::int32_t IX) const { return std::string(viewVLASTR(IX)); }
     // The same slot, without a copy: valid until the slot is written again.
@@ -104,6 +102,13 @@ private:
     };
     static constexpr std::uint8_t kLong = 0xFF;
 
+    // VL, of at most seven bytes, into the slot itself.
+    static void storeInPlace(TextSlot& s, std::string_view VL)
+    {
+        for (std::size_t i = 0; i < VL.size(); ++i)
+            s.bytes[i] = VL[i];
+        s.size = static_cast<std::uint8_t>(VL.size());
+    }
     void setLongText(TextSlot& s, std::string_view VL, std::int32_t IX);
     std::string_view longText(std::int32_t IX) const;
 

@@ -30,21 +30,19 @@ template <typename T> class ZeroedTable {
 public:
     explicit ZeroedTable(std::size_t capacity)
         : block_(detail::acquireZeroed(capacity * sizeof(T))),
-          entries_(static_cast<T*>(block_.aligned)), capacity_(capacity)
+          entries_(static_cast<T*>(block_.aligned))
     {
     }
     ~ZeroedTable() { detail::releaseZeroed(block_); }
     ZeroedTable(const ZeroedTable&) = delete;
     ZeroedTable& operator=(const ZeroedTable&) = delete;
 
-    std::size_t capacity() const { return capacity_; }
     T& operator[](std::size_t i) { return entries_[i]; }
     const T& operator[](std::size_t i) const { return entries_[i]; }
 
 private:
     detail::ZeroedBlock block_;
     T* entries_;
-    std::size_t capacity_;
 };
 
 } // namespace quendrilo
