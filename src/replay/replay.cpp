@@ -44,17 +44,10 @@ std::optional<std::size_t> pairIndex(std::string_view name)
     return std::nullopt;
 }
 
+// A stop-loss limit: up to three digits, 0 to 999.
 std::optional<std::int32_t> limitValue(std::string_view text)
 {
-    if (text.empty() || text.size() > 3)
-        return std::nullopt;
-    std::int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return text.size() <= 3 ? boundedDecimal(text, 999) : std::nullopt;
 }
 
 // Parses --follow; returns an error text, empty on success.

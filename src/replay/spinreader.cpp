@@ -11,21 +11,22 @@ bool isSeparator(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == ',';
 }
 
-// The value of a token of decimal digits, if it is a spin number.
-std::optional<std::int32_t> spinValue(std::string_view token)
+} // namespace
+
+std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t max)
 {
+    if (text.empty())
+        return std::nullopt;
     std::int32_t value = 0;
-    for (char c : token) {
+    for (char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
         value = value * 10 + (c - '0');
-        if (value > 36)
+        if (value > max) // stops before any digit could overflow
             return std::nullopt;
     }
     return value;
 }
-
-} // namespace
 
 std::string quoteToken(std::string_view token)
 {
@@ -69,7 +70,7 @@ SpinList readSpins(std::string_view text)
             while (i < text.size() && !isSeparator(text[i]) && text[i] != '#')
                 ++i;
             const std::string_view token = text.substr(start, i - start);
-            const std::optional<std::int32_t> value = spinValue(token);
+            const std::optional<std::int32_t> value = boundedDecimal(token, 36);
             if (!value) {
                 result.spins.clear();
                 result.error = ReadError{line, static_cast<int>(start - lineStart) + 1,

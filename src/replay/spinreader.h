@@ -26,6 +26,11 @@ struct SpinList {
 
 SpinList readSpins(std::string_view text);
 
+// The value of `text` if it is a whole number of decimal digits, with no
+// sign, from 0 to `max`; `max` is at most 214748363, so that reading one
+// more digit can never overflow.
+std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t max);
+
 // The token as it goes into a message: printable ASCII as it is, any other
 // byte as \xNN, and a long token cut short.
 std::string quoteToken(std::string_view token);
