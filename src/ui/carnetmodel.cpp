@@ -6,15 +6,10 @@ namespace quendrilo::ui {
 
 namespace {
 
+// A cell's text is the notebook's own, the one the CSV export writes too.
 QString cellString(const Carnet::Cell& c)
 {
-    switch (c.kind) {
-    case Carnet::Cell::Kind::Number: return QString::number(c.number);
-    case Carnet::Cell::Kind::Text:
-        return QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size()));
-    case Carnet::Cell::Kind::Empty: break;
-    }
-    return {};
+    return c.isEmpty() ? QString() : QString::fromStdString(c.toString());
 }
 
 } // namespace

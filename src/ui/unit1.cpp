@@ -244,42 +244,32 @@ QString findProductPage()
     return QDir::cleanPath(candidates[0]);
 }
 
-// The fixed column of the notebook: the row numbers. It is as wide as a
-// column, or as the highest row number if that is wider, from the start,
-// so it neither measures its rows nor widens while they are written.
-class RowHeader : public QHeaderView {
+// The notebook's fixed row (the column titles) or fixed column (the row
+// numbers). Its depth is known from the start: the row is one line of
+// text high, the column as wide as a column or as the highest row number.
+// So it never measures its titles or its 9998 rows when the view lays
+// itself out, and does not widen while rows are written.
+class FixedHeader : public QHeaderView {
 public:
-    explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent)
+    FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
     {
         setSectionsClickable(true);
         setHighlightSections(true);
         const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        width_ = std::max(35, fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 2 * margin);
+        depth_ = orientation == Qt::Horizontal
+                     ? fontMetrics().height() + 2 * margin
+                     : std::max(35, fontMetrics().horizontalAdvance(QStringLiteral("9999")) +
+                                        2 * margin);
     }
 
-    QSize sizeHint() const override { return {width_, defaultSectionSize()}; }
-
-private:
-    int width_ = 35;
-};
-
-// The fixed row: the column titles, one line of text. Its height is that
-// line's, known from the start, instead of being measured over the titles
-// whenever the view lays itself out.
-class ColumnHeader : public QHeaderView {
-public:
-    explicit ColumnHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    QSize sizeHint() const override
     {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        height_ = fontMetrics().height() + 2 * margin;
+        return orientation() == Qt::Horizontal ? QSize(defaultSectionSize(), depth_)
+                                               : QSize(depth_, defaultSectionSize());
     }
 
-    QSize sizeHint() const override { return {defaultSectionSize(), height_}; }
-
 private:
-    int height_ = 20;
+    int depth_ = 0;
 };
 
 } // namespace
@@ -401,9 +391,9 @@ void TForm1::setUpGrid()
     QPalette fixed = grid->palette();
     fixed.setColor(QPalette::Button, kGridFixed);
     fixed.setColor(QPalette::Window, kGridFixed);
-    auto* rows = new RowHeader(grid);
+    auto* rows = new FixedHeader(Qt::Vertical, grid);
     grid->setVerticalHeader(rows);
-    auto* columns = new ColumnHeader(grid);
+    auto* columns = new FixedHeader(Qt::Horizontal, grid);
     grid->setHorizontalHeader(columns);
     for (QWidget* w : {static_cast<QWidget*>(rows), static_cast<QWidget*>(columns)})
         w->setPalette(fixed);
