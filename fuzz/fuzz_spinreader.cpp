@@ -1,6 +1,6 @@
-// libFuzzer target for the replay's input reader: any byte string is either
+// libFuzzer target for the spin reader: any byte string is either
 // a list of spins 0..36 or one error whose place points at the token refused.
-#include "replay/spinreader.h"
+#include "files/spinreader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ std::size_t offsetOf(std::string_view text, int line, int column)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const quendrilo::replay::SpinList list = quendrilo::replay::readSpins(text);
+    const quendrilo::files::SpinList list = quendrilo::files::readSpins(text);
 
     if (!list.error) {
         for (std::int32_t spin : list.spins)

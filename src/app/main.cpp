@@ -1,4 +1,4 @@
-#include "replay/replay.h"
+#include "cli/commandline.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -12,10 +12,10 @@ int main(int argc, char* argv[])
     using namespace quendrilo;
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const replay::CommandLine cl = replay::parseCommandLine(args);
-    if (cl.mode != replay::Mode::Window) {
+    const cli::CommandLine cl = cli::parseCommandLine(args);
+    if (cl.mode != cli::Mode::Window) {
         std::ios::sync_with_stdio(false);
-        return replay::commandLineMain(cl, std::cin, std::cout, std::cerr);
+        return cli::commandLineMain(cl, std::cin, std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

@@ -1,17 +1,8 @@
 #include "intake/rout.h"
 
-#include <array>
+#include "intake/wheel.h"
 
 namespace quendrilo {
-
-namespace {
-
-constexpr std::array<std::int32_t, 18> kRed{1,  3,  5,  7,  9,  12, 14, 16, 18,
-                                            19, 21, 23, 25, 27, 30, 32, 34, 36};
-constexpr std::array<std::int32_t, 18> kBlack{2,  4,  6,  8,  10, 11, 13, 15, 17,
-                                              20, 22, 24, 26, 28, 29, 31, 33, 35};
-
-} // namespace
 
 void Rout::SETALL(std::int32_t NUM)
 {
@@ -82,7 +73,7 @@ void Rout::SETCOL(std::string_view VL)
 void Rout::SETTBRR()
 {
     GETCNCL();
-    for (std::int32_t n : kRed) {
+    for (std::int32_t n : kRedNumbers) {
         SETCN();
         TBRR_[CN] = n;
     }
@@ -92,7 +83,7 @@ void Rout::SETTBRR()
 void Rout::SETTBNN()
 {
     GETCNCL();
-    for (std::int32_t n : kBlack) {
+    for (std::int32_t n : kBlackNumbers) {
         SETCN();
         TBNN_[CN] = n;
     }

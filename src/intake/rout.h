@@ -1,5 +1,6 @@
 #pragma once
 
+#include "intake/pairs.h"
 #include "store/divobj.h"
 #include "store/onebased.h"
 
@@ -8,15 +9,6 @@
 #include <string_view>
 
 namespace quendrilo {
-
-// Code numbers of the six even chances; they pick the table field on
-// which a bet is shown.
-inline constexpr std::int32_t XR = 7;  // red
-inline constexpr std::int32_t XN = 8;  // black
-inline constexpr std::int32_t XO = 9;  // odd
-inline constexpr std::int32_t XE = 10; // even
-inline constexpr std::int32_t XM = 11; // low, 1 to 18
-inline constexpr std::int32_t XP = 12; // high, 19 to 36
 
 // Classification of the spins and their letter histories. A zero is not
 // recorded: index i of every history is the i-th non-zero spin of the run.

@@ -1,4 +1,4 @@
-#include "replay/replay.h"
+#include "cli/commandline.h"
 #include "ui/carnetmodel.h"
 #include "ui/messages.h"
 #include "ui/unit1.h"
@@ -24,7 +24,7 @@ QList<QStringList> replayRecords(const std::vector<int>& spins)
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status =
-        replay::commandLineMain(replay::parseCommandLine({"--replay", "-"}), in, out, err);
+        cli::commandLineMain(cli::parseCommandLine({"--replay", "-"}), in, out, err);
     if (status != 0)
         qFatal("replay failed: %s", err.str().c_str());
     QStringList lines = QString::fromStdString(out.str()).split(QStringLiteral("\r\n"));

@@ -1,4 +1,4 @@
-#include "replay/replay.h"
+#include "cli/commandline.h"
 
 #include <QtTest>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-using namespace quendrilo::replay;
+using namespace quendrilo::cli;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "replay/spinreader.h"
+#include "files/spinreader.h"
 
-namespace quendrilo::replay {
+namespace quendrilo::files {
 
 namespace {
 
@@ -83,4 +83,4 @@ SpinList readSpins(std::string_view text)
     return result;
 }
 
-} // namespace quendrilo::replay
+} // namespace quendrilo::files

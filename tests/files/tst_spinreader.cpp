@@ -1,11 +1,11 @@
-#include "replay/spinreader.h"
+#include "files/spinreader.h"
 
 #include <QtTest>
 
 #include <string>
 #include <vector>
 
-using quendrilo::replay::readSpins;
+using quendrilo::files::readSpins;
 
 Q_DECLARE_METATYPE(std::vector<std::int32_t>)
 

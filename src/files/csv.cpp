@@ -1,9 +1,9 @@
-#include "replay/csv.h"
+#include "files/csv.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace quendrilo::replay {
+namespace quendrilo::files {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::string carnetCsv(const Carnet& carnet)
     return out;
 }
 
-} // namespace quendrilo::replay
+} // namespace quendrilo::files

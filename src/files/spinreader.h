@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quendrilo::replay {
+namespace quendrilo::files {
 
 // A refused token, with its place in the input (1-based line and column).
 struct ReadError {
@@ -35,4 +35,4 @@ std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t m
 // byte as \xNN, and a long token cut short.
 std::string quoteToken(std::string_view token);
 
-} // namespace quendrilo::replay
+} // namespace quendrilo::files

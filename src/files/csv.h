@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quendrilo::replay {
+namespace quendrilo::files {
 
 // Takes output piece by piece; false means it could not, and stops the writer.
 using Sink = std::function<bool(std::string_view)>;
@@ -22,4 +22,4 @@ std::string carnetCsv(const Carnet& carnet);
 // Appends one field, quoted when it holds a comma, a quote or a line end.
 void appendCsvField(std::string& out, std::string_view field);
 
-} // namespace quendrilo::replay
+} // namespace quendrilo::files
