@@ -42,7 +42,7 @@ void BM_SETSYS(benchmark::State& state)
             rout->SETALL(spins[i]);
             engine->SETSYS(spins[i]);
         }
-        benchmark::DoNotOptimize(engine->MCN.GETCN());
+        benchmark::DoNotOptimize(engine->spinIndex());
     }
     state.counters["per_spin"] =
         benchmark::Counter(double(state.iterations()) * (kSpins - 1),
@@ -69,7 +69,7 @@ void BM_SETTEXT(benchmark::State& state)
         state.ResumeTiming();
         for (std::int32_t s : spins)
             run->SETTEXT(s, front);
-        benchmark::DoNotOptimize(run->carnet.YT.GETCN());
+        benchmark::DoNotOptimize(run->carnet().YT().GETCN());
     }
     state.counters["per_spin"] =
         benchmark::Counter(double(state.iterations()) * kSpins,

@@ -128,7 +128,7 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
         }
         runs.push_back(double(t.nsecsElapsed()) / 1e9);
-        spins = w.run().carnet.YT.GETCN();
+        spins = w.run().carnet().YT().GETCN();
     }
     const double run = median(runs);
     std::printf("window, 100 x RND 100:    %8.2f ms for %d rows (median of 5), %.1f us per spin "

@@ -27,21 +27,11 @@ std::string_view Engine::betLetter(std::int32_t i) const
     return pairLetter((i + 1) / 2, i % 2 == 1 ? n : n - 1);
 }
 
-const std::string& Engine::firstLetter(std::int32_t p)
-{
-    return p == 1 ? XXN : (p == 2 ? XXP : XXE);
-}
-
-const std::string& Engine::secondLetter(std::int32_t p)
-{
-    return p == 1 ? XXR : (p == 2 ? XXM : XXO);
-}
-
 void Engine::SET03()
 {
     const std::int32_t n = rout_.GETCN();
     for (std::int32_t i = 1; i <= 6; ++i) {
-        SRRIT& s = TBCHSRT[i];
+        SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
         const std::string_view bet = betLetter(i);
@@ -66,7 +56,7 @@ void Engine::SET03()
 
 void Engine::SETPIU(std::int32_t A)
 {
-    SRRIT& s = TBCHSRT[A];
+    SRRIT& s = TBCHSRT_[A];
     const std::int32_t j = s.MCN.GETCN();
     s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} + s.MT.GETVLAINT(j - 1)));
     s.MT.SETVLAINT(GETPN(s.SIT.GETVLINT()), j);
@@ -75,7 +65,7 @@ void Engine::SETPIU(std::int32_t A)
 
 void Engine::SETMENO(std::int32_t A)
 {
-    SRRIT& s = TBCHSRT[A];
+    SRRIT& s = TBCHSRT_[A];
     const std::int32_t j = s.MCN.GETCN();
     s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} - s.MT.GETVLAINT(j - 1)));
     s.MT.SETVLAINT(s.MT.GETVLAINT(j - 1), j);

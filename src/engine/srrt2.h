@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/tbsrrit.h"
+#include "intake/pairs.h"
 #include "intake/rout.h"
 #include "store/onebased.h"
 
@@ -11,12 +12,12 @@
 namespace quendrilo {
 
 // The engine's letters; they equal the ones the classification stores.
-inline const std::string XXN = "N";
-inline const std::string XXR = "R";
-inline const std::string XXP = "P";
-inline const std::string XXM = "M";
-inline const std::string XXE = "E";
-inline const std::string XXO = "O";
+inline const std::string XXN{pairFacts(1).first};
+inline const std::string XXR{pairFacts(1).second};
+inline const std::string XXP{pairFacts(2).first};
+inline const std::string XXM{pairFacts(2).second};
+inline const std::string XXE{pairFacts(3).first};
+inline const std::string XXO{pairFacts(3).second};
 
 // Amounts are 32-bit. Sums are taken in 64 bits and kept at the 32-bit
 // bounds, so a run that drives a balance past them stops there instead
@@ -30,6 +31,8 @@ std::int32_t saturate32(std::int64_t v);
 // S bets the chance that has just come, A the chance of the non-zero spin
 // before it. Net bets (TBMM): 1 black/red, 2 high/low, 3 even/odd.
 // MCN counts the engine spins (k); PERM[k] is the number of spin k.
+//
+// Its state changes only through SETSYS and ZEROSYS; everything else reads.
 class Engine {
 public:
     explicit Engine(const Rout& rout) : rout_(rout) {}
@@ -41,6 +44,41 @@ public:
     // A zero: every open net bet is booked as lost.
     void ZEROSYS();
 
+    // The stake after a win, for a cycle balance.
+    static std::int32_t GETPN(std::int32_t VL);
+
+    const OneBased<SRRIT, 7>& TBCHSRT() const { return TBCHSRT_; }
+    const OneBased<SRRIT, 4>& TBMM() const { return TBMM_; }
+    const DIVERS& MCN() const { return MCN_; }
+    const DIVERS& PERM() const { return PERM_; }
+
+    // The engine spin index k: one less than the non-zero spins recorded.
+    std::int32_t spinIndex() const { return MCN_.GETCN(); }
+
+    // Sub-system i (1 to 6) at its own step count: the bet it places on
+    // the next spin, and its balance recorded at that step.
+    std::int32_t step(std::int32_t i) const { return TBCHSRT_[i].MCN.GETCN(); }
+    std::string_view betLetterOf(std::int32_t i) const
+    {
+        return TBCHSRT_[i].MP.viewVLASTR(step(i));
+    }
+    std::int32_t stakeOf(std::int32_t i) const { return TBCHSRT_[i].MT.GETVLAINT(step(i)); }
+    std::int32_t recordedOf(std::int32_t i) const { return TBCHSRT_[i].MS.GETVLAINT(step(i)); }
+
+    // Pair p (1 to 3) at the engine spin index: the open net bet ("" for
+    // none), its stake, and the pair balance recorded with it. The running
+    // balance also holds what zeros have booked since.
+    std::string_view netLetter(std::int32_t p) const { return TBMM_[p].MP.viewVLASTR(spinIndex()); }
+    std::int32_t netStake(std::int32_t p) const { return TBMM_[p].MT.GETVLAINT(spinIndex()); }
+    std::int32_t recordedBalance(std::int32_t p) const
+    {
+        return TBMM_[p].MS.GETVLAINT(spinIndex());
+    }
+    std::int32_t runningBalance(std::int32_t p) const { return TBMM_[p].SIT.GETVLINT(); }
+
+private:
+    friend struct EngineTestAccess; // tests put the engine in contrived states
+
     void SET01(); // first engine spin: every sub-system starts, no net bet
     void SET02(); // settle the open net bets against the spin just come
     void SET03(); // one step of each sub-system
@@ -48,26 +86,26 @@ public:
 
     void SETPIU(std::int32_t A);  // sub-system A won its bet
     void SETMENO(std::int32_t A); // sub-system A lost its bet
-    static std::int32_t GETPN(std::int32_t VL);
 
     void SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4);
     void SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
                 std::int32_t V5);
 
-    OneBased<SRRIT, 7> TBCHSRT;
-    OneBased<SRRIT, 4> TBMM;
-    DIVERS MCN;
-    DIVERS PERM;
-
-private:
     // The pair's letter of history slot IX: 1 black/red, 2 high/low, 3 even/odd.
     std::string_view pairLetter(std::int32_t p, std::int32_t IX) const;
     // The bet a sub-system records at the current spin.
     std::string_view betLetter(std::int32_t i) const;
-    static const std::string& firstLetter(std::int32_t p);
-    static const std::string& secondLetter(std::int32_t p);
+    // Whether L is one of pair p's two letters, that is, a bet.
+    static bool isBet(std::int32_t p, std::string_view L)
+    {
+        return sameText(L, pairFacts(p).first) || sameText(L, pairFacts(p).second);
+    }
 
     const Rout& rout_;
+    OneBased<SRRIT, 7> TBCHSRT_;
+    OneBased<SRRIT, 4> TBMM_;
+    DIVERS MCN_;
+    DIVERS PERM_;
 };
 
 } // namespace quendrilo

@@ -4,9 +4,9 @@ namespace quendrilo {
 
 void Engine::SETSYS(std::int32_t VL)
 {
-    MCN.SETCN();
-    const std::int32_t k = MCN.GETCN();
-    PERM.SETVLAINT(VL, k);
+    MCN_.SETCN();
+    const std::int32_t k = MCN_.GETCN();
+    PERM_.SETVLAINT(VL, k);
     if (k == 1) {
         SET01();
     } else if (k > 1) {
@@ -19,16 +19,16 @@ void Engine::SETSYS(std::int32_t VL)
 void Engine::SET01()
 {
     for (std::int32_t i = 1; i <= 6; ++i) {
-        SRRIT& s = TBCHSRT[i];
+        SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
         s.MP.SETVLASTR(betLetter(i), j);
         s.MT.SETVLAINT(1, j);
         s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
     }
-    const std::int32_t k = MCN.GETCN();
+    const std::int32_t k = MCN_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
-        SRRIT& P = TBMM[p];
+        SRRIT& P = TBMM_[p];
         P.MP.SETVLASTR("", k);
         P.MT.SETVLAINT(0, k);
         P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
@@ -37,12 +37,12 @@ void Engine::SET01()
 
 void Engine::SET02()
 {
-    const std::int32_t k = MCN.GETCN();
+    const std::int32_t k = MCN_.GETCN();
     const std::int32_t n = rout_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
-        SRRIT& P = TBMM[p];
+        SRRIT& P = TBMM_[p];
         const std::string_view L = P.MP.viewVLASTR(k - 1);
-        if (!sameText(L, firstLetter(p)) && !sameText(L, secondLetter(p)))
+        if (!isBet(p, L))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
@@ -54,8 +54,8 @@ void Engine::SET02()
 void Engine::SET04()
 {
     for (std::int32_t p = 1; p <= 3; ++p) {
-        const SRRIT& S = TBCHSRT[2 * p - 1];
-        const SRRIT& A = TBCHSRT[2 * p];
+        const SRRIT& S = TBCHSRT_[2 * p - 1];
+        const SRRIT& A = TBCHSRT_[2 * p];
         const std::int32_t j = S.MCN.GETCN();
         const std::int32_t m = A.MCN.GETCN();
         const std::int32_t B = S.MT.GETVLAINT(j);
@@ -71,8 +71,8 @@ void Engine::SET04()
 
 void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4)
 {
-    const std::int32_t k = MCN.GETCN();
-    SRRIT& P = TBMM[V4];
+    const std::int32_t k = MCN_.GETCN();
+    SRRIT& P = TBMM_[V4];
     P.MP.SETVLASTR(V3, k);
     P.MT.SETVLAINT(saturate32(std::int64_t{V1} + V2), k);
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
@@ -81,8 +81,8 @@ void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3,
 void Engine::SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
                     std::int32_t V5)
 {
-    const std::int32_t k = MCN.GETCN();
-    SRRIT& P = TBMM[V5];
+    const std::int32_t k = MCN_.GETCN();
+    SRRIT& P = TBMM_[V5];
     if (V1 == V2) {
         P.MP.SETVLASTR("", k);
         P.MT.SETVLAINT(0, k);
@@ -98,11 +98,11 @@ void Engine::SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::
 
 void Engine::ZEROSYS()
 {
-    const std::int32_t k = MCN.GETCN();
+    const std::int32_t k = MCN_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
-        SRRIT& P = TBMM[p];
+        SRRIT& P = TBMM_[p];
         const std::string_view L = P.MP.viewVLASTR(k);
-        if (sameText(L, firstLetter(p)) || sameText(L, secondLetter(p)))
+        if (isBet(p, L))
             P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));
     }
 }

@@ -18,23 +18,25 @@ inline constexpr std::int32_t XP = 12; // high, 19 to 36
 // Everything that belongs to one even-chance pair, in one place. Pairs are
 // numbered 1 (black/red), 2 (high/low) and 3 (even/odd) everywhere.
 struct PairFacts {
-    std::string_view key;     // "nr": command line, CSV columns, notebook titles
-    std::string_view first;   // the pair's first letter, "N"
-    std::int32_t firstCode;   // its field, XN
-    std::string_view second;  // the second letter, "R"
-    std::int32_t secondCode;  // its field, XR
-    std::string_view caption; // the follow check box, "ROUGE/NOIR"
-    std::string_view alarm;   // the stop-loss message
-    std::string_view sName;   // the S sub-system, "S-NR"
-    std::string_view aName;   // the A sub-system, "A-NR"
+    std::string_view key;        // "nr": command line, CSV columns, notebook titles
+    std::string_view first;      // the pair's first letter, "N"
+    std::int32_t firstCode;      // its field, XN
+    std::string_view second;     // the second letter, "R"
+    std::int32_t secondCode;     // its field, XR
+    std::string_view caption;    // the follow check box, "ROUGE/NOIR"
+    std::string_view alarm;      // the stop-loss message
+    std::string_view sName;      // the S sub-system, "S-NR"
+    std::string_view aName;      // the A sub-system, "A-NR"
+    std::string_view memoSecond; // the letter memo's line for the second letter, "    R"
 };
 
 inline constexpr int kPairCount = 3;
 
 inline constexpr std::array<PairFacts, kPairCount> kPairs{{
-    {"nr", "N", XN, "R", XR, "ROUGE/NOIR", "STOP LOSE ROUGE/NOIR !!!!!", "S-NR", "A-NR"},
-    {"pm", "P", XP, "M", XM, "PASSE/MANQUE", "STOP LOSE PASSE/MANQUE !!!!!", "S-PM", "A-PM"},
-    {"eo", "E", XE, "O", XO, "EVEN/ODD", "STOP LOSE EVEN/ODD !!!!!", "S-EO", "A-EO"},
+    {"nr", "N", XN, "R", XR, "ROUGE/NOIR", "STOP LOSE ROUGE/NOIR !!!!!", "S-NR", "A-NR", "    R"},
+    {"pm", "P", XP, "M", XM, "PASSE/MANQUE", "STOP LOSE PASSE/MANQUE !!!!!", "S-PM", "A-PM",
+     "    M"},
+    {"eo", "E", XE, "O", XO, "EVEN/ODD", "STOP LOSE EVEN/ODD !!!!!", "S-EO", "A-EO", "    O"},
 }};
 
 // Pair p, 1 to 3.

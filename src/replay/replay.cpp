@@ -91,7 +91,7 @@ int runReplay(const Options& options, std::istream& in, std::ostream& out, std::
     }
 
     const auto produce = [&run](const files::Sink& sink) {
-        return files::writeCarnetCsv(run.carnet, sink);
+        return files::writeCarnetCsv(run.carnet(), sink);
     };
     if (options.carnet) {
         std::string error;

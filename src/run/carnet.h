@@ -2,7 +2,6 @@
 
 #include "engine/srrt2.h"
 #include "store/divobj.h"
-#include "store/zeroedtable.h"
 
 #include <array>
 #include <cstdint>
@@ -16,13 +15,20 @@ namespace quendrilo {
 
 // The notebook: a grid of 55 columns by 9999 rows, row 0 the header, then
 // one row per spin the engine handles. Cells keep the values they were
-// written with and become text only when shown; the few distinct texts
-// (the header, the letters) are stored once.
+// written with and become text only when shown; texts are stored once
+// (the header's titles and the letters are known from the start).
 class Carnet {
 public:
     static constexpr int COLUMNS = 55;
     static constexpr int ROWS = 9999;
     static constexpr int USED_COLUMNS = 35; // 35 to 54 stay empty
+
+    // The columns of a pair's net bet, its stake and its balance (pair p,
+    // 1 to 3), and of the spin number.
+    static constexpr int PERM_COLUMN = 1;
+    static constexpr int netLetterColumn(int p) { return 26 + 3 * (p - 1); }
+    static constexpr int netStakeColumn(int p) { return netLetterColumn(p) + 1; }
+    static constexpr int balanceColumn(int p) { return netLetterColumn(p) + 2; }
 
     struct Cell {
         enum class Kind : std::uint8_t { Empty, Number, Text };
@@ -34,52 +40,62 @@ public:
         std::string toString() const;
     };
 
-    Carnet();
+    Carnet() = default;
+    Carnet(const Carnet&) = delete;
+    Carnet& operator=(const Carnet&) = delete;
 
     void HEADST();                   // the header row
     void SETABEL(const Engine& eng); // appends the row of the engine's state
 
+    // The capacity stop moves the row cursor to `row`; the next row
+    // appended comes after it.
+    void jumpRowCounter(std::int32_t row) { YT_.SETCNTO(row); }
+
     // The cell at (column, row) of the grid; empty outside what was written.
     Cell cell(int col, int row) const
     {
-        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed_)
+        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed())
             return {};
         const Row& r = rows_[static_cast<std::size_t>(row)];
         const auto c = static_cast<std::size_t>(col);
         if (r.kind[c] == Cell::Kind::Text)
-            return {Cell::Kind::Text, 0, textViews_[static_cast<std::size_t>(r.value[c])]};
+            return {Cell::Kind::Text, 0, textOf(r.value[c])};
         return {r.kind[c], r.value[c], {}};
     }
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
+    // A number cell's value; 0 for an empty or text cell.
+    std::int32_t number(int col, int row) const { return cell(col, row).number; }
 
     // The last row that holds anything (0 once the header is written).
-    int lastWrittenRow() const { return rowsUsed_ - 1; }
+    int lastWrittenRow() const { return rowsUsed() - 1; }
 
-    DIVERS XT; // column cursor
-    DIVERS YT; // row cursor, also the count of rows appended
+    const DIVERS& XT() const { return XT_; } // column cursor
+    const DIVERS& YT() const { return YT_; } // row cursor, the count of rows appended
 
 private:
-    // A row: each cell's value (a number, or a text's place in texts_),
-    // and apart from the values, each cell's kind.
+    // A row: each cell's value (a number, or a text's id), and apart from
+    // the values, each cell's kind. All zero is a row of empty cells.
     struct Row {
         std::array<std::int32_t, USED_COLUMNS> value;
         std::array<Cell::Kind, USED_COLUMNS> kind;
     };
 
+    int rowsUsed() const { return static_cast<int>(rows_.size()); }
     // Writes at column XT.CN of `row`; nothing past the grid.
     void put(Row* row, std::int32_t number);
     void put(Row* row, std::string_view text);
     Row* rowFor(int row);
     std::int32_t textId(std::string_view text);
+    std::string_view textOf(std::int32_t id) const;
 
-    ZeroedTable<Row> rows_{ROWS}; // an all-zero row is a row of empty cells
-    int rowsUsed_ = 0;
-    std::deque<std::string> texts_; // stable: views point into it
-    // The same texts by place, for cell(): indexing a deque costs more, and
-    // every notebook cell shown or exported goes through it.
-    std::vector<std::string_view> textViews_;
+    DIVERS XT_;
+    DIVERS YT_;
+    // The rows written so far, grown as they come: a run of a few hundred
+    // spins costs a few hundred rows, not the whole grid.
+    std::vector<Row> rows_;
+    // Texts other than the known ones, in the order first written.
+    std::deque<std::string> texts_;
     std::map<std::string, std::int32_t, std::less<>> textIds_;
-    std::array<std::int32_t, 256> letterIds_{};
 };
 
 } // namespace quendrilo

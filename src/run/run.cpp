@@ -4,29 +4,13 @@ namespace quendrilo {
 
 namespace {
 
-struct PairFields {
-    const std::string& first;
-    std::int32_t firstCode;
-    const std::string& second;
-    std::int32_t secondCode;
-};
-
-PairFields pairFields(std::int32_t p)
-{
-    switch (p) {
-    case 1: return {XXN, XN, XXR, XR};
-    case 2: return {XXP, XP, XXM, XM};
-    default: return {XXE, XE, XXO, XO};
-    }
-}
-
 // A memo line: the pair's first letter flush left, the second indented.
-std::string memoLine(std::string_view letter, const std::string& first, const std::string& second)
+std::string_view memoLine(std::string_view letter, const PairFacts& pair)
 {
-    if (sameText(letter, first))
-        return first;
-    if (sameText(letter, second))
-        return "    " + second;
+    if (sameText(letter, pair.first))
+        return pair.first;
+    if (sameText(letter, pair.second))
+        return pair.memoSecond;
     return {};
 }
 
@@ -34,19 +18,10 @@ std::string memoLine(std::string_view letter, const std::string& first, const st
 
 Run::Run()
 {
-    rout.SETTBNN();
-    rout.SETTBRR();
-    carnet.HEADST();
-    XTLIM.SETVLINT(LIMIT);
-}
-
-const char* Run::alarmText(std::int32_t p)
-{
-    switch (p) {
-    case 1: return "STOP LOSE ROUGE/NOIR !!!!!";
-    case 2: return "STOP LOSE PASSE/MANQUE !!!!!";
-    default: return "STOP LOSE EVEN/ODD !!!!!";
-    }
+    rout_.SETTBNN();
+    rout_.SETTBRR();
+    carnet_.HEADST();
+    XTLIM_.SETVLINT(LIMIT);
 }
 
 void Run::SETTEXT(std::int32_t NUM, Front& front)
@@ -57,32 +32,32 @@ void Run::SETTEXT(std::int32_t NUM, Front& front)
     GETEND(front);
     STOPLO(front);
     front.appendSpin(NUM);
-    rout.SETALL(NUM);
+    rout_.SETALL(NUM);
     // A zero has no letters of its own: the memos get nothing for it.
     if (NUM != 0)
         SETMEMOS(front);
 
     if (NUM >= 1) {
-        if (rout.GETCN() > 1) {
-            engine.SETSYS(NUM);
-            carnet.SETABEL(engine);
-            front.rowWritten(carnet.YT.GETCN());
+        if (rout_.GETCN() > 1) {
+            engine_.SETSYS(NUM);
+            carnet_.SETABEL(engine_);
+            front.rowWritten(carnet_.YT().GETCN());
             front.CLTEXTSE();
             SEMISS(front);
         }
-    } else if (rout.GETCN() > 1) {
+    } else if (rout_.GETCN() > 1) {
         front.CLTEXTSE();
-        engine.ZEROSYS();
-        carnet.SETABEL(engine);
-        front.rowWritten(carnet.YT.GETCN());
+        engine_.ZEROSYS();
+        carnet_.SETABEL(engine_);
+        front.rowWritten(carnet_.YT().GETCN());
     }
 }
 
 void Run::GETEND(Front& front)
 {
-    if (carnet.YT.GETCN() >= XTLIM.GETVLINT()) {
+    if (carnet_.YT().GETCN() >= XTLIM_.GETVLINT()) {
         front.message(LIMIT_MESSAGE);
-        carnet.YT.CN = 9991;
+        carnet_.jumpRowCounter(ROW_AFTER_LIMIT);
         closeRequested_ = true;
         front.closeWindow();
     }
@@ -90,33 +65,31 @@ void Run::GETEND(Front& front)
 
 void Run::STOPLO(Front& front)
 {
-    const std::int32_t k = engine.MCN.GETCN();
-    if (k < 1)
+    if (engine_.spinIndex() < 1)
         return; // no pair has a balance yet
-    for (std::int32_t p = 1; p <= 3; ++p) {
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
         const std::int32_t L = front.stopLossLimit(p);
-        if (L > 0 && engine.TBMM[p].MS.GETVLAINT(k) <= -L)
-            front.message(alarmText(p));
+        if (L > 0 && engine_.recordedBalance(p) <= -L)
+            front.message(std::string(pairFacts(p).alarm));
     }
 }
 
 void Run::SETMEMOS(Front& front)
 {
-    const std::int32_t i = rout.GETCN();
-    front.appendLetters(memoLine(rout.viewRNX(i), XXN, XXR), memoLine(rout.viewPMX(i), XXP, XXM),
-                        memoLine(rout.viewOEX(i), XXE, XXO));
+    const std::int32_t i = rout_.GETCN();
+    front.appendLetters(memoLine(rout_.viewRNX(i), pairFacts(1)),
+                        memoLine(rout_.viewPMX(i), pairFacts(2)),
+                        memoLine(rout_.viewOEX(i), pairFacts(3)));
 }
 
 void Run::SEMISS(Front& front)
 {
-    const std::int32_t k = engine.MCN.GETCN();
-    for (std::int32_t p = 1; p <= 3; ++p) {
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
         if (!front.follows(p))
             continue;
-        const SRRIT& P = engine.TBMM[p];
-        SETPUNTA(P.MT.GETVLAINT(k));
-        const PairFields f = pairFields(p);
-        const std::string_view letter = P.MP.viewVLASTR(k);
+        SETPUNTA(engine_.netStake(p));
+        const PairFacts& f = pairFacts(p);
+        const std::string_view letter = engine_.netLetter(p);
         if (sameText(letter, f.first))
             front.MISECHS(f.firstCode, GETSPUNTA());
         if (sameText(letter, f.second))

@@ -11,8 +11,8 @@
 
 namespace quendrilo {
 
-// What the spin pipeline needs from what surrounds it: the window, or the
-// headless replay. Stop-loss limits and follow flags are read when a spin
+// What the spin pipeline needs from what surrounds it: the window, or a
+// headless command. Stop-loss limits and follow flags are read when a spin
 // is taken; everything else is a report of what the pipeline did.
 class Front {
 public:
@@ -43,11 +43,14 @@ public:
 
 // One run: the classification, the engine and the notebook, and the
 // per-spin pipeline that drives them. A fresh Run is a fresh start; a run
-// is rebuilt by feeding its entries again.
+// is rebuilt by feeding its entries again. Its parts are read through
+// const access; only SETTEXT moves them.
 class Run {
 public:
     static constexpr std::int32_t LIMIT = 9990;
     static constexpr const char* LIMIT_MESSAGE = "limit of  progam is 9990 spin ";
+    // Where the capacity stop puts the notebook's row counter.
+    static constexpr std::int32_t ROW_AFTER_LIMIT = 9991;
 
     Run();
     Run(const Run&) = delete;
@@ -57,25 +60,30 @@ public:
     // has asked the window to close, further entries are ignored.
     void SETTEXT(std::int32_t NUM, Front& front);
 
-    void GETEND(Front& front);
-    void STOPLO(Front& front);
-    void SETMEMOS(Front& front);
-    void SEMISS(Front& front);
+    bool closeRequested() const { return closeRequested_; }
 
-    void SETPUNTA(std::int32_t VL) { PUNTA = VL; }
+    const Rout& rout() const { return rout_; }
+    const Engine& engine() const { return engine_; }
+    const Carnet& carnet() const { return carnet_; }
+    const DIVERS& XTLIM() const { return XTLIM_; }
+
+    // The stake last handed to a bet field.
     std::int32_t GETPUNTA() const { return PUNTA; }
     std::string GETSPUNTA() const;
 
-    bool closeRequested() const { return closeRequested_; }
-
-    static const char* alarmText(std::int32_t p);
-
-    Rout rout;
-    Engine engine{rout};
-    Carnet carnet;
-    DIVERS XTLIM;
-
 private:
+    friend struct RunTestAccess; // tests put the run in contrived states
+
+    void GETEND(Front& front); // the capacity check
+    void STOPLO(Front& front); // the stop-loss alarms
+    void SETMEMOS(Front& front);
+    void SEMISS(Front& front); // shows the followed pairs' net bets
+    void SETPUNTA(std::int32_t VL) { PUNTA = VL; }
+
+    Rout rout_;
+    Engine engine_{rout_};
+    Carnet carnet_;
+    DIVERS XTLIM_;
     std::int32_t PUNTA = 0;
     bool closeRequested_ = false;
 };

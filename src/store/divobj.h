@@ -35,6 +35,9 @@ public:
     void SETCN() { ++CN; }
     void SETCNCL() { CN = 0; }
     std::int32_t GETCN() const { return CN; }
+    // Puts the counter at VL: the one move the counter makes other than
+    // one up or back to 0 (the capacity stop's jump of the row counter).
+    void SETCNTO(std::int32_t VL) { CN = VL; }
 
     // Scalars.
     void SETVLINT(std::int32_t VL) { VLINT = VL; }
@@ -86,14 +89,13 @@ public:
         return inRange(IX) && written(VLABOOL, IX) ? VLABOOL[index(IX)] != 0 : false;
     }
 
-    // The counter is a plain field: the capacity check sets it directly.
+private:
     std::int32_t CN = 0;
     std::int32_t VLINT = 0;
     std::string VLSTR;
     bool VLBOOL = false;
     double VLDOUBLE = 0.0;
 
-private:
     // A string slot: up to seven bytes in place; `size` 0xFF marks a
     // string kept in `longTexts_`.
     struct TextSlot {

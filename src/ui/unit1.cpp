@@ -354,7 +354,7 @@ void TForm1::setUpLook()
 
 void TForm1::setUpPad()
 {
-    const Rout& rout = run_.rout;
+    const Rout& rout = run_.rout();
     auto isRed = [&rout](int n) {
         for (int i = 1; i <= 18; ++i) {
             if (rout.TBRR()[i] == n)
@@ -406,7 +406,7 @@ void TForm1::setUpGrid()
     rows->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
 
-    carnetModel_ = new CarnetModel(run_.carnet, this);
+    carnetModel_ = new CarnetModel(run_.carnet(), this);
     grid->setModel(carnetModel_);
 }
 
@@ -475,7 +475,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button1Click()
 {
-    const Rout& rout = run_.rout;
+    const Rout& rout = run_.rout();
     const std::int32_t cn = rout.GETCN();
     const QString line = QString::fromStdString(rout.GETCOL(cn)) + QStringLiteral(" test  ") +
                          QString::fromStdString(rout.GETDOZZ(cn));

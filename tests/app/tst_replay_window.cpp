@@ -93,7 +93,7 @@ void TestReplayWindow::replayEqualsThePadsGrid()
     ui::setMessageHandler({});
 
     const QList<QStringList> records = replayRecords(spins);
-    const int last = form.run().carnet.lastWrittenRow();
+    const int last = form.run().carnet().lastWrittenRow();
     QCOMPARE(records.size(), last + 1);
     QCOMPARE(last, int(spins.size()) - 2); // every entry after the first non-zero one
     for (int row = 0; row <= last; ++row)
@@ -151,9 +151,9 @@ void TestReplayWindow::longSession()
 
     // Notebook: rows 1.. numbered in order, one per entry from the second
     // non-zero one; a zero's row repeats the spin of the row before.
-    const int rows = form.run().carnet.YT.GETCN();
+    const int rows = form.run().carnet().YT().GETCN();
     QCOMPARE(rows, int(spins.size()) - 1);
-    QCOMPARE(form.run().carnet.lastWrittenRow(), rows);
+    QCOMPARE(form.run().carnet().lastWrittenRow(), rows);
     int lastNonZero = 0;
     for (int row = 1; row <= rows; ++row) {
         const int s = spins[std::size_t(row)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/access.h"
 #include "common/qtest_std.h"
 #include "engine/srrt2.h"
 #include "intake/rout.h"
@@ -19,6 +20,7 @@ namespace enginetest {
 struct Bench {
     quendrilo::Rout rout;
     quendrilo::Engine engine{rout};
+    quendrilo::EngineTestAccess raw{engine};
 
     Bench()
     {
@@ -44,18 +46,18 @@ struct Bench {
     }
 
     // Sub-system i at its own step count.
-    std::int32_t step(int i) const { return engine.TBCHSRT[i].MCN.GETCN(); }
-    std::string letter(int i) const { return engine.TBCHSRT[i].MP.GETVLASTR(step(i)); }
-    std::int32_t stake(int i) const { return engine.TBCHSRT[i].MT.GETVLAINT(step(i)); }
-    std::int32_t recorded(int i) const { return engine.TBCHSRT[i].MS.GETVLAINT(step(i)); }
-    std::int32_t cycleBalance(int i) const { return engine.TBCHSRT[i].SIT.GETVLINT(); }
+    std::int32_t step(int i) const { return engine.TBCHSRT()[i].MCN.GETCN(); }
+    std::string letter(int i) const { return engine.TBCHSRT()[i].MP.GETVLASTR(step(i)); }
+    std::int32_t stake(int i) const { return engine.TBCHSRT()[i].MT.GETVLAINT(step(i)); }
+    std::int32_t recorded(int i) const { return engine.TBCHSRT()[i].MS.GETVLAINT(step(i)); }
+    std::int32_t cycleBalance(int i) const { return engine.TBCHSRT()[i].SIT.GETVLINT(); }
 
     // Pair p at the engine spin index.
-    std::int32_t k() const { return engine.MCN.GETCN(); }
-    std::string netLetter(int p) const { return engine.TBMM[p].MP.GETVLASTR(k()); }
-    std::int32_t netStake(int p) const { return engine.TBMM[p].MT.GETVLAINT(k()); }
-    std::int32_t pairRecorded(int p) const { return engine.TBMM[p].MS.GETVLAINT(k()); }
-    std::int32_t running(int p) const { return engine.TBMM[p].SIT.GETVLINT(); }
+    std::int32_t k() const { return engine.MCN().GETCN(); }
+    std::string netLetter(int p) const { return engine.TBMM()[p].MP.GETVLASTR(k()); }
+    std::int32_t netStake(int p) const { return engine.TBMM()[p].MT.GETVLAINT(k()); }
+    std::int32_t pairRecorded(int p) const { return engine.TBMM()[p].MS.GETVLAINT(k()); }
+    std::int32_t running(int p) const { return engine.TBMM()[p].SIT.GETVLINT(); }
 };
 
 inline const char* subName(int i)

@@ -203,11 +203,11 @@ void TestEngineExamples::wholeEngineRun()
         // Not started: nothing in any sub-system or pair.
         for (int i = 1; i <= 7; ++i) {
             QCOMPARE(b.step(i), 0);
-            QCOMPARE(b.engine.TBCHSRT[i].MP.GETVLASTR(1), std::string());
+            QCOMPARE(b.engine.TBCHSRT()[i].MP.GETVLASTR(1), std::string());
         }
         for (int p = 1; p <= 4; ++p) {
             QCOMPARE(b.running(p), 0);
-            QCOMPARE(b.engine.TBMM[p].MP.GETVLASTR(1), std::string());
+            QCOMPARE(b.engine.TBMM()[p].MP.GETVLASTR(1), std::string());
         }
         return;
     }
@@ -222,7 +222,7 @@ void TestEngineExamples::wholeEngineRun()
     for (int i = 0; i < count; ++i)
         if (kWholeRun[static_cast<std::size_t>(i)] != 0)
             last = kWholeRun[static_cast<std::size_t>(i)];
-    QCOMPARE(b.engine.PERM.GETVLAINT(k), last);
+    QCOMPARE(b.engine.PERM().GETVLAINT(k), last);
 
     // No zero in this run finds an open bet, so the balance recorded at k
     // is the running balance.
@@ -230,9 +230,9 @@ void TestEngineExamples::wholeEngineRun()
         QCOMPARE(b.pairRecorded(p), b.running(p));
 
     // The spare records are never touched.
-    QCOMPARE(b.engine.TBCHSRT[7].MCN.GETCN(), 0);
-    QCOMPARE(b.engine.TBMM[4].MP.GETVLASTR(k), std::string());
-    QCOMPARE(b.engine.TBMM[4].SIT.GETVLINT(), 0);
+    QCOMPARE(b.engine.TBCHSRT()[7].MCN.GETCN(), 0);
+    QCOMPARE(b.engine.TBMM()[4].MP.GETVLASTR(k), std::string());
+    QCOMPARE(b.engine.TBMM()[4].SIT.GETVLINT(), 0);
 }
 
 void TestEngineExamples::firstEngineSpinSetsUp_data()
@@ -251,7 +251,7 @@ void TestEngineExamples::firstEngineSpinSetsUp()
         b.spin(n);
 
     QCOMPARE(b.k(), 1);
-    QCOMPARE(b.engine.PERM.GETVLAINT(1), 22);
+    QCOMPARE(b.engine.PERM().GETVLAINT(1), 22);
     const std::array<const char*, 6> bets{"N", "R", "P", "M", "E", "O"};
     for (int i = 1; i <= 6; ++i)
         QCOMPARE(
@@ -268,7 +268,7 @@ void TestEngineExamples::zerosBeforeTheSecondSpinLeaveTheEngineIdle()
     Bench b;
     b.spins({0, 0, 7, 0, 0, 0});
     QCOMPARE(b.k(), 0);
-    QCOMPARE(b.engine.PERM.GETVLAINT(1), 0);
+    QCOMPARE(b.engine.PERM().GETVLAINT(1), 0);
     for (int i = 1; i <= 6; ++i)
         QCOMPARE(b.step(i), 0);
     for (int p = 1; p <= 3; ++p)
@@ -280,10 +280,10 @@ void TestEngineExamples::permanenceSkipsTheFirstSpin()
     Bench b;
     b.spins({7, 22, 0, 5});
     QCOMPARE(b.k(), 2);
-    QCOMPARE(b.engine.PERM.GETVLAINT(1), 22);
-    QCOMPARE(b.engine.PERM.GETVLAINT(2), 5);
-    QCOMPARE(b.engine.PERM.GETVLAINT(3), 0);
-    QCOMPARE(b.engine.PERM.GETCN(), 0);
+    QCOMPARE(b.engine.PERM().GETVLAINT(1), 22);
+    QCOMPARE(b.engine.PERM().GETVLAINT(2), 5);
+    QCOMPARE(b.engine.PERM().GETVLAINT(3), 0);
+    QCOMPARE(b.engine.PERM().GETCN(), 0);
 }
 
 void TestEngineExamples::secondEngineSpinSettlesNothing()

@@ -90,10 +90,10 @@ void TestNetBets::combine()
     QFETCH(int, netStake);
 
     Bench b;
-    advance(b.engine.MCN, 3);
-    SRRIT& S = b.engine.TBCHSRT[2 * pair - 1];
-    SRRIT& A = b.engine.TBCHSRT[2 * pair];
-    SRRIT& P = b.engine.TBMM[pair];
+    advance(b.raw.MCN, 3);
+    SRRIT& S = b.raw.TBCHSRT[2 * pair - 1];
+    SRRIT& A = b.raw.TBCHSRT[2 * pair];
+    SRRIT& P = b.raw.TBMM[pair];
     advance(S.MCN, 5);
     advance(A.MCN, 1);
     for (int ix : {1, 3, 4}) {
@@ -113,7 +113,7 @@ void TestNetBets::combine()
     P.MT.SETVLAINT(4, 2);
     P.MS.SETVLAINT(-3, 2);
 
-    b.engine.SET04();
+    b.raw.SET04();
 
     QCOMPARE(QString::fromStdString(P.MP.GETVLASTR(3)), netLetter);
     QCOMPARE(P.MT.GETVLAINT(3), netStake);
@@ -146,13 +146,13 @@ void TestNetBets::combineByDirectCall()
     QFETCH(int, netStake);
 
     Bench b;
-    advance(b.engine.MCN, 6);
-    SRRIT& P = b.engine.TBMM[pair];
+    advance(b.raw.MCN, 6);
+    SRRIT& P = b.raw.TBMM[pair];
     P.SIT.SETVLINT(12);
     if (sLetter == aLetter)
-        b.engine.SET001UGUALI(sStake, aStake, sLetter.toStdString(), pair);
+        b.raw.SET001UGUALI(sStake, aStake, sLetter.toStdString(), pair);
     else
-        b.engine.SET001(sStake, aStake, sLetter.toStdString(), aLetter.toStdString(), pair);
+        b.raw.SET001(sStake, aStake, sLetter.toStdString(), aLetter.toStdString(), pair);
 
     QCOMPARE(QString::fromStdString(P.MP.GETVLASTR(6)), netLetter);
     QCOMPARE(P.MT.GETVLAINT(6), netStake);
@@ -161,7 +161,7 @@ void TestNetBets::combineByDirectCall()
     QCOMPARE(P.MP.GETVLASTR(7), std::string());
     for (int other = 1; other <= 4; ++other)
         if (other != pair)
-            QCOMPARE(b.engine.TBMM[other].MT.GETVLAINT(6), 0);
+            QCOMPARE(b.raw.TBMM[other].MT.GETVLAINT(6), 0);
 }
 
 void TestNetBets::settle_data()
@@ -202,8 +202,8 @@ void TestNetBets::settle()
     Bench b;
     b.rout.SETALL(1);
     b.rout.SETALL(spin);
-    advance(b.engine.MCN, 2);
-    SRRIT& P = b.engine.TBMM[pair];
+    advance(b.raw.MCN, 2);
+    SRRIT& P = b.raw.TBMM[pair];
     P.MP.SETVLASTR(open.toStdString(), 1);
     P.MT.SETVLAINT(stake, 1);
     P.MS.SETVLAINT(before, 1);
@@ -211,7 +211,7 @@ void TestNetBets::settle()
     P.MP.SETVLASTR(open == u"N" ? "R" : "N", 2);
     P.MT.SETVLAINT(100, 2);
 
-    b.engine.SET02();
+    b.raw.SET02();
 
     QCOMPARE(P.SIT.GETVLINT(), after);
     QCOMPARE(QString::fromStdString(P.MP.GETVLASTR(1)), open);
@@ -219,7 +219,7 @@ void TestNetBets::settle()
     QCOMPARE(P.MS.GETVLAINT(1), before);
     for (int other = 1; other <= 4; ++other)
         if (other != pair)
-            QCOMPARE(b.engine.TBMM[other].SIT.GETVLINT(), 0);
+            QCOMPARE(b.raw.TBMM[other].SIT.GETVLINT(), 0);
 }
 
 void TestNetBets::pairsAreSettledIndependently()
@@ -228,16 +228,16 @@ void TestNetBets::pairsAreSettledIndependently()
     Bench b;
     b.rout.SETALL(1);
     b.rout.SETALL(32);
-    advance(b.engine.MCN, 2);
-    b.engine.TBMM[1].MP.SETVLASTR("R", 1);
-    b.engine.TBMM[1].MT.SETVLAINT(1, 1);
-    b.engine.TBMM[2].MP.SETVLASTR("M", 1);
-    b.engine.TBMM[2].MT.SETVLAINT(2, 1);
-    b.engine.TBMM[3].MT.SETVLAINT(9, 1);
-    b.engine.SET02();
-    QCOMPARE(b.engine.TBMM[1].SIT.GETVLINT(), 1);
-    QCOMPARE(b.engine.TBMM[2].SIT.GETVLINT(), -2);
-    QCOMPARE(b.engine.TBMM[3].SIT.GETVLINT(), 0);
+    advance(b.raw.MCN, 2);
+    b.raw.TBMM[1].MP.SETVLASTR("R", 1);
+    b.raw.TBMM[1].MT.SETVLAINT(1, 1);
+    b.raw.TBMM[2].MP.SETVLASTR("M", 1);
+    b.raw.TBMM[2].MT.SETVLAINT(2, 1);
+    b.raw.TBMM[3].MT.SETVLAINT(9, 1);
+    b.raw.SET02();
+    QCOMPARE(b.raw.TBMM[1].SIT.GETVLINT(), 1);
+    QCOMPARE(b.raw.TBMM[2].SIT.GETVLINT(), -2);
+    QCOMPARE(b.raw.TBMM[3].SIT.GETVLINT(), 0);
 }
 
 void TestNetBets::stakeLostTwiceWonOnce()
@@ -246,16 +246,16 @@ void TestNetBets::stakeLostTwiceWonOnce()
     b.rout.SETALL(2);
     for (int spin : {32, 1, 2}) { // red, red, black against "N" 3 each time
         b.rout.SETALL(spin);
-        b.engine.MCN.SETCN();
-        const std::int32_t k = b.engine.MCN.GETCN();
+        b.raw.MCN.SETCN();
+        const std::int32_t k = b.raw.MCN.GETCN();
         if (k < 2)
-            b.engine.MCN.SETCN();
-        const std::int32_t open = b.engine.MCN.GETCN() - 1;
-        b.engine.TBMM[1].MP.SETVLASTR("N", open);
-        b.engine.TBMM[1].MT.SETVLAINT(3, open);
-        b.engine.SET02();
+            b.raw.MCN.SETCN();
+        const std::int32_t open = b.raw.MCN.GETCN() - 1;
+        b.raw.TBMM[1].MP.SETVLASTR("N", open);
+        b.raw.TBMM[1].MT.SETVLAINT(3, open);
+        b.raw.SET02();
     }
-    QCOMPARE(b.engine.TBMM[1].SIT.GETVLINT(), -3);
+    QCOMPARE(b.raw.TBMM[1].SIT.GETVLINT(), -3);
 }
 
 void TestNetBets::zeroBooksOpenBets_data()
@@ -286,9 +286,9 @@ void TestNetBets::zeroBooksOpenBets()
     Bench b;
     b.rout.SETALL(1);
     b.rout.SETALL(2);
-    advance(b.engine.MCN, 1);
+    advance(b.raw.MCN, 1);
     auto open = [&](int p, const char* letter, int stake, int balance) {
-        SRRIT& P = b.engine.TBMM[p];
+        SRRIT& P = b.raw.TBMM[p];
         P.MP.SETVLASTR(letter, 1);
         P.MT.SETVLAINT(stake, 1);
         P.MS.SETVLAINT(balance, 1);
@@ -304,7 +304,7 @@ void TestNetBets::zeroBooksOpenBets()
     for (int z = 0; z < zeros; ++z)
         b.spin(0);
 
-    QCOMPARE(b.engine.MCN.GETCN(), 1);
+    QCOMPARE(b.raw.MCN.GETCN(), 1);
     QCOMPARE(b.running(1), nrAfterZeros);
     QCOMPARE(b.running(2), 4);
     QCOMPARE(b.running(3), eoAfterZeros);
@@ -318,8 +318,8 @@ void TestNetBets::zeroBooksOpenBets()
     QCOMPARE(b.pairRecorded(2), 4);
 
     b.rout.SETALL(12);
-    b.engine.MCN.SETCN();
-    b.engine.SET02();
+    b.raw.MCN.SETCN();
+    b.raw.SET02();
     QCOMPARE(b.running(1), nrAfter12);
     QCOMPARE(b.running(2), 4);
     QCOMPARE(b.running(3), eoAfter12);
@@ -347,8 +347,8 @@ void TestNetBets::zeroStopsAtTheLowerBound()
     Bench b;
     b.rout.SETALL(1);
     b.rout.SETALL(2);
-    advance(b.engine.MCN, 1);
-    SRRIT& P = b.engine.TBMM[1];
+    advance(b.raw.MCN, 1);
+    SRRIT& P = b.raw.TBMM[1];
     P.MP.SETVLASTR("N", 1);
     P.MT.SETVLAINT(5, 1);
     P.SIT.SETVLINT(INT_MIN + 2);

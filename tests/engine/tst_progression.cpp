@@ -160,7 +160,7 @@ void TestProgression::settleOneBet()
 
     for (int i = 1; i <= 6; ++i) {
         Bench b;
-        quendrilo::SRRIT& s = b.engine.TBCHSRT[i];
+        quendrilo::SRRIT& s = b.raw.TBCHSRT[i];
         for (int n = 0; n < 3; ++n)
             s.MCN.SETCN();
         s.MT.SETVLAINT(99, 1);
@@ -168,9 +168,9 @@ void TestProgression::settleOneBet()
         s.SIT.SETVLINT(balanceBefore);
 
         if (won)
-            b.engine.SETPIU(i);
+            b.raw.SETPIU(i);
         else
-            b.engine.SETMENO(i);
+            b.raw.SETMENO(i);
 
         QCOMPARE(s.SIT.GETVLINT(), balanceAfter);
         QCOMPARE(s.MT.GETVLAINT(3), stakeAfter);
@@ -181,8 +181,8 @@ void TestProgression::settleOneBet()
         for (int other = 1; other <= 7; ++other) {
             if (other == i)
                 continue;
-            QCOMPARE(b.engine.TBCHSRT[other].SIT.GETVLINT(), 0);
-            QCOMPARE(b.engine.TBCHSRT[other].MT.GETVLAINT(3), 0);
+            QCOMPARE(b.raw.TBCHSRT[other].SIT.GETVLINT(), 0);
+            QCOMPARE(b.raw.TBCHSRT[other].MT.GETVLAINT(3), 0);
         }
     }
 }
@@ -193,7 +193,7 @@ void TestProgression::restartKeepsTheOldCycleEntries()
     // on still hold the old cycle until the new cycle reaches them.
     Bench b;
     b.spins({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 0, 9, 12, 14, 16, 18});
-    const quendrilo::SRRIT& s = b.engine.TBCHSRT[1];
+    const quendrilo::SRRIT& s = b.raw.TBCHSRT[1];
     QCOMPARE(s.MCN.GETCN(), 1);
     QCOMPARE(s.MT.GETVLAINT(8), 2);
     QCOMPARE(s.MS.GETVLAINT(8), -5);
@@ -265,7 +265,7 @@ void TestProgression::invariantsOverLongRuns()
 
         const std::int32_t n = b.rout.GETCN();
         QCOMPARE(b.k(), kBefore + 1);
-        QCOMPARE(b.engine.PERM.GETVLAINT(b.k()), num);
+        QCOMPARE(b.engine.PERM().GETVLAINT(b.k()), num);
 
         for (int i = 1; i <= 6; ++i) {
             const int p = (i + 1) / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/access.h"
 #include "common/qtest_std.h"
 #include "run/run.h"
 
@@ -72,7 +73,7 @@ inline QString rowText(const quendrilo::Run& run, int row)
 {
     QStringList cells;
     for (int col = 0; col < quendrilo::Carnet::COLUMNS; ++col) {
-        const std::string t = run.carnet.cellText(col, row);
+        const std::string t = run.carnet().cellText(col, row);
         cells << (t.empty() ? QStringLiteral("_") : QString::fromStdString(t));
     }
     while (!cells.isEmpty() && cells.last() == u"_")

@@ -32,11 +32,11 @@ void TestCarnet::headerRow()
              QStringLiteral("_ perm cn S-NR T S cn A-NR T S cn S-PM T S cn A-PM T S "
                             "cn S-EO T S cn A-EO T S nrP nrT nrS pmP pmT pmS eoP "
                             "eoT eoS"));
-    QVERIFY(run.carnet.cell(0, 0).isEmpty());
+    QVERIFY(run.carnet().cell(0, 0).isEmpty());
     for (int col = 35; col < Carnet::COLUMNS; ++col)
-        QVERIFY(run.carnet.cell(col, 0).isEmpty());
-    QCOMPARE(run.carnet.YT.GETCN(), 0);
-    QCOMPARE(run.carnet.lastWrittenRow(), 0);
+        QVERIFY(run.carnet().cell(col, 0).isEmpty());
+    QCOMPARE(run.carnet().YT().GETCN(), 0);
+    QCOMPARE(run.carnet().lastWrittenRow(), 0);
 }
 
 // The notebook of a whole worked run: one row per spin from the second
@@ -81,7 +81,7 @@ void TestCarnet::wholeRunRows()
     Run run;
     Recorder front;
     enter(run, front, {32, 15, 19, 4, 21, 0, 2, 25, 17, 34});
-    QCOMPARE(run.carnet.YT.GETCN(), 9);
+    QCOMPARE(run.carnet().YT().GETCN(), 9);
     QCOMPARE(rowText(run, row), text);
 }
 
@@ -103,14 +103,14 @@ void TestCarnet::zeroRowRepeatsThePreviousRow()
     Recorder front;
     for (int n : entries)
         run.SETTEXT(n, front);
-    const int before = run.carnet.YT.GETCN();
+    const int before = run.carnet().YT().GETCN();
     const QString previous = rowText(run, before);
 
     run.SETTEXT(0, front);
     run.SETTEXT(0, front);
-    QCOMPARE(run.carnet.YT.GETCN(), before + 2);
+    QCOMPARE(run.carnet().YT().GETCN(), before + 2);
     for (int row : {before + 1, before + 2}) {
-        QCOMPARE(run.carnet.cellText(0, row), std::to_string(row));
+        QCOMPARE(run.carnet().cellText(0, row), std::to_string(row));
         QCOMPARE(rowText(run, row).section(u' ', 1), previous.section(u' ', 1));
     }
 }
@@ -130,12 +130,12 @@ void TestCarnet::onlySpinsFromTheSecondWriteRows()
     Run run;
     Recorder front;
     enter(run, front, {1, 2, 3});
-    QCOMPARE(run.carnet.YT.GETCN(), 2);
-    QCOMPARE(run.carnet.lastWrittenRow(), 2);
-    QCOMPARE(run.carnet.cellText(0, 1), std::string("1"));
-    QCOMPARE(run.carnet.cellText(1, 1), std::string("2"));
-    QCOMPARE(run.carnet.cellText(0, 2), std::string("2"));
-    QCOMPARE(run.carnet.cellText(1, 2), std::string("3"));
+    QCOMPARE(run.carnet().YT().GETCN(), 2);
+    QCOMPARE(run.carnet().lastWrittenRow(), 2);
+    QCOMPARE(run.carnet().cellText(0, 1), std::string("1"));
+    QCOMPARE(run.carnet().cellText(1, 1), std::string("2"));
+    QCOMPARE(run.carnet().cellText(0, 2), std::string("2"));
+    QCOMPARE(run.carnet().cellText(1, 2), std::string("3"));
     QCOMPARE(rowText(run, 3), QString());
 }
 
@@ -145,19 +145,19 @@ void TestCarnet::numbersAndLettersAsText()
     Recorder front;
     enter(run, front, {32, 15, 19, 4, 21, 0, 2, 25, 17, 34});
     // Row 9: S-EO's balance and the E/O pair's balance are negative.
-    QCOMPARE(run.carnet.cellText(21, 9), std::string("-5"));
-    QCOMPARE(run.carnet.cellText(34, 9), std::string("-5"));
-    QCOMPARE(run.carnet.cell(21, 9).kind, Carnet::Cell::Kind::Number);
-    QCOMPARE(run.carnet.cell(21, 9).number, -5);
+    QCOMPARE(run.carnet().cellText(21, 9), std::string("-5"));
+    QCOMPARE(run.carnet().cellText(34, 9), std::string("-5"));
+    QCOMPARE(run.carnet().cell(21, 9).kind, Carnet::Cell::Kind::Number);
+    QCOMPARE(run.carnet().cell(21, 9).number, -5);
     // A pair without a net bet: an empty letter cell, then 0 and its balance.
-    QVERIFY(run.carnet.cell(26, 9).isEmpty());
-    QCOMPARE(run.carnet.cellText(26, 9), std::string());
-    QCOMPARE(run.carnet.cellText(27, 9), std::string("0"));
-    QCOMPARE(run.carnet.cell(32, 9).kind, Carnet::Cell::Kind::Text);
-    QCOMPARE(run.carnet.cellText(32, 9), std::string("E"));
+    QVERIFY(run.carnet().cell(26, 9).isEmpty());
+    QCOMPARE(run.carnet().cellText(26, 9), std::string());
+    QCOMPARE(run.carnet().cellText(27, 9), std::string("0"));
+    QCOMPARE(run.carnet().cell(32, 9).kind, Carnet::Cell::Kind::Text);
+    QCOMPARE(run.carnet().cellText(32, 9), std::string("E"));
     // Nothing beyond column 34.
     for (int col = 35; col < Carnet::COLUMNS; ++col)
-        QVERIFY(run.carnet.cell(col, 9).isEmpty());
+        QVERIFY(run.carnet().cell(col, 9).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestCarnet)

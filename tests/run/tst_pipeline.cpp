@@ -54,13 +54,13 @@ private slots:
 void TestPipeline::startUp()
 {
     Run run;
-    QCOMPARE(run.XTLIM.GETVLINT(), 9990);
-    QCOMPARE(run.rout.GETCN(), 0);
-    QCOMPARE(run.rout.TBRR()[1], 1);
-    QCOMPARE(run.rout.TBNN()[18], 35);
-    QCOMPARE(run.engine.MCN.GETCN(), 0);
-    QCOMPARE(run.carnet.cellText(1, 0), std::string("perm"));
-    QCOMPARE(run.carnet.YT.GETCN(), 0);
+    QCOMPARE(run.XTLIM().GETVLINT(), 9990);
+    QCOMPARE(run.rout().GETCN(), 0);
+    QCOMPARE(run.rout().TBRR()[1], 1);
+    QCOMPARE(run.rout().TBNN()[18], 35);
+    QCOMPARE(run.engine().spinIndex(), 0);
+    QCOMPARE(run.carnet().cellText(1, 0), std::string("perm"));
+    QCOMPARE(run.carnet().YT().GETCN(), 0);
     QVERIFY(!run.closeRequested());
 }
 
@@ -70,10 +70,10 @@ void TestPipeline::firstEntryZero()
     Recorder front;
     run.SETTEXT(0, front);
     QCOMPARE(front.take(), QStringList{"spin 0"});
-    QCOMPARE(run.rout.GETCN(), 0);
-    QCOMPARE(run.engine.MCN.GETCN(), 0);
-    QCOMPARE(run.carnet.YT.GETCN(), 0);
-    QCOMPARE(run.carnet.lastWrittenRow(), 0);
+    QCOMPARE(run.rout().GETCN(), 0);
+    QCOMPARE(run.engine().spinIndex(), 0);
+    QCOMPARE(run.carnet().YT().GETCN(), 0);
+    QCOMPARE(run.carnet().lastWrittenRow(), 0);
 }
 
 void TestPipeline::firstEntrySeventeen()
@@ -83,9 +83,9 @@ void TestPipeline::firstEntrySeventeen()
     Recorder front;
     run.SETTEXT(17, front);
     QCOMPARE(front.take(), (QStringList{"spin 17", "letters N|    M|    O"}));
-    QCOMPARE(run.rout.GETCN(), 1);
-    QCOMPARE(run.engine.MCN.GETCN(), 0);
-    QCOMPARE(run.carnet.YT.GETCN(), 0);
+    QCOMPARE(run.rout().GETCN(), 1);
+    QCOMPARE(run.engine().spinIndex(), 0);
+    QCOMPARE(run.carnet().YT().GETCN(), 0);
 }
 
 void TestPipeline::seventeenZeroTwentyTwo()
@@ -97,14 +97,14 @@ void TestPipeline::seventeenZeroTwentyTwo()
 
     run.SETTEXT(0, front);
     QCOMPARE(front.take(), QStringList{"spin 0"});
-    QCOMPARE(run.rout.GETCN(), 1);
+    QCOMPARE(run.rout().GETCN(), 1);
 
     // The engine's first spin: a row, the fields reset, no net bet to show.
     run.SETTEXT(22, front);
     QCOMPARE(front.take(), (QStringList{"spin 22", "letters N|P|E", "row 1", "clear"}));
-    QCOMPARE(run.rout.GETCN(), 2);
-    QCOMPARE(run.engine.MCN.GETCN(), 1);
-    QCOMPARE(run.carnet.YT.GETCN(), 1);
+    QCOMPARE(run.rout().GETCN(), 2);
+    QCOMPARE(run.engine().spinIndex(), 1);
+    QCOMPARE(run.carnet().YT().GETCN(), 1);
 }
 
 void TestPipeline::seventeenTwentyTwoZero()
@@ -117,9 +117,9 @@ void TestPipeline::seventeenTwentyTwoZero()
     // Fields reset before the zero is booked, then the row; nothing shown.
     run.SETTEXT(0, front);
     QCOMPARE(front.take(), (QStringList{"spin 0", "clear", "row 2"}));
-    QCOMPARE(run.rout.GETCN(), 2);
-    QCOMPARE(run.engine.MCN.GETCN(), 1);
-    QCOMPARE(run.carnet.YT.GETCN(), 2);
+    QCOMPARE(run.rout().GETCN(), 2);
+    QCOMPARE(run.engine().spinIndex(), 1);
+    QCOMPARE(run.carnet().YT().GETCN(), 2);
 }
 
 void TestPipeline::stagesOfAnEngineSpin()
@@ -209,7 +209,7 @@ void TestPipeline::alarmComesWithTheNextEntry()
         QCOMPARE(events.filter(QStringLiteral("message")).size(),
                  alarmedEntries.contains(static_cast<int>(at)) ? 1 : 0);
     }
-    QCOMPARE(run.carnet.YT.GETCN(), 10);
+    QCOMPARE(run.carnet().YT().GETCN(), 10);
 }
 
 void TestPipeline::alarmThreshold_data()
@@ -245,8 +245,8 @@ void TestPipeline::alarmThreshold()
         Recorder front;
         enter(run, front, {7, 22, 5});
         front.take();
-        const std::int32_t k = run.engine.MCN.GETCN();
-        run.engine.TBMM[p].MS.SETVLAINT(recorded, k);
+        const std::int32_t k = run.engine().spinIndex();
+        quendrilo::RunTestAccess{run}.engine.TBMM[p].MS.SETVLAINT(recorded, k);
         front.limits[static_cast<std::size_t>(p)] = limit;
 
         run.SETTEXT(9, front);
@@ -254,7 +254,8 @@ void TestPipeline::alarmThreshold()
         QCOMPARE(events.value(0), alarm ? texts[p] : QStringLiteral("spin 9"));
         QCOMPARE(events.filter(QStringLiteral("message")).size(), alarm ? 1 : 0);
         // A zero is checked the same way.
-        run.engine.TBMM[p].MS.SETVLAINT(recorded, run.engine.MCN.GETCN());
+        quendrilo::RunTestAccess{run}.engine.TBMM[p].MS.SETVLAINT(recorded,
+                                                                  run.engine().spinIndex());
         run.SETTEXT(0, front);
         QCOMPARE(front.take().value(0), alarm ? texts[p] : QStringLiteral("spin 0"));
     }
@@ -266,9 +267,9 @@ void TestPipeline::threeAlarmsInPairOrder()
     Recorder front;
     enter(run, front, {7, 22, 5});
     front.take();
-    const std::int32_t k = run.engine.MCN.GETCN();
+    const std::int32_t k = run.engine().spinIndex();
     for (int p = 1; p <= 3; ++p) {
-        run.engine.TBMM[p].MS.SETVLAINT(-4, k);
+        quendrilo::RunTestAccess{run}.engine.TBMM[p].MS.SETVLAINT(-4, k);
         front.limits[static_cast<std::size_t>(p)] = 4;
     }
     run.SETTEXT(12, front);
@@ -288,11 +289,11 @@ void TestPipeline::zeroLossCountsFromTheNextNonZeroSpin()
     enter(run, front, {32, 15, 19, 4, 21, 0, 2, 25, 17});
     front.take();
     run.SETTEXT(0, front);
-    QCOMPARE(run.engine.TBMM[3].SIT.GETVLINT(), -5);
+    QCOMPARE(run.engine().runningBalance(3), -5);
     QCOMPARE(front.take().filter(QStringLiteral("message")), QStringList());
     run.SETTEXT(34, front);
     QCOMPARE(front.take().filter(QStringLiteral("message")), QStringList());
-    QCOMPARE(run.engine.TBMM[3].MS.GETVLAINT(run.engine.MCN.GETCN()), -8);
+    QCOMPARE(run.engine().recordedBalance(3), -8);
     run.SETTEXT(5, front);
     QCOMPARE(front.take().value(0), kAlarmEO);
 }
@@ -387,39 +388,39 @@ void TestPipeline::capacity()
     Recorder front;
     if (zerosFill) {
         enter(*run, front, {1, 2});
-        while (run->carnet.YT.GETCN() < 9989)
+        while (run->carnet().YT().GETCN() < 9989)
             run->SETTEXT(0, front);
     } else {
-        for (int i = 0; run->carnet.YT.GETCN() < 9989; ++i)
+        for (int i = 0; run->carnet().YT().GETCN() < 9989; ++i)
             run->SETTEXT(i % 36 + 1, front);
     }
-    QCOMPARE(run->carnet.YT.GETCN(), 9989);
+    QCOMPARE(run->carnet().YT().GETCN(), 9989);
     front.take();
 
     // The next entry passes the check and writes row 9990.
     run->SETTEXT(17, front);
     QCOMPARE(front.take().filter(QStringLiteral("message")), QStringList());
-    QCOMPARE(run->carnet.YT.GETCN(), 9990);
-    QCOMPARE(run->carnet.cellText(0, 9990), std::string("9990"));
+    QCOMPARE(run->carnet().YT().GETCN(), 9990);
+    QCOMPARE(run->carnet().cellText(0, 9990), std::string("9990"));
     QVERIFY(!run->closeRequested());
 
     // The one after meets the limit: message, close, and it is still
     // recorded, at row 9992.
-    const std::int32_t countBefore = run->rout.GETCN();
-    const std::int32_t kBefore = run->engine.MCN.GETCN();
+    const std::int32_t countBefore = run->rout().GETCN();
+    const std::int32_t kBefore = run->engine().spinIndex();
     run->SETTEXT(22, front);
     const QStringList events = front.take();
     QCOMPARE(events.mid(0, 3), (QStringList{kLimitMessage, "close", "spin 22"}));
     QVERIFY(events.contains(QStringLiteral("row 9992")));
     QVERIFY(run->closeRequested());
-    QCOMPARE(run->rout.GETCN(), countBefore + 1);
-    QCOMPARE(run->engine.MCN.GETCN(), kBefore + 1);
-    QCOMPARE(run->engine.PERM.GETVLAINT(kBefore + 1), 22);
-    QCOMPARE(run->carnet.YT.GETCN(), 9992);
-    QCOMPARE(run->carnet.cellText(0, 9992), std::string("9992"));
-    QCOMPARE(run->carnet.cellText(1, 9992), std::string("22"));
+    QCOMPARE(run->rout().GETCN(), countBefore + 1);
+    QCOMPARE(run->engine().spinIndex(), kBefore + 1);
+    QCOMPARE(run->engine().PERM().GETVLAINT(kBefore + 1), 22);
+    QCOMPARE(run->carnet().YT().GETCN(), 9992);
+    QCOMPARE(run->carnet().cellText(0, 9992), std::string("9992"));
+    QCOMPARE(run->carnet().cellText(1, 9992), std::string("22"));
     QCOMPARE(rowText(*run, 9991), QString());
-    QCOMPARE(run->carnet.lastWrittenRow(), 9992);
+    QCOMPARE(run->carnet().lastWrittenRow(), 9992);
 
     // Later entries are ignored.
     const QString lastRow = rowText(*run, 9992);
@@ -427,10 +428,10 @@ void TestPipeline::capacity()
         run->SETTEXT(n, front);
         QCOMPARE(front.take(), QStringList());
     }
-    QCOMPARE(run->rout.GETCN(), countBefore + 1);
-    QCOMPARE(run->engine.MCN.GETCN(), kBefore + 1);
-    QCOMPARE(run->carnet.YT.GETCN(), 9992);
-    QCOMPARE(run->carnet.lastWrittenRow(), 9992);
+    QCOMPARE(run->rout().GETCN(), countBefore + 1);
+    QCOMPARE(run->engine().spinIndex(), kBefore + 1);
+    QCOMPARE(run->carnet().YT().GETCN(), 9992);
+    QCOMPARE(run->carnet().lastWrittenRow(), 9992);
     QCOMPARE(rowText(*run, 9992), lastRow);
     QCOMPARE(rowText(*run, 9993), QString());
 }
@@ -457,13 +458,13 @@ void TestPipeline::rebuiltRunIsTheSame()
     const QStringList second = play(*rebuilt);
 
     QCOMPARE(second, first);
-    QCOMPARE(rebuilt->carnet.YT.GETCN(), original->carnet.YT.GETCN());
-    QCOMPARE(rebuilt->carnet.lastWrittenRow(), original->carnet.lastWrittenRow());
-    QVERIFY(original->carnet.lastWrittenRow() > 3500);
-    for (int row = 0; row <= original->carnet.lastWrittenRow(); ++row)
+    QCOMPARE(rebuilt->carnet().YT().GETCN(), original->carnet().YT().GETCN());
+    QCOMPARE(rebuilt->carnet().lastWrittenRow(), original->carnet().lastWrittenRow());
+    QVERIFY(original->carnet().lastWrittenRow() > 3500);
+    for (int row = 0; row <= original->carnet().lastWrittenRow(); ++row)
         QCOMPARE(rowText(*rebuilt, row), rowText(*original, row));
     for (int p = 1; p <= 3; ++p)
-        QCOMPARE(rebuilt->engine.TBMM[p].SIT.GETVLINT(), original->engine.TBMM[p].SIT.GETVLINT());
+        QCOMPARE(rebuilt->engine().runningBalance(p), original->engine().runningBalance(p));
 }
 
 QTEST_APPLESS_MAIN(TestPipeline)

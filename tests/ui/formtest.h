@@ -100,8 +100,8 @@ inline void enter(TForm1& form, const QList<int>& spins)
 // The balance of pair p recorded at the engine's current spin.
 inline int recordedBalance(const TForm1& form, int p)
 {
-    const Engine& e = form.run().engine;
-    return e.TBMM[p].MS.GETVLAINT(e.MCN.GETCN());
+    const Engine& e = form.run().engine();
+    return e.recordedBalance(p);
 }
 
 } // namespace quendrilo::ui::test

@@ -62,12 +62,12 @@ void TstFormCarnet::modelPassesTheModelTester()
 {
     Run run;
     Quiet front;
-    CarnetModel model(run.carnet);
+    CarnetModel model(run.carnet());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     int written = 0;
     for (int n : {4, 0, 17, 22, 0, 36, 1, 2, 3, 0, 0, 30}) {
         run.SETTEXT(n, front);
-        const int rows = run.carnet.YT.GETCN();
+        const int rows = run.carnet().YT().GETCN();
         if (rows > written)
             model.rowsWritten(written + 1, rows);
         written = rows;
@@ -154,7 +154,7 @@ void TstFormCarnet::zeroRowRepeatsThePreviousRow()
     TForm1 form;
     enter(form, {2, 19, 11, 30, 11, 0});
     const CarnetModel& model = form.carnetModel();
-    QCOMPARE(form.run().carnet.YT.GETCN(), 5);
+    QCOMPARE(form.run().carnet().YT().GETCN(), 5);
     QCOMPARE(model.gridText(0, 5), QStringLiteral("5"));
     QCOMPARE(model.gridText(1, 5), QStringLiteral("11"));
     QCOMPARE(gridRow(model, 5, 1), gridRow(model, 4, 1));
@@ -187,7 +187,7 @@ void TstFormCarnet::oneChangePerActionForTheRowsWritten()
 
     control<QSpinBox>(form, QStringLiteral("SpinEdit1"))->setValue(40);
     click(control<QPushButton>(form, QStringLiteral("Button2")));
-    QCOMPARE(form.run().carnet.YT.GETCN(), 41);
+    QCOMPARE(form.run().carnet().YT().GETCN(), 41);
     QCOMPARE(changes.size(), 1);
     const auto topLeft = changes[0][0].value<QModelIndex>();
     const auto bottomRight = changes[0][1].value<QModelIndex>();

@@ -148,9 +148,9 @@ void TstFormSpins::firstEntries()
     TForm1 form;
     enter(form, spins);
     QCOMPARE(lines(memo(form, 1)), numbers(spins));
-    QCOMPARE(form.run().rout.GETCN(), count);
-    QCOMPARE(form.run().engine.MCN.GETCN(), engineSpin);
-    QCOMPARE(form.run().carnet.YT.GETCN(), rows);
+    QCOMPARE(form.run().rout().GETCN(), count);
+    QCOMPARE(form.run().engine().spinIndex(), engineSpin);
+    QCOMPARE(form.run().carnet().YT().GETCN(), rows);
     QCOMPARE(lines(memo(form, 3)), blackRed);
     QCOMPARE(lines(memo(form, 4)).size(), blackRed.size());
     QCOMPARE(lines(memo(form, 5)).size(), blackRed.size());
@@ -189,7 +189,7 @@ void TstFormSpins::randomBatch()
     // Every drawn spin went through the whole pipeline.
     const qsizetype nonZero = std::count_if(
         spins.begin(), spins.end(), [](const QString& s) { return s != QLatin1String("0"); });
-    QCOMPARE(form.run().rout.GETCN(), nonZero);
+    QCOMPARE(form.run().rout().GETCN(), nonZero);
     QCOMPARE(lines(memo(form, 3)).size(), nonZero);
 }
 
@@ -221,8 +221,8 @@ void TstFormSpins::batchShowsWhatSingleEntriesShow()
         QCOMPARE(edit(batched, n)->text(), edit(single, n)->text());
         QCOMPARE(fieldColour(edit(batched, n)), fieldColour(edit(single, n)));
     }
-    const int rows = single.run().carnet.YT.GETCN();
-    QCOMPARE(batched.run().carnet.YT.GETCN(), rows);
+    const int rows = single.run().carnet().YT().GETCN();
+    QCOMPARE(batched.run().carnet().YT().GETCN(), rows);
     for (int row = 1; row <= rows; ++row) {
         for (int col = 0; col < 35; ++col)
             QCOMPARE(batched.carnetModel().gridText(col, row),
@@ -266,12 +266,11 @@ void TstFormSpins::onlyFollowedPairsShowTheirBet()
 {
     TForm1 form;
     enter(form, kRedThreeEvenTwo);
-    const Engine& e = form.run().engine;
-    const int k = e.MCN.GETCN();
-    QCOMPARE(e.TBMM[1].MP.GETVLASTR(k), std::string("R"));
-    QCOMPARE(e.TBMM[1].MT.GETVLAINT(k), 3);
-    QCOMPARE(e.TBMM[3].MP.GETVLASTR(k), std::string("E"));
-    QCOMPARE(e.TBMM[3].MT.GETVLAINT(k), 2);
+    const Engine& e = form.run().engine();
+    QCOMPARE(std::string(e.netLetter(1)), std::string("R"));
+    QCOMPARE(e.netStake(1), 3);
+    QCOMPARE(std::string(e.netLetter(3)), std::string("E"));
+    QCOMPARE(e.netStake(3), 2);
 
     // Only the black/red pair is followed: its stake on the red box.
     QCOMPARE(edit(form, 7)->text(), QStringLiteral("3"));
@@ -340,16 +339,16 @@ void TstFormSpins::alarmComesAtTheNextEntry()
     int countUnderAlarm = -1;
     messages_->onMessage = [&](const QString&) {
         spinsUnderAlarm = lines(memo(form, 1));
-        countUnderAlarm = form.run().rout.GETCN();
+        countUnderAlarm = form.run().rout().GETCN();
     };
-    const int before = form.run().rout.GETCN();
+    const int before = form.run().rout().GETCN();
     click(control<QToolButton>(form, QStringLiteral("SpeedButton5")));
     QCOMPARE(messages_->texts, QStringList{kAlarmRN});
     QCOMPARE(spinsUnderAlarm, numbers(kBlackRedToMinus10));
     QCOMPARE(countUnderAlarm, before);
     // Then the spin is taken as usual.
     QCOMPARE(lines(memo(form, 1)).last(), QStringLiteral("5"));
-    QCOMPARE(form.run().rout.GETCN(), before + 1);
+    QCOMPARE(form.run().rout().GETCN(), before + 1);
 }
 
 void TstFormSpins::alarmThreshold_data()
@@ -407,11 +406,11 @@ void TstFormSpins::capacityStop()
     TForm1 form;
     form.show();
     fillNotebook(form, 9989);
-    QCOMPARE(form.run().carnet.YT.GETCN(), 9989);
+    QCOMPARE(form.run().carnet().YT().GETCN(), 9989);
     const qsizetype spins = lines(memo(form, 1)).size();
 
     form.SETTEXT(7);
-    QCOMPARE(form.run().carnet.YT.GETCN(), 9990);
+    QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
     QCOMPARE(form.carnetModel().gridText(1, 9990), QStringLiteral("7"));
     QVERIFY(messages_->texts.isEmpty());
     QVERIFY(form.isVisible());
@@ -457,7 +456,7 @@ void TstFormSpins::batchEndsAtTheCapacityStop()
     QCOMPARE(shownUnderMessage, spins + 1);
     QCOMPARE(rowUnderMessage, QStringLiteral("9990"));
     QCOMPARE(lines(memo(form, 1)).size(), spins + 2);
-    QCOMPARE(form.run().carnet.YT.GETCN(), 9992);
+    QCOMPARE(form.run().carnet().YT().GETCN(), 9992);
     QVERIFY(!form.isVisible());
 }
 
@@ -498,7 +497,7 @@ void TstFormSpins::longSession()
     QCOMPARE(lines(memo(form, 3)), blackRed);
     QCOMPARE(lines(memo(form, 4)), highLow);
     QCOMPARE(lines(memo(form, 5)), evenOdd);
-    QCOMPARE(form.run().carnet.YT.GETCN(), rows);
+    QCOMPARE(form.run().carnet().YT().GETCN(), rows);
     QCOMPARE(model->gridText(0, rows + 1), QString());
     QCOMPARE(changes.size(), rows);
     QVERIFY(messages_->texts.isEmpty());
