@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a release build and prints the five figures:
+# Builds the benchmarks in a release build and prints the six figures:
 # the engine per spin, the window's full run and its opening, the replay
-# as a process, and the replay's peak memory.
+# as a process, the replay's peak memory, and rebuilding a run's statistics.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BENCH=ON \
       -DQUENDRILO_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_engine bench_window bench_replay quendrilo
+cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay quendrilo
 
 echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
@@ -23,3 +23,6 @@ awk 'BEGIN { srand(7); for (i = 0; i < 9991; i++) print 1 + int(rand() * 36) }' 
 /usr/bin/time -v "$build/bin/quendrilo" --replay "$full" --carnet /dev/null 2>&1 \
     | grep -E "Maximum resident" | sed 's/^\s*/\/usr\/bin\/time -v: /'
 rm -f "$full"
+echo "== 6. statistics"
+"$build/bench/bench_stats" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E "median|Benchmark"
