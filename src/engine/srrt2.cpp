@@ -1,24 +1,6 @@
 #include "engine/srrt2.h"
 
-#include <limits>
-
 namespace quendrilo {
-
-std::int32_t saturate32(std::int64_t v)
-{
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
-}
-
-std::string_view Engine::pairLetter(std::int32_t p, std::int32_t IX) const
-{
-    switch (p) {
-    case 1: return rout_.viewRNX(IX);
-    case 2: return rout_.viewPMX(IX);
-    default: return rout_.viewOEX(IX);
-    }
-}
 
 std::string_view Engine::betLetter(std::int32_t i) const
 {
@@ -30,14 +12,23 @@ std::string_view Engine::betLetter(std::int32_t i) const
 void Engine::SET03()
 {
     const std::int32_t n = rout_.GETCN();
+    // Each pair's letter of the spin just come, and of the one before.
+    std::array<std::string_view, kPairCount> now, before;
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        now[static_cast<std::size_t>(p - 1)] = pairLetter(p, n);
+        before[static_cast<std::size_t>(p - 1)] = pairLetter(p, n - 1);
+    }
+
     for (std::int32_t i = 1; i <= 6; ++i) {
+        const auto pair = static_cast<std::size_t>((i - 1) / 2);
+        // Odd sub-systems (S) bet the spin just come, even ones (A) the one before.
+        const std::string_view bet = i % 2 == 1 ? now[pair] : before[pair];
         SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
-        const std::string_view bet = betLetter(i);
         s.MP.SETVLASTR(bet, j);
 
-        if (sameText(s.MP.viewVLASTR(j - 1), pairLetter((i + 1) / 2, n)))
+        if (sameText(s.MP.viewVLASTR(j - 1), now[pair]))
             SETPIU(i);
         else
             SETMENO(i);

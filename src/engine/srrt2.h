@@ -5,7 +5,9 @@
 #include "intake/rout.h"
 #include "store/onebased.h"
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,12 @@ inline const std::string XXO{pairFacts(3).second};
 // Amounts are 32-bit. Sums are taken in 64 bits and kept at the 32-bit
 // bounds, so a run that drives a balance past them stops there instead
 // of wrapping round.
-std::int32_t saturate32(std::int64_t v);
+constexpr std::int32_t saturate32(std::int64_t v)
+{
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
 
 // The betting engine of one run: six single-side sub-systems, two per
 // even-chance pair, and one net bet per pair.
@@ -92,7 +99,10 @@ private:
                 std::int32_t V5);
 
     // The pair's letter of history slot IX: 1 black/red, 2 high/low, 3 even/odd.
-    std::string_view pairLetter(std::int32_t p, std::int32_t IX) const;
+    std::string_view pairLetter(std::int32_t p, std::int32_t IX) const
+    {
+        return rout_.viewLetter(p, IX);
+    }
     // The bet a sub-system records at the current spin.
     std::string_view betLetter(std::int32_t i) const;
     // Whether L is one of pair p's two letters, that is, a bet.

@@ -18,26 +18,37 @@ void Rout::SETALL(std::int32_t NUM)
 
 void Rout::SETRNX(std::int32_t NUM)
 {
-    // The scan runs over all 18 slots of both tables.
-    for (int I = 1; I <= 18; ++I) {
-        if (TBNN_[I] == NUM)
-            RN.SETVLASTR("N", CN);
-        if (TBRR_[I] == NUM)
-            RN.SETVLASTR("R", CN);
-    }
+    if (NUM < 0 || NUM >= static_cast<std::int32_t>(colour_.size()))
+        return; // in neither table
+    if (const std::string_view letter = colour_[static_cast<std::size_t>(NUM)]; !letter.empty())
+        RN().SETVLASTR(letter, CN);
+}
+
+void Rout::scanColours()
+{
+    // The 18 slots of both tables, black then red, read once for every
+    // number whenever a table is filled.
+    colour_.fill({});
+    auto mark = [this](const OneBased<std::int32_t, 20>& table, std::string_view letter) {
+        for (int I = 1; I <= 18; ++I)
+            if (table[I] >= 0 && table[I] < static_cast<std::int32_t>(colour_.size()))
+                colour_[static_cast<std::size_t>(table[I])] = letter;
+    };
+    mark(TBNN_, XXN_);
+    mark(TBRR_, XXR_);
 }
 
 void Rout::SETPMX(std::int32_t NUM)
 {
     if (NUM >= 1 && NUM <= 18)
-        PM.SETVLASTR("M", CN);
+        PM().SETVLASTR("M", CN);
     else if (NUM > 18)
-        PM.SETVLASTR("P", CN);
+        PM().SETVLASTR("P", CN);
 }
 
 void Rout::SETOEX(std::int32_t NUM)
 {
-    OE.SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
+    OE().SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
 }
 
 void Rout::SETDOZZINE(std::int32_t NUM)
@@ -78,6 +89,7 @@ void Rout::SETTBRR()
         TBRR_[CN] = n;
     }
     GETCNCL();
+    scanColours();
 }
 
 void Rout::SETTBNN()
@@ -88,6 +100,7 @@ void Rout::SETTBNN()
         TBNN_[CN] = n;
     }
     GETCNCL();
+    scanColours();
 }
 
 } // namespace quendrilo

@@ -1,5 +1,6 @@
 #include "run/carnet.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quendrilo {
@@ -17,18 +18,6 @@ constexpr std::array<std::string_view, 2 * kPairCount> kLetters{kPairs[0].first,
                                                                 kPairs[1].first, kPairs[1].second,
                                                                 kPairs[2].first, kPairs[2].second};
 constexpr auto kKnownTexts = static_cast<std::int32_t>(kHeader.size() + kLetters.size());
-
-constexpr std::array<std::int8_t, 256> letterIds()
-{
-    std::array<std::int8_t, 256> ids{};
-    for (auto& id : ids)
-        id = -1;
-    for (std::size_t i = 0; i < kLetters.size(); ++i)
-        ids[static_cast<unsigned char>(kLetters[i][0])] =
-            static_cast<std::int8_t>(kHeader.size() + i);
-    return ids;
-}
-constexpr std::array<std::int8_t, 256> kLetterIds = letterIds();
 
 } // namespace
 
@@ -54,36 +43,28 @@ Carnet::Row* Carnet::rowFor(int row)
     if (rows_.size() < wanted) {
         if (rows_.capacity() < wanted)
             rows_.reserve(std::max<std::size_t>({wanted, 2 * rows_.capacity(), 256}));
-        rows_.resize(wanted, Row{});
+        if (wanted == rows_.size() + 1)
+            rows_.emplace_back(); // all zero: a row of empty cells
+        else
+            rows_.resize(wanted);
     }
     return &rows_[static_cast<std::size_t>(row)];
 }
 
-void Carnet::put(Row* row, std::int32_t number)
+std::array<std::int8_t, 256> Carnet::letterIds()
 {
-    const int col = XT_.GETCN();
-    if (!row || col < 0 || col >= USED_COLUMNS)
-        return;
-    row->value[static_cast<std::size_t>(col)] = number;
-    row->kind[static_cast<std::size_t>(col)] = Cell::Kind::Number;
+    std::array<std::int8_t, 256> ids{};
+    ids.fill(-1);
+    for (std::size_t i = 0; i < kLetters.size(); ++i)
+        ids[static_cast<unsigned char>(kLetters[i][0])] =
+            static_cast<std::int8_t>(kHeader.size() + i);
+    return ids;
 }
 
-void Carnet::put(Row* row, std::string_view text)
-{
-    const int col = XT_.GETCN();
-    if (!row || col < 0 || col >= USED_COLUMNS)
-        return;
-    row->value[static_cast<std::size_t>(col)] = text.empty() ? 0 : textId(text);
-    row->kind[static_cast<std::size_t>(col)] = text.empty() ? Cell::Kind::Empty : Cell::Kind::Text;
-}
+const std::array<std::int8_t, 256> Carnet::kLetterIds = Carnet::letterIds();
 
-std::int32_t Carnet::textId(std::string_view text)
+std::int32_t Carnet::otherTextId(std::string_view text)
 {
-    if (text.size() == 1) {
-        const std::int8_t id = kLetterIds[static_cast<unsigned char>(text[0])];
-        if (id >= 0)
-            return id;
-    }
     for (std::size_t i = 0; i < kHeader.size(); ++i)
         if (kHeader[i] == text)
             return static_cast<std::int32_t>(i);
@@ -108,41 +89,46 @@ std::string_view Carnet::textOf(std::int32_t id) const
 void Carnet::HEADST()
 {
     XT_.SETCNCL();
-    for (std::string_view title : kHeader) {
+    Row* row = rowFor(0);
+    for (std::size_t i = 0; i < kHeader.size(); ++i) {
         XT_.SETCN();
-        put(rowFor(0), title);
+        row->putText(XT_.GETCN(), static_cast<std::int32_t>(i));
     }
 }
 
 void Carnet::SETABEL(const Engine& eng)
 {
+    // The column cursor runs along the row as each cell is written; it is
+    // kept in a local and left where the row ends.
     XT_.SETCNCL();
     YT_.SETCN();
     const std::int32_t r = YT_.GETCN();
-    const std::int32_t k = eng.spinIndex();
     Row* row = rowFor(r);
+    if (!row)
+        return;
+    int col = 0;
+    auto number = [&](std::int32_t value) { row->putNumber(col++, value); };
+    auto text = [&](std::string_view value) {
+        if (value.empty())
+            row->putEmpty(col++);
+        else
+            row->putText(col++, textId(value));
+    };
 
-    put(row, r);
-    XT_.SETCN();
-    put(row, eng.PERM().GETVLAINT(k));
+    number(r);
+    number(eng.PERM().GETVLAINT(eng.spinIndex()));
     for (std::int32_t i = 1; i <= 6; ++i) {
-        XT_.SETCN();
-        put(row, eng.step(i));
-        XT_.SETCN();
-        put(row, eng.betLetterOf(i));
-        XT_.SETCN();
-        put(row, eng.stakeOf(i));
-        XT_.SETCN();
-        put(row, eng.recordedOf(i));
+        number(eng.step(i));
+        text(eng.betLetterOf(i));
+        number(eng.stakeOf(i));
+        number(eng.recordedOf(i));
     }
-    for (std::int32_t p = 1; p <= 3; ++p) {
-        XT_.SETCN();
-        put(row, eng.netLetter(p));
-        XT_.SETCN();
-        put(row, eng.netStake(p));
-        XT_.SETCN();
-        put(row, eng.recordedBalance(p));
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        text(eng.netLetter(p));
+        number(eng.netStake(p));
+        number(eng.recordedBalance(p));
     }
+    XT_.SETCNTO(col - 1);
 }
 
 } // namespace quendrilo

@@ -78,14 +78,33 @@ private:
     struct Row {
         std::array<std::int32_t, USED_COLUMNS> value;
         std::array<Cell::Kind, USED_COLUMNS> kind;
+
+        // Column `col` (0 to 34) of the row.
+        void putNumber(int col, std::int32_t number) { put(col, number, Cell::Kind::Number); }
+        void putText(int col, std::int32_t id) { put(col, id, Cell::Kind::Text); }
+        void putEmpty(int col) { put(col, 0, Cell::Kind::Empty); }
+        void put(int col, std::int32_t v, Cell::Kind k)
+        {
+            value[static_cast<std::size_t>(col)] = v;
+            kind[static_cast<std::size_t>(col)] = k;
+        }
     };
 
     int rowsUsed() const { return static_cast<int>(rows_.size()); }
-    // Writes at column XT.CN of `row`; nothing past the grid.
-    void put(Row* row, std::int32_t number);
-    void put(Row* row, std::string_view text);
     Row* rowFor(int row);
-    std::int32_t textId(std::string_view text);
+    // The id of a text; the letters' ids are looked up by their byte.
+    std::int32_t textId(std::string_view text)
+    {
+        if (text.size() == 1) {
+            const std::int8_t id = kLetterIds[static_cast<unsigned char>(text[0])];
+            if (id >= 0) [[likely]]
+                return id;
+        }
+        return otherTextId(text);
+    }
+    std::int32_t otherTextId(std::string_view text);
+    static std::array<std::int8_t, 256> letterIds();
+    static const std::array<std::int8_t, 256> kLetterIds;
     std::string_view textOf(std::int32_t id) const;
 
     DIVERS XT_;

@@ -1,13 +1,53 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quendrilo {
+
+// One series of a store: slots 1 to `Capacity`. Room for every slot is
+// taken on the first write, so a slot never moves, but nothing is written
+// beyond the highest slot reached: slots up to it that were skipped are
+// zero-filled when the frontier passes them, and a read past it gives the
+// neutral value. A run touches only the slots it reaches, and the stores
+// that only count cost nothing.
+template <typename T, std::int32_t Capacity> class Series {
+public:
+    Series() = default;
+    Series(Series&&) noexcept = default;
+    Series& operator=(Series&&) noexcept = default;
+
+    // Whether slot IX has been reached; IX outside 1..Capacity never is.
+    bool reached(std::int32_t IX) const
+    {
+        return static_cast<std::uint32_t>(IX - 1) < static_cast<std::uint32_t>(size_);
+    }
+    // Slot IX, which must have been reached.
+    const T& at(std::int32_t IX) const { return slots_[static_cast<std::size_t>(IX - 1)]; }
+    // Slot IX, 1..Capacity, for writing; reached from now on.
+    T& slot(std::int32_t IX)
+    {
+        if (IX > size_)
+            advanceTo(IX);
+        return slots_[static_cast<std::size_t>(IX - 1)];
+    }
+
+private:
+    void advanceTo(std::int32_t IX)
+    {
+        if (!slots_)
+            slots_.reset(new T[Capacity]); // left unwritten until reached
+        for (auto i = static_cast<std::size_t>(size_); i < static_cast<std::size_t>(IX); ++i)
+            slots_[i] = T{};
+        size_ = IX;
+    }
+
+    std::unique_ptr<T[]> slots_;
+    std::int32_t size_ = 0; // slots 1..size_ have been reached
+};
 
 // The indexed value store: a counter, four scalars and three series
 // indexed 1 to 9999. Every counter and per-spin series of the run is one.
@@ -15,10 +55,6 @@ namespace quendrilo {
 // An index outside 1..9999 never touches memory: a write is dropped and a
 // read gives the neutral value (0, "" or false).
 //
-// A series takes room for all its slots on its first write and is then
-// zero-filled up to the highest index written (by doubling): a run
-// touches only the slots it reaches, and the many stores that only count
-// cost nothing. The slots never move.
 // Strings of up to seven bytes (every letter of the run) are kept in the
 // slot itself; a longer one is kept aside, under its index.
 class DIVERS {
@@ -53,17 +89,14 @@ public:
     void SETVLAINT(std::int32_t VL, std::int32_t IX)
     {
         if (inRange(IX))
-            slot(VLAINT, IX) = VL;
+            VLAINT.slot(IX) = VL;
     }
-    std::int32_t GETVLAINT(std::int32_t IX) const
-    {
-        return inRange(IX) && written(VLAINT, IX) ? VLAINT[index(IX)] : 0;
-    }
+    std::int32_t GETVLAINT(std::int32_t IX) const { return VLAINT.reached(IX) ? VLAINT.at(IX) : 0; }
     void SETVLASTR(std::string_view VL, std::int32_t IX)
     {
         if (!inRange(IX))
             return;
-        TextSlot& s = slot(VLASTR, IX);
+        TextSlot& s = VLASTR.slot(IX);
         if (s.size == kLong || VL.size() > sizeof s.bytes) {
             setLongText(s, VL, IX);
             return;
@@ -74,20 +107,17 @@ public:
     // The same slot, without a copy: valid until the slot is written again.
     std::string_view viewVLASTR(std::int32_t IX) const
     {
-        if (!inRange(IX) || !written(VLASTR, IX))
+        if (!VLASTR.reached(IX))
             return {};
-        const TextSlot& s = VLASTR[index(IX)];
+        const TextSlot& s = VLASTR.at(IX);
         return s.size == kLong ? longText(IX) : std::string_view(s.bytes, s.size);
     }
     void SETVLABOOL(bool VL, std::int32_t IX)
     {
         if (inRange(IX))
-            slot(VLABOOL, IX) = VL ? 1 : 0;
+            VLABOOL.slot(IX) = VL ? 1 : 0;
     }
-    bool GETVLABOOL(std::int32_t IX) const
-    {
-        return inRange(IX) && written(VLABOOL, IX) ? VLABOOL[index(IX)] != 0 : false;
-    }
+    bool GETVLABOOL(std::int32_t IX) const { return VLABOOL.reached(IX) && VLABOOL.at(IX) != 0; }
 
 private:
     std::int32_t CN = 0;
@@ -114,29 +144,9 @@ private:
     void setLongText(TextSlot& s, std::string_view VL, std::int32_t IX);
     std::string_view longText(std::int32_t IX) const;
 
-    template <typename T> using Series = std::vector<T>;
-
-    static std::size_t index(std::int32_t IX) { return static_cast<std::size_t>(IX - 1); }
-    template <typename T> static bool written(const Series<T>& series, std::int32_t IX)
-    {
-        return index(IX) < series.size();
-    }
-    template <typename T> static T& slot(Series<T>& series, std::int32_t IX)
-    {
-        if (!written(series, IX)) {
-            // Room for the whole series is taken on the first write, so the
-            // slots never move: a view of a slot outlives writes to others.
-            if (series.capacity() < static_cast<std::size_t>(CAPACITY))
-                series.reserve(static_cast<std::size_t>(CAPACITY));
-            const std::size_t wanted = std::max(index(IX) + 1, series.size() * 2);
-            series.resize(std::min(wanted, static_cast<std::size_t>(CAPACITY)));
-        }
-        return series[index(IX)];
-    }
-
-    Series<std::int32_t> VLAINT;
-    Series<TextSlot> VLASTR;
-    Series<std::uint8_t> VLABOOL; // not vector<bool>: plain bytes
+    Series<std::int32_t, CAPACITY> VLAINT;
+    Series<TextSlot, CAPACITY> VLASTR;
+    Series<std::uint8_t, CAPACITY> VLABOOL; // plain bytes
     std::map<std::int32_t, std::string> longTexts_;
 };
 
