@@ -56,8 +56,7 @@ std::optional<int> descriptorOf(std::string_view path)
         const std::string_view digits = path.substr(folder.size());
         int fd = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
-        if (ec == std::errc() && end == digits.data() + digits.size() && !digits.empty() &&
-            digits.front() != '+')
+        if (ec == std::errc() && end == digits.data() + digits.size() && digits.front() != '-')
             return fd;
     }
     return std::nullopt;
