@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a release build and prints the six figures:
-# the engine per spin, the window's full run and its opening, the replay
-# as a process, the replay's peak memory, and rebuilding a run's statistics.
+# Builds the benchmarks in a release build and prints the figures: the
+# engine per spin, the window's full run and its opening, the replay as a
+# process and its peak memory, rebuilding a run's statistics, the spin
+# scanner per spin, and the peak memory of a replay fed 2 GB of spins
+# through a pipe.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BENCH=ON \
       -DQUENDRILO_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay quendrilo
+cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay \
+      bench_files quendrilo
 
 echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
@@ -26,3 +29,18 @@ rm -f "$full"
 echo "== 6. statistics"
 "$build/bench/bench_stats" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E "median|Benchmark"
+echo "== 7. spin scanner"
+"$build/bench/bench_files" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    2>/dev/null | grep -E "median|Benchmark"
+echo "== 8. replay of 2 GB of spins through a pipe"
+# The input goes through a pipe, so that nothing but the replay itself
+# could hold it; the replay stops playing at its capacity and only checks
+# the rest, in memory that must not grow with the input (target: under 64 MB).
+# (yes ends by SIGPIPE once head has had enough: the status that counts is
+# the replay's, shown by time.)
+log="$(mktemp)"
+(set +o pipefail
+ yes "1 2 3 4 5 6 7 8 9 10" | head -c 2G \
+     | /usr/bin/time -v "$build/bin/quendrilo" --replay - --carnet /dev/null 2>"$log")
+grep -E "Maximum resident|Elapsed|Exit status" "$log" | sed 's/^\s*/\/usr\/bin\/time -v: /'
+rm -f "$log"

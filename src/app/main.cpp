@@ -3,7 +3,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,11 +13,16 @@ int main(int argc, char* argv[])
 {
     using namespace quendrilo;
 
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const cli::CommandLine cl = cli::parseCommandLine(args);
+    cli::CommandLine cl;
+    try {
+        cl = cli::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fputs("quendrilo: out of memory\n", stderr);
+        return replay::kExitFailure;
+    }
     if (cl.mode != cli::Mode::Window) {
         std::ios::sync_with_stdio(false);
-        return cli::commandLineMain(cl, std::cin, std::cout, std::cerr);
+        return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr);
     }
 
     QApplication app(argc, argv);

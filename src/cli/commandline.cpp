@@ -1,14 +1,18 @@
 #include "cli/commandline.h"
 
+#include "files/quote.h"
 #include "files/spinreader.h"
 
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
 namespace quendrilo::cli {
 
+using files::quoteName;
+using replay::kExitFailure;
 using replay::kExitOk;
 using replay::kExitUsage;
 
@@ -52,7 +56,7 @@ std::string parseFollow(const std::string& list, std::array<bool, 3>& follow)
     for (const std::string& name : splitList(list)) {
         const auto p = pairIndex(name);
         if (!p)
-            return "--follow: '" + name + "' is not one of nr, pm, eo";
+            return "--follow: " + quoteName(name) + " is not one of nr, pm, eo";
         follow[*p] = true;
     }
     return {};
@@ -64,15 +68,16 @@ std::string parseStopLoss(const std::string& list, std::array<std::int32_t, 3>& 
     for (const std::string& item : splitList(list)) {
         const std::size_t eq = item.find('=');
         if (eq == std::string::npos)
-            return "--stop-loss: '" + item + "' is not of the form pair=limit";
+            return "--stop-loss: " + quoteName(item) + " is not of the form pair=limit";
         const auto p = pairIndex(std::string_view(item).substr(0, eq));
         if (!p)
-            return "--stop-loss: '" + item.substr(0, eq) + "' is not one of nr, pm, eo";
+            return "--stop-loss: " + quoteName(item.substr(0, eq)) + " is not one of nr, pm, eo";
         if (seen[*p])
             return "--stop-loss: " + item.substr(0, eq) + " is given twice";
         const auto value = limitValue(std::string_view(item).substr(eq + 1));
         if (!value)
-            return "--stop-loss: '" + item.substr(eq + 1) + "' is not a limit from 0 to 999";
+            return "--stop-loss: " + quoteName(item.substr(eq + 1)) +
+                   " is not a limit from 0 to 999";
         seen[*p] = true;
         limits[*p] = *value;
     }
@@ -91,6 +96,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
     };
 
     std::optional<std::string> replay, carnet, follow, stopLoss;
+    bool force = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         std::optional<std::string> inlineValue;
@@ -107,6 +113,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             cl.mode = arg == "--version" ? Mode::Version : Mode::Help;
             return cl;
         }
+        if (arg == "--force") {
+            if (inlineValue)
+                return fail("--force takes no value");
+            if (force)
+                return fail("--force is given twice");
+            force = true;
+            continue;
+        }
         std::optional<std::string>* slot = nullptr;
         if (arg == "--replay")
             slot = &replay;
@@ -117,9 +131,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         else if (arg == "--stop-loss")
             slot = &stopLoss;
         else if (arg.rfind('-', 0) == 0 && arg != "-")
-            return fail("unknown option '" + arg + "'");
+            return fail("unknown option " + quoteName(arg));
         else
-            return fail("unexpected argument '" + arg + "'");
+            return fail("unexpected argument " + quoteName(arg));
 
         if (*slot)
             return fail(arg + " is given twice");
@@ -135,6 +149,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
     if (!replay) {
         if (carnet || follow || stopLoss)
             return fail("--carnet, --follow and --stop-loss go with --replay");
+        if (force)
+            return fail("--force goes with --carnet");
         cl.mode = Mode::Window;
         return cl;
     }
@@ -142,10 +158,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         return fail("--replay needs a file name, or - for standard input");
     if (carnet && carnet->empty())
         return fail("--carnet needs a file name");
+    if (force && !carnet)
+        return fail("--force goes with --carnet");
 
     cl.mode = Mode::Replay;
     cl.options.input = *replay;
     cl.options.carnet = carnet;
+    cl.options.force = force;
     if (follow) {
         if (std::string e = parseFollow(*follow, cl.options.follow); !e.empty())
             return fail(e);
@@ -159,14 +178,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
 
 std::string usageText()
 {
-    return "Usage: quendrilo [--replay FILE [--carnet OUT] [--follow LIST] [--stop-loss LIST]]\n"
+    return "Usage: quendrilo [--replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
+           "                 [--stop-loss LIST]]\n"
            "\n"
            "With no option, opens the window.\n"
            "\n"
            "  --replay FILE     play every spin of FILE (- for standard input) with no\n"
            "                    window, then write the notebook as CSV\n"
            "  --carnet OUT      write the CSV to OUT (replaced whole, or left as it was);\n"
-           "                    standard output without it\n"
+           "                    standard output without it; /dev/stdout, /dev/stderr and\n"
+           "                    /dev/fd/N are written as they stand (appended to after >>)\n"
+           "  --force           replace OUT even when it is read-only\n"
            "  --follow LIST     pairs followed: a comma-separated subset of nr, pm, eo\n"
            "                    (default nr)\n"
            "  --stop-loss LIST  stop-loss limits, such as nr=10,eo=5, each 0 to 999\n"
@@ -176,10 +198,12 @@ std::string usageText()
            "\n"
            "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends;\n"
            "'#' starts a comment to the end of its line. Alarms and the capacity message\n"
-           "are written to standard error as 'spin N: TEXT'.\n"
+           "are written to standard error as 'spin N: TEXT', once the whole of FILE is\n"
+           "read and accepted. A byte-order mark at the start of FILE is skipped.\n"
            "\n"
            "Exit status: 0 done, 1 a file could not be read or written, 2 bad options or\n"
-           "a refused input.\n";
+           "a refused input. Names and tokens in messages show any byte that is not\n"
+           "printable ASCII as \\xNN.\n";
 }
 
 std::string versionText()
@@ -187,18 +211,29 @@ std::string versionText()
     return std::string(kProgram) + " " + QUENDRILO_VERSION + "\n";
 }
 
-int commandLineMain(const CommandLine& cl, std::istream& in, std::ostream& out, std::ostream& err)
+int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardInput,
+                    std::ostream& out, std::ostream& err)
 {
-    switch (cl.mode) {
-    case Mode::Help: out << usageText(); return kExitOk;
-    case Mode::Version: out << versionText(); return kExitOk;
-    case Mode::UsageError:
-        err << kProgram << ": " << cl.error << " (see --help)\n";
-        return kExitUsage;
-    case Mode::Replay: return replay::runReplay(cl.options, in, out, err);
-    case Mode::Window: break;
+    try {
+        switch (cl.mode) {
+        case Mode::Help: out << usageText(); return kExitOk;
+        case Mode::Version: out << versionText(); return kExitOk;
+        case Mode::UsageError:
+            err << kProgram << ": " << cl.error << " (see --help)\n";
+            return kExitUsage;
+        case Mode::Replay: return replay::runReplay(cl.options, standardInput, out, err);
+        case Mode::Window: break;
+        }
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": out of memory\n";
+        return kExitFailure;
     }
     return kExitUsage;
+}
+
+int commandLineMain(const CommandLine& cl, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    return commandLineMain(cl, files::streamReader(in), out, err);
 }
 
 } // namespace quendrilo::cli

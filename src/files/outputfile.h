@@ -7,12 +7,57 @@
 
 namespace quendrilo::files {
 
-// Writes to `path` what `produce` hands to its sink, through a temporary
-// file in the same folder that is renamed over `path` at the end: `path`
-// holds either its old content or all of the new. A device or a pipe is
-// written as it stands. On failure returns false with the reason in
-// `error`; `produce` returns false when it failed itself.
-bool writeFileAtomically(const std::string& path, const std::function<bool(const Sink&)>& produce,
-                         std::string& error);
+// Hands the whole output to a sink, piece by piece; false when it failed,
+// itself or because the sink did.
+using Producer = std::function<bool(const Sink&)>;
+
+struct WriteOptions {
+    // Replace a file even when its permission bits do not let this process
+    // write to it (see writeFileAtomically).
+    bool force = false;
+};
+
+enum class WriteStatus {
+    Written,
+    ReadOnly, // refused: the file is read-only and `force` was not given
+    Failed,
+};
+
+// Writes to `path` what `produce` hands to its sink: `path` ends up with
+// either its old content or all of the new.
+//
+// - A descriptor of this process, named as /dev/stdin, /dev/stdout,
+//   /dev/stderr, /dev/fd/N, /proc/self/fd/N or /proc/thread-self/fd/N, is
+//   written through that descriptor as it stands (where a shell appends, at
+//   the end), and left open.
+// - Symbolic links are followed one by one to the file they end at; a link
+//   to nothing gets its target created, and more than 40 links in a row (a
+//   loop) are refused, as the system refuses them ("Too many levels of
+//   symbolic links").
+// - A device, a pipe or another file that is not a regular one is written
+//   as it stands.
+// - A regular file, or a new one, is written to a temporary file with a
+//   short hidden name in the same folder (".quendrilo-XXXXXX"), synced, then
+//   renamed over it. The file replaced keeps its mode, and its owner and
+//   group where this process may set them; a new file gets the mode the
+//   system gives new files (0666 less the umask, or the folder's default
+//   access list). While the temporary file exists, a SIGHUP, SIGINT or
+//   SIGTERM (one not ignored) removes it, then ends the process as the
+//   signal would have.
+// - An existing regular file that is read-only for this process is refused
+//   (ReadOnly), unless `options.force`. Read-only is decided from its
+//   permission bits, as for writing to it, not from what the process is
+//   allowed to do: the owner's, the group's or the others' write bit,
+//   whichever applies to the effective user; for root, which may write to
+//   anything, a file with no write bit at all.
+//
+// On failure, `error` says why: "cannot write 'PATH': REASON" (the path
+// quoted as quoteName() does) and nothing is left behind. An exception
+// from `produce` goes on to the caller, the temporary file removed.
+WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
+                                const WriteOptions& options, std::string& error);
+
+// The same with the default options: true when written.
+bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error);
 
 } // namespace quendrilo::files

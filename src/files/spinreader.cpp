@@ -2,17 +2,6 @@
 
 namespace quendrilo::files {
 
-namespace {
-
-constexpr std::size_t kQuotedMax = 40;
-
-bool isSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == ',';
-}
-
-} // namespace
-
 std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t max)
 {
     if (text.empty())
@@ -28,59 +17,36 @@ std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t m
     return value;
 }
 
-std::string quoteToken(std::string_view token)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "'";
-    const bool cut = token.size() > kQuotedMax;
-    for (char ch : token.substr(0, kQuotedMax)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7f && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        }
-    }
-    if (cut)
-        out += "...";
-    out += "'";
-    return out;
-}
-
 SpinList readSpins(std::string_view text)
 {
     SpinList result;
-    int line = 1;
-    std::size_t lineStart = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            lineStart = ++i;
-        } else if (isSeparator(c)) {
-            ++i;
-        } else if (c == '#') {
-            while (i < text.size() && text[i] != '\n')
-                ++i;
-        } else {
-            const std::size_t start = i;
-            while (i < text.size() && !isSeparator(text[i]) && text[i] != '#')
-                ++i;
-            const std::string_view token = text.substr(start, i - start);
-            const std::optional<std::int32_t> value = boundedDecimal(token, 36);
-            if (!value) {
-                result.spins.clear();
-                result.error = ReadError{line, static_cast<int>(start - lineStart) + 1,
-                                         quoteToken(token) + " is not a roulette number (0 to 36)"};
-                return result;
-            }
-            result.spins.push_back(*value);
-        }
+    SpinScanner scanner;
+    if (!scanner.feed(text, result.spins) || !scanner.finish(result.spins)) {
+        result.spins.clear();
+        result.error = scanner.error();
     }
     return result;
+}
+
+std::optional<ReadError> readSpins(InputReader& input,
+                                   const std::function<void(std::span<const std::int32_t>)>& take)
+{
+    SpinScanner scanner;
+    std::vector<std::int32_t> batch;
+    for (std::string_view piece; !(piece = input.next()).empty();) {
+        batch.clear();
+        const bool accepted = scanner.feed(piece, batch);
+        if (!accepted)
+            return scanner.error();
+        take(batch);
+    }
+    if (input.failed())
+        return std::nullopt;
+    batch.clear();
+    if (!scanner.finish(batch))
+        return scanner.error();
+    take(batch);
+    return std::nullopt;
 }
 
 } // namespace quendrilo::files

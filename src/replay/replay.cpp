@@ -5,11 +5,9 @@
 #include "files/spinreader.h"
 #include "run/run.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace quendrilo::replay {
 
@@ -18,16 +16,20 @@ namespace {
 constexpr const char* kProgram = "quendrilo";
 
 // The replay's stand-in for the window: the follow flags and limits come
-// from the command line, and every message becomes a line on `err`.
+// from the command line, and every message becomes a line kept for
+// standard error, written once the whole input is accepted. They are few:
+// a message comes only with an entry that writes a notebook row, or with
+// the capacity stop, after which the run takes no more entries.
 class ReplayFront final : public Front {
 public:
-    ReplayFront(const Options& options, std::ostream& err) : options_(options), err_(err) {}
+    explicit ReplayFront(const Options& options) : options_(options) {}
 
     void setEntry(std::size_t entry) { entry_ = entry; }
+    const std::vector<std::string>& lines() const { return lines_; }
 
     void message(const std::string& text) override
     {
-        err_ << "spin " << entry_ << ": " << text << '\n';
+        lines_.push_back("spin " + std::to_string(entry_) + ": " + text + '\n');
     }
     std::int32_t stopLossLimit(std::int32_t p) const override
     {
@@ -40,62 +42,52 @@ public:
 
 private:
     const Options& options_;
-    std::ostream& err_;
+    std::vector<std::string> lines_;
     std::size_t entry_ = 0;
 };
 
-bool readAll(std::istream& in, std::string& text)
-{
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 } // namespace
 
-int runReplay(const Options& options, std::istream& in, std::ostream& out, std::ostream& err)
+int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,
+              std::ostream& err)
 {
-    const bool fromStdin = options.input == "-";
-    const std::string name = fromStdin ? std::string("<stdin>") : options.input;
-
-    std::string text;
-    if (fromStdin) {
-        if (!readAll(in, text)) {
-            err << kProgram << ": cannot read standard input\n";
-            return kExitFailure;
+    files::InputReader input(options.input, standardInput);
+    Run run;
+    ReplayFront front(options);
+    std::size_t entry = 0;
+    const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
+        // Once the capacity stop has fired the run takes no more
+        // entries: the rest of the input is only checked.
+        for (std::size_t i = 0; i < spins.size() && !run.closeRequested(); ++i) {
+            front.setEntry(++entry);
+            run.SETTEXT(spins[i], front);
         }
-    } else {
-        std::ifstream file(options.input, std::ios::binary);
-        if (!file) {
-            err << kProgram << ": cannot read '" << options.input << "': " << std::strerror(errno)
-                << '\n';
-            return kExitFailure;
-        }
-        if (!readAll(file, text)) {
-            err << kProgram << ": cannot read '" << options.input << "'\n";
-            return kExitFailure;
-        }
+    });
+    if (input.failed()) {
+        err << kProgram << ": " << input.error() << '\n';
+        return kExitFailure;
     }
-
-    const files::SpinList list = files::readSpins(text);
-    if (list.error) {
-        err << name << ':' << list.error->line << ':' << list.error->column << ": "
-            << list.error->message << '\n';
+    if (refused) {
+        err << input.displayName() << ':' << refused->line << ':' << refused->column << ": "
+            << refused->message << '\n';
         return kExitUsage;
     }
-
-    Run run;
-    ReplayFront front(options, err);
-    for (std::size_t i = 0; i < list.spins.size() && !run.closeRequested(); ++i) {
-        front.setEntry(i + 1);
-        run.SETTEXT(list.spins[i], front);
-    }
+    for (const std::string& line : front.lines())
+        err << line;
+    err.flush();
 
     const auto produce = [&run](const files::Sink& sink) {
         return files::writeCarnetCsv(run.carnet(), sink);
     };
     if (options.carnet) {
         std::string error;
-        if (!files::writeFileAtomically(*options.carnet, produce, error)) {
+        switch (
+            files::writeFileAtomically(*options.carnet, produce, {.force = options.force}, error)) {
+        case files::WriteStatus::Written: break;
+        case files::WriteStatus::ReadOnly:
+            err << kProgram << ": " << error << " (--force replaces it)\n";
+            return kExitFailure;
+        case files::WriteStatus::Failed:
             err << kProgram << ": " << error << '\n';
             return kExitFailure;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/inputreader.h"
+
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -11,6 +13,7 @@ namespace quendrilo::replay {
 struct Options {
     std::string input;                 // a file, or "-" for standard input
     std::optional<std::string> carnet; // where the CSV goes; standard output if unset
+    bool force = false;                // replace a read-only carnet file
     std::array<bool, 3> follow{true, false, false};
     std::array<std::int32_t, 3> stopLoss{0, 0, 0};
 };
@@ -21,7 +24,13 @@ inline constexpr int kExitFailure = 1; // a file that cannot be read or written
 inline constexpr int kExitUsage = 2;   // bad options or a refused input
 
 // Plays every spin of the input through a fresh run, with no window, and
-// writes the notebook. Messages the run raises go to `err`, one line each.
-int runReplay(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
+// writes the notebook. The input is read a piece at a time and its spins
+// played as they come, in memory that does not grow with it; nothing is
+// written, to `out`, `err` or the carnet file, until the whole input is
+// read and accepted. Then the messages the run raised go to `err`, one line
+// each ("spin N: TEXT"), and the notebook to `out` or the carnet file.
+// `standardInput` is what "-" reads.
+int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,
+              std::ostream& err);
 
 } // namespace quendrilo::replay

@@ -1,7 +1,15 @@
 // The executable itself: the replay needs no display, reads standard
-// input, and answers with the documented exit statuses.
+// input, and answers with the documented exit statuses; its output goes
+// where the shell sends it, and an interrupted write leaves nothing behind.
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -9,6 +17,13 @@ class TestProgram : public QObject {
 private slots:
     void replay_data();
     void replay();
+    void unreadableStandardInput_data();
+    void unreadableStandardInput();
+    void endlessInputRefusedAtOnce();
+    void appendsWhereTheShellAppends_data();
+    void appendsWhereTheShellAppends();
+    void interruptedWriteLeavesNothing_data();
+    void interruptedWriteLeavesNothing();
 };
 
 namespace {
@@ -19,15 +34,20 @@ struct Result {
     QByteArray err;
 };
 
-Result run(const QStringList& args, const QByteArray& input)
+// No display of any kind: the replay must not need one.
+void setUp(QProcess& p)
 {
-    QProcess p;
-    // No display of any kind: the replay must not need one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
+}
+
+Result run(const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    setUp(p);
     p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
     if (!p.waitForStarted())
         qFatal("cannot start the program");
@@ -79,6 +99,209 @@ void TestProgram::replay()
     QCOMPARE(r.err, err);
     QCOMPARE(r.out, out);
     QCOMPARE(r.status, status);
+}
+
+// Standard input as the shell can leave it: closed (<&-), or a folder.
+void TestProgram::unreadableStandardInput_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("err");
+
+    QTest::newRow("closed") << true
+                            << QByteArray("quendrilo: cannot read '<stdin>': Bad file "
+                                          "descriptor\n");
+    QTest::newRow("a folder") << false
+                              << QByteArray("quendrilo: cannot read '<stdin>': Is a "
+                                            "directory\n");
+}
+
+void TestProgram::unreadableStandardInput()
+{
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, err);
+    QProcess p;
+    setUp(p);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setChildProcessModifier([closed] {
+        if (closed) {
+            ::close(0);
+        } else {
+            const int fd = ::open("/", O_RDONLY);
+            ::dup2(fd, 0);
+        }
+    });
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), {"--replay", "-", "--stop-loss", "nr=1"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.readAllStandardError(), err);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    QCOMPARE(p.exitCode(), 1);
+}
+
+// /dev/zero is one endless token: refused with its place, not read forever
+// (the wait would time out).
+void TestProgram::endlessInputRefusedAtOnce()
+{
+    QProcess p;
+    setUp(p);
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), {"--replay", "/dev/zero"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardError().startsWith("/dev/zero:1:1: '\\x00\\x00"));
+}
+
+void TestProgram::appendsWhereTheShellAppends_data()
+{
+    QTest::addColumn<QString>("carnet");
+    QTest::addColumn<bool>("viaStderr"); // the shell's file is standard error
+
+    QTest::newRow("/dev/stdout") << "/dev/stdout" << false;
+    QTest::newRow("/dev/fd/1") << "/dev/fd/1" << false;
+    QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1" << false;
+    QTest::newRow("/dev/stderr") << "/dev/stderr" << true;
+}
+
+// quendrilo --replay spins.txt --carnet /dev/stdout >> app.csv: what
+// app.csv held stays, and the notebook comes after it.
+void TestProgram::appendsWhereTheShellAppends()
+{
+    QFETCH(QString, carnet);
+    QFETCH(bool, viaStderr);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString spins = dir.filePath("spins.txt");
+    const QString app = dir.filePath("app.csv");
+    for (const auto& [path, data] :
+         {std::pair{spins, QByteArray("7 22\n")}, std::pair{app, QByteArray("what was there\n")}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    QProcess p;
+    setUp(p);
+    if (viaStderr)
+        p.setStandardErrorFile(app, QIODevice::Append);
+    else
+        p.setStandardOutputFile(app, QIODevice::Append);
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), {"--replay", spins, "--carnet", carnet});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+
+    QFile f(app);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    QVERIFY2(all.startsWith("what was there\n,perm,cn,"), all.left(40).constData());
+    QVERIFY(
+        all.endsWith("1,22,1,N,1,0,1,R,1,0,1,P,1,0,1,M,1,0,1,E,1,0,1,O,1,0,,0,0,,0,0,,0,0\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"app.csv", "spins.txt"}));
+}
+
+void TestProgram::interruptedWriteLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+namespace {
+
+// Waits until the process is stopped (or gone).
+void waitUntilStopped(qint64 pid)
+{
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+    for (int i = 0; i < 10000; ++i) {
+        QFile f(stat);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray line = f.readAll();
+        const qsizetype paren = line.lastIndexOf(')');
+        if (paren < 0 || line.mid(paren + 2, 1) != "T")
+            QThread::usleep(100);
+        else
+            return;
+    }
+}
+
+} // namespace
+
+// The program writes a full notebook to a carnet file through a temporary
+// file; the moment that file appears the program is stopped, and if it is
+// still there, the signal is sent. The program must then end by that
+// signal, with the temporary file gone and the carnet file as it was. The
+// moment can be missed (the write is over before the stop): then it tries
+// again.
+void TestProgram::interruptedWriteLeavesNothing()
+{
+    QFETCH(int, signal);
+    QTemporaryDir inputs, outputs;
+    QVERIFY(inputs.isValid() && outputs.isValid());
+    const QString spins = inputs.filePath("spins.txt");
+    {
+        QFile f(spins);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 9991; ++i)
+            f.write(QByteArray::number(1 + (i * 7) % 36) + '\n');
+    }
+    const QString carnet = outputs.filePath("carnet.csv");
+    {
+        QFile f(carnet);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a good notebook\r\n");
+    }
+
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(outputs.path()).constData(), IN_CREATE) >=
+            0);
+    int caught = 0;
+    for (int attempt = 0; attempt < 30 && caught == 0; ++attempt) {
+        QProcess p;
+        setUp(p);
+        p.start(QStringLiteral(QUENDRILO_PROGRAM), {"--replay", spins, "--carnet", carnet});
+        QVERIFY(p.waitForStarted());
+        QString temporary;
+        while (temporary.isEmpty()) {
+            pollfd pfd{watch, POLLIN, 0};
+            if (::poll(&pfd, 1, 10000) <= 0)
+                break;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && e->name[0] == '.')
+                    temporary = outputs.filePath(QFile::decodeName(e->name));
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        QVERIFY2(!temporary.isEmpty(), "no temporary file was made");
+        ::kill(pid_t(p.processId()), SIGSTOP);
+        waitUntilStopped(p.processId());
+        if (QFile::exists(temporary)) {
+            ::kill(pid_t(p.processId()), signal);
+            ++caught;
+        }
+        ::kill(pid_t(p.processId()), SIGCONT);
+        QVERIFY(p.waitForFinished(60000));
+        if (caught) {
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(p.exitCode(), signal);
+            QVERIFY(!QFile::exists(temporary));
+            QFile f(carnet);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("a good notebook\r\n"));
+        } else {
+            QCOMPARE(p.exitCode(), 0);
+        }
+        QCOMPARE(QDir(outputs.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"carnet.csv"});
+    }
+    ::close(watch);
+    if (caught == 0)
+        QSKIP("the write was always over before the program could be stopped");
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

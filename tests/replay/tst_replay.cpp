@@ -1,9 +1,14 @@
 #include "cli/commandline.h"
+#include "common/qtest_std.h"
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <new>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,6 +33,33 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& stdinTex
     o.out = out.str();
     o.err = err.str();
     return o;
+}
+
+Outcome runCli(const std::vector<std::string>& args, const quendrilo::files::ReadFunction& stdIn)
+{
+    std::ostringstream out, err;
+    Outcome o;
+    o.status = commandLineMain(parseCommandLine(args), stdIn, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
+}
+
+std::vector<std::string> toStd(const QStringList& list)
+{
+    std::vector<std::string> v;
+    for (const QString& s : list)
+        v.push_back(s.toStdString());
+    return v;
+}
+
+// `count` entries, 1 to 36 with no zero, ten to a line.
+std::string manySpins(int count)
+{
+    std::string input;
+    for (int i = 0; i < count; ++i)
+        input += std::to_string(1 + (i * 7) % 36) + (i % 10 == 9 ? "\n" : " ");
+    return input;
 }
 
 QByteArray readFile(const QString& path)
@@ -71,6 +103,12 @@ private slots:
     void refusedInput_data();
     void refusedInput();
     void missingFile();
+    void unreadableInput_data();
+    void unreadableInput();
+    void byteOrderMarkAtTheStart();
+    void endlessInputRefusedAtOnce();
+    void outOfMemory();
+    void readOnlyCarnet();
     void emptyInputGivesTheHeader();
     void notebookFromStandardInput();
     void stopLossLines();
@@ -105,6 +143,16 @@ void TestReplay::usageErrors_data()
                                 << "--stop-loss: nr is given twice";
     QTest::newRow("option twice") << QStringList{"--replay", "a", "--replay", "b"}
                                   << "--replay is given twice";
+    QTest::newRow("force twice") << QStringList{"--replay", "-",       "--carnet",
+                                                "o",        "--force", "--force"}
+                                 << "--force is given twice";
+    QTest::newRow("force with a value")
+        << QStringList{"--replay", "-", "--carnet", "o", "--force=yes"} << "--force takes no value";
+    QTest::newRow("force without carnet")
+        << QStringList{"--replay", "-", "--force"} << "--force goes with --carnet";
+    QTest::newRow("force alone") << QStringList{"--force"} << "--force goes with --carnet";
+    QTest::newRow("control bytes in an argument")
+        << QStringList{"spins\x1b[31m.txt"} << "unexpected argument 'spins\\x1b[31m.txt'";
 }
 
 void TestReplay::usageErrors()
@@ -143,6 +191,15 @@ void TestReplay::refusedInput_data()
                              "number (0 to 36)";
     QTest::newRow("NUL") << QByteArray("5\n\0", 3)
                          << "spins.txt:2:1: '\\x00' is not a roulette number (0 to 36)";
+    QTest::newRow("byte-order mark after the start")
+        << QByteArray("5\n\xef\xbb\xbf"
+                      "6\n")
+        << "spins.txt:2:1: '\\xef\\xbb\\xbf6' is not a roulette number (0 to 36)";
+    // Past the capacity stop the run takes no more entries, but a bad token
+    // still refuses the whole input: no capacity message, no notebook.
+    QTest::newRow("after the capacity stop")
+        << QByteArray::fromStdString(manySpins(12000) + "\n36 37\n")
+        << "spins.txt:1202:4: '37' is not a roulette number (0 to 36)";
 }
 
 void TestReplay::refusedInput()
@@ -154,7 +211,8 @@ void TestReplay::refusedInput()
     QVERIFY(QDir::setCurrent(dir.path()));
     writeFile("spins.txt", input);
 
-    const Outcome o = runCli({"--replay", "spins.txt", "--carnet", "out.csv"});
+    const Outcome o =
+        runCli({"--replay", "spins.txt", "--carnet", "out.csv", "--stop-loss", "nr=1,pm=1,eo=1"});
     QCOMPARE(o.status, 2);
     QCOMPARE(QString::fromStdString(o.err), line + "\n");
     QVERIFY(o.out.empty());
@@ -213,10 +271,7 @@ void TestReplay::capacityStop()
 {
     // 10100 entries: the 9992nd meets the capacity check, is written at
     // row 9992 and ends the replay; row 9991 stays empty.
-    std::string input;
-    for (int i = 0; i < 10100; ++i)
-        input += std::to_string(1 + (i * 7) % 36) + (i % 10 == 9 ? "\n" : " ");
-    const Outcome o = runCli({"--replay", "-"}, input);
+    const Outcome o = runCli({"--replay", "-"}, manySpins(10100));
     QCOMPARE(o.status, 0);
     QCOMPARE(QString::fromStdString(o.err), QString("spin 9992: limit of  progam is 9990 spin \n"));
     const QList<QByteArray> rows = records(o.out);
@@ -308,6 +363,140 @@ void TestReplay::writesThroughLinksAndPipes()
     struct stat st {};
     QCOMPARE(::stat(fifo.constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestReplay::unreadableInput_data()
+{
+    QTest::addColumn<QStringList>("args"); // %1: a folder, with carnet.csv in it
+    QTest::addColumn<QString>("stdinKind");
+    QTest::addColumn<QString>("error");
+
+    const QStringList carnet{"--carnet", "%1/carnet.csv", "--stop-loss", "nr=1,pm=1,eo=1"};
+    QTest::newRow("a folder") << QStringList{"--replay", "%1"} + carnet << ""
+                              << "quendrilo: cannot read '%1': Is a directory";
+    QTest::newRow("the current folder") << QStringList{"--replay", "."} + carnet << ""
+                                        << "quendrilo: cannot read '.': Is a directory";
+    QTest::newRow("standard input closed")
+        << QStringList{"--replay", "-"} + carnet << "closed"
+        << "quendrilo: cannot read '<stdin>': Bad file descriptor";
+    QTest::newRow("standard input a folder") << QStringList{"--replay", "-"} + carnet << "folder"
+                                             << "quendrilo: cannot read '<stdin>': Is a directory";
+    QTest::newRow("I/O error after many spins")
+        << QStringList{"--replay", "-"} + carnet << "failing"
+        << "quendrilo: cannot read '<stdin>': Input/output error";
+    QTest::newRow("the same to standard output")
+        << QStringList{"--replay", "-", "--stop-loss", "nr=1"} << "failing"
+        << "quendrilo: cannot read '<stdin>': Input/output error";
+    QTest::newRow("control bytes in the name")
+        << QStringList{"--replay", "%1/no\x1b]0;x\a"} + carnet << ""
+        << "quendrilo: cannot read '%1/no\\x1b]0;x\\x07': No such file or directory";
+}
+
+// The input cannot be read, at the start or in the middle: one line, status
+// 1, and nothing else written: no alarm, no notebook, the old carnet kept.
+void TestReplay::unreadableInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, stdinKind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    writeFile(dir.filePath("carnet.csv"), "a good notebook\r\n");
+    for (QString& a : args)
+        a.replace("%1", dir.path());
+
+    int fd = -1;
+    quendrilo::files::ReadFunction stdIn;
+    if (stdinKind == "closed" || stdinKind == "folder") {
+        fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        stdIn = quendrilo::files::descriptorReader(fd);
+        if (stdinKind == "closed") {
+            ::close(fd); // its number is now that of no open file
+            fd = -1;
+        }
+    } else {
+        // Ten thousand spins that raise alarms, then a failure.
+        const std::string spins = manySpins(10000);
+        std::size_t given = 0;
+        stdIn = [spins, given](char* buffer, std::size_t size) mutable -> std::ptrdiff_t {
+            if (given == spins.size()) {
+                errno = EIO;
+                return -1;
+            }
+            const std::size_t n = spins.copy(buffer, std::min<std::size_t>(size, 1000), given);
+            given += n;
+            return std::ptrdiff_t(n);
+        };
+    }
+    const Outcome o = runCli(toStd(args), stdIn);
+    if (fd >= 0)
+        ::close(fd);
+    QCOMPARE(o.status, 1);
+    QCOMPARE(QString::fromStdString(o.err), QString(error).replace("%1", dir.path()) + "\n");
+    QVERIFY(o.out.empty());
+    QCOMPARE(readFile(dir.filePath("carnet.csv")), QByteArray("a good notebook\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"carnet.csv"});
+}
+
+void TestReplay::byteOrderMarkAtTheStart()
+{
+    const Outcome withMark = runCli({"--replay", "-"}, "\xef\xbb\xbf"
+                                                       "32, 15 # a comment\r\n19 0\r\n");
+    const Outcome without = runCli({"--replay", "-"}, "32, 15 # a comment\r\n19 0\r\n");
+    QCOMPARE(withMark.status, 0);
+    QVERIFY(withMark.err.empty());
+    QCOMPARE(records(withMark.out).size(), 4);
+    QCOMPARE(withMark.out, without.out);
+}
+
+// NUL bytes are no separator: /dev/zero is one endless token, refused with
+// its place after the first piece read, not read forever.
+void TestReplay::endlessInputRefusedAtOnce()
+{
+    const Outcome o = runCli({"--replay", "/dev/zero"});
+    QCOMPARE(o.status, 2);
+    QCOMPARE(QString::fromStdString(o.err), "/dev/zero:1:1: '" + QString("\\x00").repeated(40) +
+                                                "...' is not a roulette number (0 to 36)\n");
+    QVERIFY(o.out.empty());
+}
+
+void TestReplay::outOfMemory()
+{
+    const Outcome o = runCli({"--replay", "-"},
+                             [](char*, std::size_t) -> std::ptrdiff_t { throw std::bad_alloc(); });
+    QCOMPARE(o.status, 1);
+    QCOMPARE(o.err, "quendrilo: out of memory\n");
+    QVERIFY(o.out.empty());
+}
+
+// A read-only carnet is refused, as cp refuses it, unless --force; then it
+// is replaced and stays read-only.
+void TestReplay::readOnlyCarnet()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("carnet.csv");
+    writeFile(out, "a good notebook\r\n");
+    QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const Outcome refused = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
+    QCOMPARE(refused.status, 1);
+    QCOMPARE(QString::fromStdString(refused.err),
+             "quendrilo: cannot write '" + out +
+                 "': the file is read-only (--force replaces it)\n");
+    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+
+    const Outcome forced =
+        runCli({"--replay", "-", "--carnet", out.toStdString(), "--force"}, "1 2 3");
+    QCOMPARE(forced.status, 0);
+    QVERIFY(forced.err.empty());
+    QCOMPARE(records(readFile(out).toStdString()).size(), 3);
+    QCOMPARE(QFileInfo(out).permissions() &
+                 (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"carnet.csv"});
 }
 
 QTEST_APPLESS_MAIN(TestReplay)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+namespace quendrilo::files {
+
+// The temporary file a replaced file is written to first, in the same
+// folder, with a short hidden name (".quendrilo-" and six random letters,
+// so that any name the folder can hold can be replaced). It is removed when
+// it goes out of scope unless it was renamed over its target; and while it
+// exists, a SIGHUP, SIGINT or SIGTERM that is not ignored removes it, then
+// ends the process with the signal's default action (one temporary file at
+// a time is covered so: another one created meanwhile is only removed at
+// the end of its scope).
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    // Creates it in `folder` ("" for the current folder, else a path that
+    // ends with '/'), open for writing, with `mode` less the umask. False,
+    // with errno set, on failure.
+    bool create(const std::string& folder, mode_t mode);
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Closes it (it stays on disk). False, with errno set, on failure.
+    bool close();
+
+    // Renames it over `target`; from then on it is not removed. False, with
+    // errno set, on failure.
+    bool renameTo(const std::string& target);
+
+private:
+    void forget();
+
+    std::string path_;
+    int fd_ = -1;
+    bool guarded_ = false; // the signal handlers know of it
+};
+
+} // namespace quendrilo::files
