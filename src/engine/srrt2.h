@@ -51,8 +51,18 @@ public:
     // A zero: every open net bet is booked as lost.
     void ZEROSYS();
 
-    // The stake after a win, for a cycle balance.
-    static std::int32_t GETPN(std::int32_t VL);
+    // The stake after a win, for a cycle balance: 1 while it is not
+    // negative, otherwise one unit plus a fifth of the deficit, rounded to
+    // the nearest. A whole deficit never leaves exactly a half, so this is
+    // the floor of (d + 2) / 5; taken in 64 bits, the deficit of INT32_MIN
+    // is exact.
+    static constexpr std::int32_t GETPN(std::int32_t VL)
+    {
+        if (VL >= 0)
+            return 1;
+        const std::int64_t d = -std::int64_t{VL};
+        return static_cast<std::int32_t>(1 + (d + 2) / 5);
+    }
 
     const OneBased<SRRIT, 7>& TBCHSRT() const { return TBCHSRT_; }
     const OneBased<SRRIT, 4>& TBMM() const { return TBMM_; }
@@ -82,6 +92,19 @@ public:
         return TBMM_[p].MS.GETVLAINT(spinIndex());
     }
     std::int32_t runningBalance(std::int32_t p) const { return TBMM_[p].SIT.GETVLINT(); }
+    // Whether pair p's open net bet is its first (which 0) or its second
+    // (which 1) letter.
+    bool netLetterIs(std::int32_t p, int which) const
+    {
+        const std::string_view letter = which == 0 ? pairFacts(p).first : pairFacts(p).second;
+        return TBMM_[p].MP.sameVLASTR(spinIndex(), letter, pairWord(p, which));
+    }
+
+    // Pair p's first (which 0) or second (which 1) letter as a word.
+    static constexpr TextWord pairWord(std::int32_t p, int which)
+    {
+        return kPairWords[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(which)];
+    }
 
 private:
     friend struct EngineTestAccess; // tests put the engine in contrived states
@@ -91,8 +114,25 @@ private:
     void SET03(); // one step of each sub-system
     void SET04(); // combine each pair's two bets into its net bet
 
-    void SETPIU(std::int32_t A);  // sub-system A won its bet
-    void SETMENO(std::int32_t A); // sub-system A lost its bet
+    // Sub-system A won its bet: the stake is won, and the next one follows
+    // the cycle balance.
+    void SETPIU(std::int32_t A)
+    {
+        SRRIT& s = TBCHSRT_[A];
+        const std::int32_t j = s.MCN.GETCN();
+        s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} + s.MT.GETVLAINT(j - 1)));
+        s.MT.SETVLAINT(GETPN(s.SIT.GETVLINT()), j);
+        s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
+    }
+    // Sub-system A lost its bet: the stake is lost and stays as it was.
+    void SETMENO(std::int32_t A)
+    {
+        SRRIT& s = TBCHSRT_[A];
+        const std::int32_t j = s.MCN.GETCN();
+        s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} - s.MT.GETVLAINT(j - 1)));
+        s.MT.SETVLAINT(s.MT.GETVLAINT(j - 1), j);
+        s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
+    }
 
     void SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4);
     void SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
@@ -105,11 +145,20 @@ private:
     }
     // The bet a sub-system records at the current spin.
     std::string_view betLetter(std::int32_t i) const;
-    // Whether L is one of pair p's two letters, that is, a bet.
-    static bool isBet(std::int32_t p, std::string_view L)
+    // Whether slot IX of `letters` holds one of pair p's two letters, that
+    // is, a bet.
+    static bool isBetAt(std::int32_t p, const DIVERS& letters, std::int32_t IX)
     {
-        return sameText(L, pairFacts(p).first) || sameText(L, pairFacts(p).second);
+        const PairFacts& f = pairFacts(p);
+        return letters.sameVLASTR(IX, f.first, pairWord(p, 0)) ||
+               letters.sameVLASTR(IX, f.second, pairWord(p, 1));
     }
+    // Each pair's two letters as words.
+    static constexpr std::array<std::array<TextWord, 2>, kPairCount> kPairWords{{
+        {textWord(kPairs[0].first), textWord(kPairs[0].second)},
+        {textWord(kPairs[1].first), textWord(kPairs[1].second)},
+        {textWord(kPairs[2].first), textWord(kPairs[2].second)},
+    }};
 
     const Rout& rout_;
     OneBased<SRRIT, 7> TBCHSRT_;

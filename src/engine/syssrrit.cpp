@@ -41,13 +41,12 @@ void Engine::SET02()
     const std::int32_t n = rout_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM_[p];
-        const std::string_view L = P.MP.viewVLASTR(k - 1);
-        if (!isBet(p, L))
+        if (!isBetAt(p, P.MP, k - 1))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
-        P.SIT.SETVLINT(
-            saturate32(sameText(pairLetter(p, n), L) ? balance + stake : balance - stake));
+        const bool won = DIVERS::sameVLASTR(rout_.letters(p), n, P.MP, k - 1);
+        P.SIT.SETVLINT(saturate32(won ? balance + stake : balance - stake));
     }
 }
 
@@ -60,12 +59,10 @@ void Engine::SET04()
         const std::int32_t m = A.MCN.GETCN();
         const std::int32_t B = S.MT.GETVLAINT(j);
         const std::int32_t C = A.MT.GETVLAINT(m);
-        const std::string_view H = S.MP.viewVLASTR(j);
-        const std::string_view N = A.MP.viewVLASTR(m);
-        if (sameText(H, N))
-            SET001UGUALI(B, C, H, p);
+        if (DIVERS::sameVLASTR(S.MP, j, A.MP, m))
+            SET001UGUALI(B, C, S.MP.viewVLASTR(j), p);
         else
-            SET001(B, C, H, N, p);
+            SET001(B, C, S.MP.viewVLASTR(j), A.MP.viewVLASTR(m), p);
     }
 }
 
@@ -101,8 +98,7 @@ void Engine::ZEROSYS()
     const std::int32_t k = MCN_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM_[p];
-        const std::string_view L = P.MP.viewVLASTR(k);
-        if (isBet(p, L))
+        if (isBetAt(p, P.MP, k))
             P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));
     }
 }

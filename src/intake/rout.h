@@ -38,10 +38,15 @@ public:
     std::string_view viewRNX(std::int32_t IX) const { return RN().viewVLASTR(IX); }
     std::string_view viewPMX(std::int32_t IX) const { return PM().viewVLASTR(IX); }
     std::string_view viewOEX(std::int32_t IX) const { return OE().viewVLASTR(IX); }
-    // The letter of pair p (1 black/red, 2 high/low, 3 even/odd) at slot IX.
+    // The letter history of pair p (1 black/red, 2 high/low, 3 even/odd),
+    // and its letter at slot IX.
+    const DIVERS& letters(std::int32_t p) const
+    {
+        return letters_[static_cast<std::size_t>(p - 1)];
+    }
     std::string_view viewLetter(std::int32_t p, std::int32_t IX) const
     {
-        return letters_[static_cast<std::size_t>(p - 1)].viewVLASTR(IX);
+        return letters(p).viewVLASTR(IX);
     }
 
     void SETCN() { ++CN; }
@@ -66,7 +71,7 @@ private:
     void scanColours();
 
     std::int32_t CN = 0;
-    std::array<std::string_view, 37> colour_{};
+    std::array<TextWord, 37> colour_{}; // 0: in neither table
     OneBased<std::int32_t, 20> TBRR_;
     OneBased<std::int32_t, 20> TBNN_;
     // The histories, each written at slot CN.
@@ -81,5 +86,71 @@ private:
     const DIVERS& PM() const { return letters_[1]; }
     const DIVERS& OE() const { return letters_[2]; }
 };
+
+// Recording a spin runs for every entry: inline, so that the letters
+// written are known words at compile time.
+
+inline void Rout::SETALL(std::int32_t NUM)
+{
+    if (NUM == 0)
+        return;
+    SETCN();
+    SETRNX(NUM);
+    SETPMX(NUM);
+    SETOEX(NUM);
+    SETDOZZINE(NUM);
+    SETCOONNE(NUM);
+}
+
+inline void Rout::SETRNX(std::int32_t NUM)
+{
+    if (NUM < 0 || NUM >= static_cast<std::int32_t>(colour_.size()))
+        return; // in neither table
+    if (const TextWord letter = colour_[static_cast<std::size_t>(NUM)]; letter != 0)
+        RN().setTextWord(letter, CN);
+}
+
+inline void Rout::SETPMX(std::int32_t NUM)
+{
+    if (NUM >= 1 && NUM <= 18)
+        PM().SETVLASTR("M", CN);
+    else if (NUM > 18)
+        PM().SETVLASTR("P", CN);
+}
+
+inline void Rout::SETOEX(std::int32_t NUM)
+{
+    OE().SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
+}
+
+inline void Rout::SETDOZZINE(std::int32_t NUM)
+{
+    if (NUM >= 1 && NUM <= 12)
+        SETDOZZ("D1");
+    else if (NUM >= 13 && NUM <= 24)
+        SETDOZZ("D2");
+    else if (NUM >= 25 && NUM <= 36)
+        SETDOZZ("D3");
+}
+
+inline void Rout::SETCOONNE(std::int32_t NUM)
+{
+    switch (NUM % 3) {
+    case 1: SETCOL("C1"); break;
+    case 2: SETCOL("C2"); break;
+    case 0: SETCOL("C3"); break;
+    default: break; // a negative number has no column
+    }
+}
+
+inline void Rout::SETDOZZ(std::string_view VL)
+{
+    DOZZ.SETVLASTR(VL, CN);
+}
+
+inline void Rout::SETCOL(std::string_view VL)
+{
+    COL.SETVLASTR(VL, CN);
+}
 
 } // namespace quendrilo

@@ -20,9 +20,9 @@ constexpr const char* kProgram = "quendrilo";
 // standard error, written once the whole input is accepted. They are few:
 // a message comes only with an entry that writes a notebook row, or with
 // the capacity stop, after which the run takes no more entries.
-class ReplayFront final : public Front {
+class ReplayFront final : public SettingsFront {
 public:
-    explicit ReplayFront(const Options& options) : options_(options) {}
+    explicit ReplayFront(const Options& options) : SettingsFront(options.settings) {}
 
     void setEntry(std::size_t entry) { entry_ = entry; }
     const std::vector<std::string>& lines() const { return lines_; }
@@ -31,17 +31,8 @@ public:
     {
         lines_.push_back("spin " + std::to_string(entry_) + ": " + text + '\n');
     }
-    std::int32_t stopLossLimit(std::int32_t p) const override
-    {
-        return options_.stopLoss[static_cast<std::size_t>(p - 1)];
-    }
-    bool follows(std::int32_t p) const override
-    {
-        return options_.follow[static_cast<std::size_t>(p - 1)];
-    }
 
 private:
-    const Options& options_;
     std::vector<std::string> lines_;
     std::size_t entry_ = 0;
 };

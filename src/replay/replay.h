@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/inputreader.h"
+#include "run/run.h"
 
 #include <array>
 #include <cstdint>
@@ -14,8 +15,7 @@ struct Options {
     std::string input;                 // a file, or "-" for standard input
     std::optional<std::string> carnet; // where the CSV goes; standard output if unset
     bool force = false;                // replace a read-only carnet file
-    std::array<bool, 3> follow{true, false, false};
-    std::array<std::int32_t, 3> stopLoss{0, 0, 0};
+    Settings settings;                 // followed pairs and stop-loss limits
 };
 
 // Exit statuses of the command line.

@@ -1,6 +1,5 @@
 #include "run/carnet.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace quendrilo {
@@ -39,16 +38,7 @@ Carnet::Row* Carnet::rowFor(int row)
 {
     if (row < 0 || row >= ROWS)
         return nullptr;
-    const auto wanted = static_cast<std::size_t>(row) + 1;
-    if (rows_.size() < wanted) {
-        if (rows_.capacity() < wanted)
-            rows_.reserve(std::max<std::size_t>({wanted, 2 * rows_.capacity(), 256}));
-        if (wanted == rows_.size() + 1)
-            rows_.emplace_back(); // all zero: a row of empty cells
-        else
-            rows_.resize(wanted);
-    }
-    return &rows_[static_cast<std::size_t>(row)];
+    return &rows_.slot(row + 1);
 }
 
 std::array<std::int8_t, 256> Carnet::letterIds()
@@ -98,36 +88,42 @@ void Carnet::HEADST()
 
 void Carnet::SETABEL(const Engine& eng)
 {
-    // The column cursor runs along the row as each cell is written; it is
-    // kept in a local and left where the row ends.
     XT_.SETCNCL();
     YT_.SETCN();
     const std::int32_t r = YT_.GETCN();
-    Row* row = rowFor(r);
-    if (!row)
+    if (r < 0 || r >= ROWS)
         return;
+
+    // The row is put together apart and stored whole; the column cursor
+    // runs along it as each cell is written and is left where it ends.
+    Row next;
     int col = 0;
-    auto number = [&](std::int32_t value) { row->putNumber(col++, value); };
+    auto number = [&](std::int32_t value) { next.putNumber(col++, value); };
     auto text = [&](std::string_view value) {
         if (value.empty())
-            row->putEmpty(col++);
+            next.putEmpty(col++);
         else
-            row->putText(col++, textId(value));
+            next.putText(col++, textId(value));
     };
 
     number(r);
     number(eng.PERM().GETVLAINT(eng.spinIndex()));
     for (std::int32_t i = 1; i <= 6; ++i) {
-        number(eng.step(i));
-        text(eng.betLetterOf(i));
-        number(eng.stakeOf(i));
-        number(eng.recordedOf(i));
+        const SRRIT& s = eng.TBCHSRT()[i];
+        const std::int32_t j = s.MCN.GETCN();
+        number(j);
+        text(s.MP.viewVLASTR(j));
+        number(s.MT.GETVLAINT(j));
+        number(s.MS.GETVLAINT(j));
     }
+    const std::int32_t k = eng.spinIndex();
     for (std::int32_t p = 1; p <= kPairCount; ++p) {
-        text(eng.netLetter(p));
-        number(eng.netStake(p));
-        number(eng.recordedBalance(p));
+        const SRRIT& P = eng.TBMM()[p];
+        text(P.MP.viewVLASTR(k));
+        number(P.MT.GETVLAINT(k));
+        number(P.MS.GETVLAINT(k));
     }
+    rows_.write(r + 1, next);
     XT_.SETCNTO(col - 1);
 }
 

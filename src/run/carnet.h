@@ -56,7 +56,7 @@ public:
     {
         if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed())
             return {};
-        const Row& r = rows_[static_cast<std::size_t>(row)];
+        const Row& r = rows_.at(row + 1);
         const auto c = static_cast<std::size_t>(col);
         if (r.kind[c] == Cell::Kind::Text)
             return {Cell::Kind::Text, 0, textOf(r.value[c])};
@@ -64,7 +64,14 @@ public:
     }
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
     // A number cell's value; 0 for an empty or text cell.
-    std::int32_t number(int col, int row) const { return cell(col, row).number; }
+    std::int32_t number(int col, int row) const
+    {
+        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed())
+            return 0;
+        const Row& r = rows_.at(row + 1);
+        const auto c = static_cast<std::size_t>(col);
+        return r.kind[c] == Cell::Kind::Number ? r.value[c] : 0;
+    }
 
     // The last row that holds anything (0 once the header is written).
     int lastWrittenRow() const { return rowsUsed() - 1; }
@@ -90,7 +97,7 @@ private:
         }
     };
 
-    int rowsUsed() const { return static_cast<int>(rows_.size()); }
+    int rowsUsed() const { return rows_.reachedUpTo(); }
     Row* rowFor(int row);
     // The id of a text; the letters' ids are looked up by their byte.
     std::int32_t textId(std::string_view text)
@@ -109,9 +116,9 @@ private:
 
     DIVERS XT_;
     DIVERS YT_;
-    // The rows written so far, grown as they come: a run of a few hundred
-    // spins costs a few hundred rows, not the whole grid.
-    std::vector<Row> rows_;
+    // The rows written so far, grid row r at slot r + 1: a run of a few
+    // hundred spins touches a few hundred rows, not the whole grid.
+    Series<Row, ROWS> rows_;
     // Texts other than the known ones, in the order first written.
     std::deque<std::string> texts_;
     std::map<std::string, std::int32_t, std::less<>> textIds_;

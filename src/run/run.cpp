@@ -4,12 +4,15 @@ namespace quendrilo {
 
 namespace {
 
-// A memo line: the pair's first letter flush left, the second indented.
-std::string_view memoLine(std::string_view letter, const PairFacts& pair)
+// The memo line of pair p for history slot i: the pair's first letter
+// flush left, the second indented.
+std::string_view memoLine(const Rout& rout, std::int32_t p, std::int32_t i)
 {
-    if (sameText(letter, pair.first))
+    const PairFacts& pair = pairFacts(p);
+    const DIVERS& letters = rout.letters(p);
+    if (letters.sameVLASTR(i, pair.first, Engine::pairWord(p, 0)))
         return pair.first;
-    if (sameText(letter, pair.second))
+    if (letters.sameVLASTR(i, pair.second, Engine::pairWord(p, 1)))
         return pair.memoSecond;
     return {};
 }
@@ -77,9 +80,7 @@ void Run::STOPLO(Front& front)
 void Run::SETMEMOS(Front& front)
 {
     const std::int32_t i = rout_.GETCN();
-    front.appendLetters(memoLine(rout_.viewRNX(i), pairFacts(1)),
-                        memoLine(rout_.viewPMX(i), pairFacts(2)),
-                        memoLine(rout_.viewOEX(i), pairFacts(3)));
+    front.appendLetters(memoLine(rout_, 1, i), memoLine(rout_, 2, i), memoLine(rout_, 3, i));
 }
 
 void Run::SEMISS(Front& front)
@@ -89,11 +90,10 @@ void Run::SEMISS(Front& front)
             continue;
         SETPUNTA(engine_.netStake(p));
         const PairFacts& f = pairFacts(p);
-        const std::string_view letter = engine_.netLetter(p);
-        if (sameText(letter, f.first))
-            front.MISECHS(f.firstCode, GETSPUNTA());
-        if (sameText(letter, f.second))
-            front.MISECHS(f.secondCode, GETSPUNTA());
+        if (engine_.netLetterIs(p, 0))
+            front.MISECHS(f.firstCode, PUNTA);
+        if (engine_.netLetterIs(p, 1))
+            front.MISECHS(f.secondCode, PUNTA);
     }
 }
 

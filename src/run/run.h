@@ -5,6 +5,7 @@
 #include "run/carnet.h"
 #include "store/divobj.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,14 +32,41 @@ public:
     }
     // The six even-chance fields back to "0" on green.
     virtual void CLTEXTSE() {}
-    // Field N (a code XR..XP) shows the stake `text` on yellow.
-    virtual void MISECHS(std::int32_t /*N*/, const std::string& /*text*/) {}
+    // Field N (a code XR..XP) shows the stake PUNTA on yellow, written as
+    // GETSPUNTA writes it (decimal, a minus sign if negative).
+    virtual void MISECHS(std::int32_t /*N*/, std::int32_t /*PUNTA*/) {}
     // A notebook row was written.
     virtual void rowWritten(std::int32_t /*row*/) {}
 
     // Pair p: 1 black/red, 2 high/low, 3 even/odd.
     virtual std::int32_t stopLossLimit(std::int32_t p) const = 0;
     virtual bool follows(std::int32_t p) const = 0;
+};
+
+// The player's choices a headless command fixes for a whole run: the pairs
+// followed (at start only black/red) and the stop-loss limits (0: none).
+// Index p - 1 is pair p.
+struct Settings {
+    std::array<bool, kPairCount> follow{true, false, false};
+    std::array<std::int32_t, kPairCount> stopLoss{0, 0, 0};
+};
+
+// A front whose follow flags and limits are fixed Settings.
+class SettingsFront : public Front {
+public:
+    explicit SettingsFront(const Settings& settings) : settings_(settings) {}
+
+    std::int32_t stopLossLimit(std::int32_t p) const override
+    {
+        return settings_.stopLoss[static_cast<std::size_t>(p - 1)];
+    }
+    bool follows(std::int32_t p) const override
+    {
+        return settings_.follow[static_cast<std::size_t>(p - 1)];
+    }
+
+private:
+    const Settings& settings_;
 };
 
 // One run: the classification, the engine and the notebook, and the

@@ -2,15 +2,16 @@
 
 namespace quendrilo {
 
-void DIVERS::setLongText(TextSlot& s, std::string_view VL, std::int32_t IX)
+void DIVERS::setLongText(TextWord& slot, TextWord w, std::string_view VL, std::int32_t IX)
 {
-    if (VL.size() <= sizeof s.bytes) {
-        // VL may be part of the long text it replaces: copy, then erase.
-        storeInPlace(s, VL);
+    if (w != kLongText) {
+        // The word is a copy: the long text it replaces can go.
+        slot = w;
         longTexts_.erase(IX);
     } else {
+        // VL may be the long text it replaces: it is copied before that goes.
         longTexts_[IX] = std::string(VL);
-        s.size = kLong;
+        slot = kLongText;
     }
 }
 

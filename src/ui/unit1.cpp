@@ -579,11 +579,11 @@ void TForm1::CLTEXTDC()
     }
 }
 
-void TForm1::MISECHS(std::int32_t N, const std::string& text)
+void TForm1::MISECHS(std::int32_t N, std::int32_t PUNTA)
 {
     if (N < XR || N > XP)
         return;
-    fields_[static_cast<std::size_t>(N - XR)] = BetField{text, true};
+    fields_[static_cast<std::size_t>(N - XR)] = BetField{std::to_string(PUNTA), true};
 }
 
 void TForm1::rowWritten(std::int32_t row)

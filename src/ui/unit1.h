@@ -71,7 +71,7 @@ private:
     void appendSpin(std::int32_t NUM) override;
     void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
     void CLTEXTSE() override;
-    void MISECHS(std::int32_t N, const std::string& text) override;
+    void MISECHS(std::int32_t N, std::int32_t PUNTA) override;
     void rowWritten(std::int32_t row) override;
     std::int32_t stopLossLimit(std::int32_t p) const override;
     bool follows(std::int32_t p) const override;

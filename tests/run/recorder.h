@@ -41,9 +41,9 @@ public:
                            QString::fromUtf8(oe.data(), static_cast<qsizetype>(oe.size())));
     }
     void CLTEXTSE() override { events << QStringLiteral("clear"); }
-    void MISECHS(std::int32_t N, const std::string& text) override
+    void MISECHS(std::int32_t N, std::int32_t PUNTA) override
     {
-        events << QStringLiteral("show %1 %2").arg(N).arg(QString::fromStdString(text));
+        events << QStringLiteral("show %1 %2").arg(N).arg(PUNTA);
     }
     void rowWritten(std::int32_t row) override { events << QStringLiteral("row %1").arg(row); }
     std::int32_t stopLossLimit(std::int32_t p) const override
