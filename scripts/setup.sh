@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
+  libcli11-dev                          # the command line
   clang-14 libclang-rt-14-dev           # fuzzing
   libbenchmark-dev time                 # benchmarks
 )

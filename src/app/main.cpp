@@ -1,13 +1,57 @@
 #include "cli/commandline.h"
+#include "files/quote.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+// While the application object is made, Qt's messages are held back: when
+// no display can be reached Qt ends the program with a fatal message (and
+// a core), which becomes one line that says what works without a display,
+// and status 1. Otherwise what was held back is passed on.
+class StartUpMessages {
+public:
+    StartUpMessages() { previous_ = qInstallMessageHandler(&StartUpMessages::take); }
+    ~StartUpMessages()
+    {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held_)
+            previous_(m.type, QMessageLogContext(), m.text);
+    }
+    StartUpMessages(const StartUpMessages&) = delete;
+    StartUpMessages& operator=(const StartUpMessages&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+
+    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            std::fputs("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
+                       "(or --replay) works without one\n",
+                       stderr);
+            std::_Exit(1);
+        }
+        held_.push_back({type, text});
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -25,7 +69,18 @@ int main(int argc, char* argv[])
         return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr);
     }
 
-    QApplication app(argc, argv);
+    // Qt takes its own standard options (-platform, -style, -reverse, ...)
+    // out of the arguments; anything left is not for the window.
+    std::unique_ptr<QApplication> app;
+    {
+        const StartUpMessages quiet;
+        app = std::make_unique<QApplication>(argc, argv);
+    }
+    if (argc > 1) {
+        std::fprintf(stderr, "quendrilo: unexpected argument %s (see --help)\n",
+                     files::quoteName(argv[1]).c_str());
+        return replay::kExitUsage;
+    }
     QApplication::setApplicationName(QStringLiteral("Quendrilo"));
     QApplication::setOrganizationName(QStringLiteral("Quendrilo"));
     ui::TForm1 form;

@@ -2,11 +2,14 @@
 
 #include "files/quote.h"
 #include "files/spinreader.h"
+#include "intake/pairs.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace quendrilo::cli {
@@ -19,191 +22,606 @@ using replay::kExitUsage;
 namespace {
 
 constexpr const char* kProgram = "quendrilo";
-constexpr std::array<const char*, 3> kPairNames{"nr", "pm", "eo"};
 
-std::vector<std::string> splitList(const std::string& list)
+// ------------------------------------------------------------ option values
+// Each rule is one rule, for every option that takes such a value.
+
+// A whole number: decimal digits only (leading zeros are fine), from `min`
+// to `max`.
+std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t min,
+                                         std::uint64_t max)
 {
-    std::vector<std::string> items;
-    std::string item;
-    std::istringstream in(list);
-    while (std::getline(in, item, ','))
-        items.push_back(item);
-    if (!list.empty() && list.back() == ',')
-        items.emplace_back();
-    return items;
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10)
+            return std::nullopt; // past max, and never wraps round
+        value = value * 10 + digit;
+    }
+    return value >= min ? std::optional(value) : std::nullopt;
 }
 
-std::optional<std::size_t> pairIndex(std::string_view name)
+std::vector<std::string_view> splitList(std::string_view list)
 {
-    for (std::size_t p = 0; p < kPairNames.size(); ++p)
-        if (name == kPairNames[p])
+    std::vector<std::string_view> items;
+    if (list.empty())
+        return items;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = list.find(',', start);
+        items.push_back(list.substr(start, comma - start));
+        if (comma == std::string_view::npos)
+            return items;
+        start = comma + 1;
+    }
+}
+
+std::optional<std::size_t> pairIndex(std::string_view key)
+{
+    for (std::size_t p = 0; p < kPairs.size(); ++p)
+        if (key == kPairs[p].key)
             return p;
     return std::nullopt;
 }
 
-// A stop-loss limit: up to three digits, 0 to 999.
-std::optional<std::int32_t> limitValue(std::string_view text)
+std::string pairKeys()
 {
-    return text.size() <= 3 ? files::boundedDecimal(text, 999) : std::nullopt;
+    std::string keys;
+    for (const PairFacts& pair : kPairs)
+        keys += (keys.empty() ? "" : ", ") + std::string(pair.key);
+    return keys;
 }
 
-// Parses --follow; returns an error text, empty on success.
-std::string parseFollow(const std::string& list, std::array<bool, 3>& follow)
+// --follow: a comma-separated list of pairs, each at most once; empty for
+// none. Returns what is wrong, or nothing.
+std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow)
 {
-    follow = {false, false, false};
-    if (list.empty())
-        return {};
-    for (const std::string& name : splitList(list)) {
-        const auto p = pairIndex(name);
+    follow.fill(false);
+    for (const std::string_view key : splitList(list)) {
+        const auto p = pairIndex(key);
         if (!p)
-            return "--follow: " + quoteName(name) + " is not one of nr, pm, eo";
+            return quoteName(key) + " is not one of " + pairKeys();
+        if (follow[*p])
+            return std::string(key) + " is given twice";
         follow[*p] = true;
     }
     return {};
 }
 
-std::string parseStopLoss(const std::string& list, std::array<std::int32_t, 3>& limits)
+// --stop-loss: pair=limit items, each pair at most once, limits 0 to 999.
+std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits)
 {
-    std::array<bool, 3> seen{};
-    for (const std::string& item : splitList(list)) {
+    std::array<bool, kPairCount> seen{};
+    for (const std::string_view item : splitList(list)) {
         const std::size_t eq = item.find('=');
-        if (eq == std::string::npos)
-            return "--stop-loss: " + quoteName(item) + " is not of the form pair=limit";
-        const auto p = pairIndex(std::string_view(item).substr(0, eq));
+        if (eq == std::string_view::npos)
+            return quoteName(item) + " is not of the form pair=limit";
+        const auto p = pairIndex(item.substr(0, eq));
         if (!p)
-            return "--stop-loss: " + quoteName(item.substr(0, eq)) + " is not one of nr, pm, eo";
+            return quoteName(item.substr(0, eq)) + " is not one of " + pairKeys();
         if (seen[*p])
-            return "--stop-loss: " + item.substr(0, eq) + " is given twice";
-        const auto value = limitValue(std::string_view(item).substr(eq + 1));
+            return std::string(item.substr(0, eq)) + " is given twice";
+        const auto value = wholeNumber(item.substr(eq + 1), 0, 999);
         if (!value)
-            return "--stop-loss: " + quoteName(item.substr(eq + 1)) +
-                   " is not a limit from 0 to 999";
+            return quoteName(item.substr(eq + 1)) + " is not a limit from 0 to 999";
         seen[*p] = true;
-        limits[*p] = *value;
+        limits[*p] = static_cast<std::int32_t>(*value);
     }
     return {};
 }
+
+// Checks that no option's value is the next option: "--carnet --follow"
+// is an error, not a file named "--follow". A name that starts with '-'
+// can be written ./-name.
+const CLI::Validator kNotAnOption(
+    [](std::string& value) -> std::string {
+        if (value.size() > 1 && value[0] == '-')
+            return "needs a value, and " + quoteName(value) + " is an option";
+        return {};
+    },
+    "", "value");
+
+// The options every headless command shares.
+struct Shared {
+    std::string follow;
+    std::string stopLoss;
+    bool force = false;
+    CLI::Option* followOption = nullptr;
+    CLI::Option* stopLossOption = nullptr;
+
+    void add(CLI::App& app, const char* forceHelp)
+    {
+        followOption =
+            app.add_option("--follow", follow,
+                           "pairs followed: a comma-separated subset of nr (black/red), pm "
+                           "(high/low), eo (even/odd), each at most once (default nr)")
+                ->type_name("LIST")
+                ->check(kNotAnOption);
+        stopLossOption = app.add_option("--stop-loss", stopLoss,
+                                        "stop-loss limits, such as nr=10,eo=5, each 0 to 999 "
+                                        "(default 0: no alarm), each pair at most once")
+                             ->type_name("LIST")
+                             ->check(kNotAnOption);
+        forceOption = app.add_flag("--force", force, forceHelp);
+    }
+    CLI::Option* forceOption = nullptr;
+
+    // The settings, or what is wrong with them.
+    std::string settings(Settings& s) const
+    {
+        if (followOption->count() > 0)
+            if (std::string e = parseFollow(follow, s.follow); !e.empty())
+                return "--follow: " + e;
+        if (stopLossOption->count() > 0)
+            if (std::string e = parseStopLoss(stopLoss, s.stopLoss); !e.empty())
+                return "--stop-loss: " + e;
+        return {};
+    }
+};
+
+CLI::Option* fileOption(CLI::App& app, const char* name, std::string& value, const char* help)
+{
+    return app.add_option(name, value, help)->type_name("FILE")->check(kNotAnOption);
+}
+
+// What is wrong with a whole-number option's value, or nothing.
+template <typename T>
+std::string numberOption(const CLI::Option* option, const std::string& text, std::uint64_t min,
+                         std::uint64_t max, T& value)
+{
+    if (option->count() == 0)
+        return {};
+    const auto v = wholeNumber(text, min, max);
+    if (!v)
+        return option->get_name() + ": " + quoteName(text) + " is not a whole number from " +
+               std::to_string(min) + " to " + std::to_string(max);
+    value = static_cast<T>(*v);
+    return {};
+}
+
+constexpr std::uint64_t kMaxJobs = 1024;
+constexpr std::uint64_t kMaxSessions = 1'000'000'000'000;
+
+// A message as it goes to the terminal: one line, no control byte.
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+            out += ' ';
+        else if (c < 0x20 || c == 0x7f)
+            out += files::escapeName(std::string_view(&ch, 1));
+        else
+            out += ch;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+bool isSubcommand(std::string_view arg)
+{
+    return arg == "replay" || arg == "backtest" || arg == "simulate";
+}
+
+// Whether `arg` is one of the options the program itself takes (not one of
+// Qt's for the window).
+bool isOwnOption(std::string_view arg)
+{
+    for (const std::string_view name :
+         {"--replay", "--carnet", "--follow", "--stop-loss", "--force", "--help", "--version"})
+        if (arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                            arg[name.size()] == '='))
+            return true;
+    return arg == "-h";
+}
+
+class Parser {
+public:
+    Parser()
+    {
+        app_.set_help_flag("-h,--help", "show this help and exit");
+        app_.add_flag("--version", version_, "show the version and exit");
+        replayFile_ = fileOption(app_, "--replay", replayInput_,
+                                 "play every spin of FILE (- for standard input) with no window");
+        carnet_ = fileOption(app_, "--carnet", carnetFile_, "write the notebook to OUT");
+        shared_.add(app_, "replace OUT even when it is read-only");
+
+        replay_ = app_.add_subcommand("replay", "play a permanence and write its notebook as CSV");
+        replay_->set_help_flag("-h,--help", "show this help and exit");
+        replay_->add_option("FILE", replayInput_, "the spins, - for standard input")
+            ->required()
+            ->check(kNotAnOption);
+        replayCarnet_ = fileOption(*replay_, "--carnet", carnetFile_,
+                                   "write the notebook to OUT, all or nothing (default: standard "
+                                   "output)");
+        replayShared_.add(*replay_, "replace OUT even when it is read-only");
+
+        backtest_ = app_.add_subcommand(
+            "backtest", "play permanences cut into sessions, each by a fresh run, and sum them up");
+        backtest_->set_help_flag("-h,--help", "show this help and exit");
+        backtest_->add_option("FILE", files_, "the permanences, - for standard input")
+            ->required()
+            ->check(kNotAnOption);
+        session_ = backtest_
+                       ->add_option("--session", sessionText_,
+                                    "entries per session, 1 to 9990 (default 9990); the last "
+                                    "session of a file may be shorter")
+                       ->type_name("N")
+                       ->check(kNotAnOption);
+        addBatchOptions(*backtest_, backtestJobs_, backtestCsv_, backtestShared_);
+
+        simulate_ = app_.add_subcommand(
+            "simulate", "play sessions of random entries, each by a fresh run, and sum them up");
+        simulate_->set_help_flag("-h,--help", "show this help and exit");
+        sessions_ = simulate_->add_option("--sessions", sessionsText_, "how many sessions")
+                        ->type_name("M")
+                        ->required()
+                        ->check(kNotAnOption);
+        spins_ = simulate_
+                     ->add_option("--spins", spinsText_,
+                                  "entries per session, drawn uniformly from 0 to 36; 1 to 9990")
+                     ->type_name("N")
+                     ->required()
+                     ->check(kNotAnOption);
+        seed_ = simulate_
+                    ->add_option("--seed", seedText_,
+                                 "seed of the draws (default: from the clock, and printed); "
+                                 "session i draws from a generator seeded from S and i")
+                    ->type_name("S")
+                    ->check(kNotAnOption);
+        addBatchOptions(*simulate_, simulateJobs_, simulateCsv_, simulateShared_);
+
+        // Given twice is checked after parsing, with a message of our own.
+        for (CLI::App* a : {&app_, replay_, backtest_, simulate_})
+            for (CLI::Option* o : a->get_options())
+                o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+
+    CommandLine parse(const std::vector<std::string>& args)
+    {
+        CommandLine cl;
+        for (const std::string& arg : args)
+            for (const char* flag : {"--force", "--help", "--version"})
+                if (arg.rfind(std::string(flag) + "=", 0) == 0)
+                    return fail(cl, std::string(flag) + " takes no value");
+
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            cl.mode = Mode::Help;
+            cl.help = helpFor(parsedSubcommand());
+            return cl;
+        } catch (const CLI::ExtrasError&) {
+            const CLI::App* sub = parsedSubcommand();
+            const std::vector<std::string> extras = (sub ? sub : &app_)->remaining();
+            const std::string first = extras.empty() ? std::string() : extras.front();
+            if (first.size() > 1 && first[0] == '-')
+                return fail(cl, "unknown option " + quoteName(first));
+            return fail(cl, "unexpected argument " + quoteName(first));
+        } catch (const CLI::ArgumentMismatch& e) {
+            // The one mismatch left: an option with no value after it.
+            const std::string what = e.what();
+            return fail(cl, what.substr(0, what.find(':')) + " needs a value");
+        } catch (const CLI::ParseError& e) {
+            return fail(cl, e.what());
+        }
+        for (const CLI::App* a : {&app_, replay_, backtest_, simulate_})
+            for (const CLI::Option* o : a->get_options())
+                if (o->nonpositional() && o->count() > 1)
+                    return fail(cl, o->get_name() + " is given twice");
+        if (replay_->parsed())
+            return forReplay(cl, replayCarnet_, replayShared_);
+        if (backtest_->parsed())
+            return forBacktest(cl);
+        if (simulate_->parsed())
+            return forSimulate(cl);
+        if (version_) {
+            if (args.size() > 1)
+                return fail(cl, "--version takes no other argument");
+            cl.mode = Mode::Version;
+            return cl;
+        }
+        if (replayFile_->count() == 0) {
+            if (carnet_->count() > 0 || shared_.followOption->count() > 0 ||
+                shared_.stopLossOption->count() > 0)
+                return fail(cl, "--carnet, --follow and --stop-loss go with --replay");
+            return fail(cl, "--force goes with --carnet");
+        }
+        return forReplay(cl, carnet_, shared_);
+    }
+
+private:
+    static void addBatchOptions(CLI::App& app, std::string& jobs, std::string& csv, Shared& shared)
+    {
+        app.add_option("--jobs", jobs,
+                       "worker threads, 1 to 1024 (default: the machine's hardware threads); "
+                       "the output is the same for any J")
+            ->type_name("J")
+            ->check(kNotAnOption);
+        fileOption(app, "--csv", csv, "write one CSV record per session to OUT, all or nothing");
+        shared.add(app, "replace OUT even when it is read-only");
+    }
+
+    CLI::App* parsedSubcommand() const
+    {
+        for (CLI::App* sub : {replay_, backtest_, simulate_})
+            if (sub->parsed())
+                return sub;
+        return nullptr;
+    }
+
+    std::string helpFor(const CLI::App* sub) const
+    {
+        if (sub == replay_)
+            return replayHelp();
+        if (sub == backtest_)
+            return backtestHelp();
+        if (sub == simulate_)
+            return simulateHelp();
+        return usageText();
+    }
+
+    CommandLine fail(CommandLine& cl, std::string_view error) const
+    {
+        cl.mode = Mode::UsageError;
+        const CLI::App* sub = parsedSubcommand();
+        cl.error = oneLine(error) + " (see " +
+                   (sub ? std::string(kProgram) + " " + sub->get_name() + " " : std::string()) +
+                   "--help)";
+        return cl;
+    }
+
+    CommandLine forReplay(CommandLine& cl, const CLI::Option* carnet, const Shared& shared)
+    {
+        if (replayInput_.empty())
+            return fail(cl, "the spin file is needed, or - for standard input");
+        if (shared.force && carnet->count() == 0)
+            return fail(cl, "--force goes with --carnet");
+        if (std::string e = shared.settings(cl.options.settings); !e.empty())
+            return fail(cl, e);
+        cl.options.input = replayInput_;
+        if (carnet->count() > 0)
+            cl.options.carnet = carnetFile_;
+        cl.options.force = shared.force;
+        cl.mode = Mode::Replay;
+        return cl;
+    }
+
+    std::string common(backtest::Common& c, const CLI::App& app, const std::string& jobs,
+                       const std::string& csv, const Shared& shared) const
+    {
+        if (std::string e = numberOption(app.get_option("--jobs"), jobs, 1, kMaxJobs, c.jobs);
+            !e.empty())
+            return e;
+        if (app.get_option("--csv")->count() > 0)
+            c.csv = csv;
+        if (shared.force && !c.csv)
+            return "--force goes with --csv";
+        c.force = shared.force;
+        return shared.settings(c.settings);
+    }
+
+    CommandLine forBacktest(CommandLine& cl)
+    {
+        backtest::BacktestOptions& o = cl.backtest;
+        o.files = files_;
+        if (std::string e =
+                numberOption(session_, sessionText_, 1, backtest::kMaxSession, o.session);
+            !e.empty())
+            return fail(cl, e);
+        if (std::string e =
+                common(o.common, *backtest_, backtestJobs_, backtestCsv_, backtestShared_);
+            !e.empty())
+            return fail(cl, e);
+        cl.mode = Mode::Backtest;
+        return cl;
+    }
+
+    CommandLine forSimulate(CommandLine& cl)
+    {
+        backtest::SimulateOptions& o = cl.simulate;
+        if (std::string e = numberOption(sessions_, sessionsText_, 1, kMaxSessions, o.sessions);
+            !e.empty())
+            return fail(cl, e);
+        if (std::string e = numberOption(spins_, spinsText_, 1, backtest::kMaxSession, o.spins);
+            !e.empty())
+            return fail(cl, e);
+        std::uint64_t seed = 0;
+        if (std::string e = numberOption(seed_, seedText_, 0, UINT64_MAX, seed); !e.empty())
+            return fail(cl, e);
+        if (seed_->count() > 0)
+            o.seed = seed;
+        if (std::string e =
+                common(o.common, *simulate_, simulateJobs_, simulateCsv_, simulateShared_);
+            !e.empty())
+            return fail(cl, e);
+        cl.mode = Mode::Simulate;
+        return cl;
+    }
+
+    CLI::App app_{"", kProgram};
+    bool version_ = false;
+    std::string replayInput_;
+    std::string carnetFile_;
+    CLI::Option* replayFile_ = nullptr;
+    CLI::Option* carnet_ = nullptr;
+    Shared shared_;
+
+    CLI::App* replay_ = nullptr;
+    CLI::Option* replayCarnet_ = nullptr;
+    Shared replayShared_;
+
+    CLI::App* backtest_ = nullptr;
+    std::vector<std::string> files_;
+    std::string sessionText_;
+    CLI::Option* session_ = nullptr;
+    std::string backtestJobs_, backtestCsv_;
+    Shared backtestShared_;
+
+    CLI::App* simulate_ = nullptr;
+    std::string sessionsText_, spinsText_, seedText_;
+    CLI::Option* sessions_ = nullptr;
+    CLI::Option* spins_ = nullptr;
+    CLI::Option* seed_ = nullptr;
+    std::string simulateJobs_, simulateCsv_;
+    Shared simulateShared_;
+};
 
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
-    CommandLine cl;
-    auto fail = [&cl](std::string error) {
-        cl.mode = Mode::UsageError;
-        cl.error = std::move(error);
-        return cl;
-    };
-
-    std::optional<std::string> replay, carnet, follow, stopLoss;
-    bool force = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::optional<std::string> inlineValue;
-        if (arg.rfind("--", 0) == 0) {
-            const std::size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                inlineValue = arg.substr(eq + 1);
-                arg.resize(eq);
-            }
-        }
-        if (arg == "--help" || arg == "-h" || arg == "--version") {
-            if (inlineValue)
-                return fail(arg + " takes no value");
-            cl.mode = arg == "--version" ? Mode::Version : Mode::Help;
-            return cl;
-        }
-        if (arg == "--force") {
-            if (inlineValue)
-                return fail("--force takes no value");
-            if (force)
-                return fail("--force is given twice");
-            force = true;
-            continue;
-        }
-        std::optional<std::string>* slot = nullptr;
-        if (arg == "--replay")
-            slot = &replay;
-        else if (arg == "--carnet")
-            slot = &carnet;
-        else if (arg == "--follow")
-            slot = &follow;
-        else if (arg == "--stop-loss")
-            slot = &stopLoss;
-        else if (arg.rfind('-', 0) == 0 && arg != "-")
-            return fail("unknown option " + quoteName(arg));
-        else
-            return fail("unexpected argument " + quoteName(arg));
-
-        if (*slot)
-            return fail(arg + " is given twice");
-        if (inlineValue) {
-            *slot = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            *slot = args[++i];
-        } else {
-            return fail(arg + " needs a value");
-        }
-    }
-
-    if (!replay) {
-        if (carnet || follow || stopLoss)
-            return fail("--carnet, --follow and --stop-loss go with --replay");
-        if (force)
-            return fail("--force goes with --carnet");
-        cl.mode = Mode::Window;
-        return cl;
-    }
-    if (replay->empty())
-        return fail("--replay needs a file name, or - for standard input");
-    if (carnet && carnet->empty())
-        return fail("--carnet needs a file name");
-    if (force && !carnet)
-        return fail("--force goes with --carnet");
-
-    cl.mode = Mode::Replay;
-    cl.options.input = *replay;
-    cl.options.carnet = carnet;
-    cl.options.force = force;
-    if (follow) {
-        if (std::string e = parseFollow(*follow, cl.options.follow); !e.empty())
-            return fail(e);
-    }
-    if (stopLoss) {
-        if (std::string e = parseStopLoss(*stopLoss, cl.options.stopLoss); !e.empty())
-            return fail(e);
-    }
-    return cl;
+    const bool headless =
+        !args.empty() && (isSubcommand(args.front()) ||
+                          std::any_of(args.begin(), args.end(),
+                                      [](const std::string& a) { return isOwnOption(a); }));
+    if (!headless)
+        return {}; // the window's, with whatever Qt takes
+    return Parser().parse(args);
 }
 
 std::string usageText()
 {
-    return "Usage: quendrilo [--replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
-           "                 [--stop-loss LIST]]\n"
+    return "Usage: quendrilo [QT-OPTIONS]\n"
+           "       quendrilo replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
+           "                        [--stop-loss LIST]\n"
+           "       quendrilo backtest [--session N] [--follow LIST] [--stop-loss LIST]\n"
+           "                          [--jobs J] [--csv OUT [--force]] FILE...\n"
+           "       quendrilo simulate --sessions M --spins N [--seed S] [--jobs J]\n"
+           "                          [--follow LIST] [--stop-loss LIST] [--csv OUT [--force]]\n"
+           "       quendrilo --help | --version\n"
            "\n"
-           "With no option, opens the window.\n"
+           "With no command, opens the window; Qt's standard options (-platform NAME,\n"
+           "-style NAME, -reverse, ...) go to it.\n"
            "\n"
-           "  --replay FILE     play every spin of FILE (- for standard input) with no\n"
-           "                    window, then write the notebook as CSV\n"
-           "  --carnet OUT      write the CSV to OUT (replaced whole, or left as it was);\n"
-           "                    standard output without it; /dev/stdout, /dev/stderr and\n"
-           "                    /dev/fd/N are written as they stand (appended to after >>)\n"
-           "  --force           replace OUT even when it is read-only\n"
-           "  --follow LIST     pairs followed: a comma-separated subset of nr, pm, eo\n"
-           "                    (default nr)\n"
+           "Commands (each has --help):\n"
+           "  replay    play every spin of FILE (- for standard input) with no window,\n"
+           "            then write the notebook as CSV; 'quendrilo --replay FILE' does\n"
+           "            the same\n"
+           "  backtest  cut permanences into sessions, play each through a fresh run, and\n"
+           "            sum them up\n"
+           "  simulate  the same over sessions of random entries\n"
+           "\n"
+           "  --follow LIST     pairs followed: a comma-separated subset of nr, pm, eo,\n"
+           "                    each at most once (default nr)\n"
            "  --stop-loss LIST  stop-loss limits, such as nr=10,eo=5, each 0 to 999\n"
-           "                    (default 0: no alarm)\n"
+           "                    (default 0: no alarm), each pair at most once\n"
+           "  --carnet OUT      write the replay's notebook to OUT (replaced whole, or\n"
+           "                    left as it was); standard output without it;\n"
+           "                    /dev/stdout, /dev/stderr and /dev/fd/N are written as\n"
+           "                    they stand (appended to after >>)\n"
+           "  --force           replace OUT even when it is read-only\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n"
            "\n"
-           "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends;\n"
-           "'#' starts a comment to the end of its line. Alarms and the capacity message\n"
-           "are written to standard error as 'spin N: TEXT', once the whole of FILE is\n"
-           "read and accepted. A byte-order mark at the start of FILE is skipped.\n"
+           "A spin file holds whole numbers 0 to 36 separated by blanks, commas or line\n"
+           "ends; '#' starts a comment to the end of its line; a byte-order mark at its\n"
+           "start is skipped. Alarms and the capacity message of a replay are written to\n"
+           "standard error as 'spin N: TEXT', once the whole of FILE is read and\n"
+           "accepted.\n"
            "\n"
-           "Exit status: 0 done, 1 a file could not be read or written, 2 bad options or\n"
-           "a refused input. Names and tokens in messages show any byte that is not\n"
-           "printable ASCII as \\xNN.\n";
+           "Exit status: 0 done, 1 a file could not be read or written, or memory ran\n"
+           "out, 2 bad options or a refused input. Names and tokens in messages show any\n"
+           "byte that is not printable ASCII as \\xNN.\n";
+}
+
+namespace {
+
+const char* const kPairOptions =
+    "  --follow LIST     pairs followed: a comma-separated subset of nr (black/red),\n"
+    "                    pm (high/low), eo (even/odd), each at most once\n"
+    "                    (default nr; '' for none)\n"
+    "  --stop-loss LIST  stop-loss limits, such as nr=10,eo=5, each 0 to 999\n"
+    "                    (default 0: no alarm), each pair at most once\n";
+
+const char* const kBatchOptions =
+    "  --jobs J          worker threads, 1 to 1024 (default: the machine's hardware\n"
+    "                    threads); the output is the same for any J\n"
+    "  --csv OUT         write one record per session to OUT (replaced whole, or\n"
+    "                    left as it was)\n"
+    "  --force           replace OUT even when it is read-only\n"
+    "  --help            show this help and exit\n";
+
+const char* const kRecords =
+    "\n"
+    "Each record of OUT (CSV, header first) gives the session's source (the file\n"
+    "name as given, or seed:S), its number, the position of its first entry, the\n"
+    "entries and notebook rows; for each pair and for the total of the followed\n"
+    "pairs the balance in the last notebook row (_final) and the lowest balance\n"
+    "(_low, 0 if never below); for each pair the highest net stake (_max_stake)\n"
+    "and the entry of its first stop-loss message (_alarm, empty if none).\n"
+    "Standard output gets a summary: for the total and each followed pair the\n"
+    "mean, median, 5th and 95th percentile of the final balance, the share of\n"
+    "sessions ending above zero and of those that met a stop-loss, the lowest low\n"
+    "and the highest stake.\n";
+
+const char* const kExitStatus =
+    "\n"
+    "Exit status: 0 done, 1 a file could not be read or written, or memory ran\n"
+    "out, 2 bad options or a refused input.\n";
+
+} // namespace
+
+std::string replayHelp()
+{
+    return std::string(
+               "Usage: quendrilo replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
+               "                        [--stop-loss LIST]\n"
+               "       quendrilo --replay FILE [the same options]\n"
+               "\n"
+               "Plays every spin of FILE (- for standard input) through the same pipeline as\n"
+               "the window, with no window and no display, then writes the notebook as CSV.\n"
+               "\n"
+               "  --carnet OUT      write the notebook to OUT (replaced whole, or left as it\n"
+               "                    was); standard output without it; /dev/stdout,\n"
+               "                    /dev/stderr and /dev/fd/N are written as they stand\n"
+               "  --force           replace OUT even when it is read-only\n") +
+           kPairOptions +
+           "  --help            show this help and exit\n"
+           "\n"
+           "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends;\n"
+           "'#' starts a comment to the end of its line. Anything else refuses FILE\n"
+           "before a spin is played. Alarms and the capacity message go to standard\n"
+           "error as 'spin N: TEXT'." +
+           kExitStatus;
+}
+
+std::string backtestHelp()
+{
+    return std::string(
+               "Usage: quendrilo backtest [--session N] [--follow LIST] [--stop-loss LIST]\n"
+               "                          [--jobs J] [--csv OUT [--force]] FILE...\n"
+               "\n"
+               "Cuts each FILE (- for standard input) into consecutive sessions of N\n"
+               "entries and plays each through a fresh run.\n"
+               "\n"
+               "  --session N       entries per session, 1 to 9990 (default 9990); the\n"
+               "                    last session of a file may be shorter\n") +
+           kPairOptions + kBatchOptions + kRecords + kExitStatus;
+}
+
+std::string simulateHelp()
+{
+    return std::string("Usage: quendrilo simulate --sessions M --spins N [--seed S] [--jobs J]\n"
+                       "                          [--follow LIST] [--stop-loss LIST]\n"
+                       "                          [--csv OUT [--force]]\n"
+                       "\n"
+                       "Plays M sessions of N entries drawn uniformly from 0 to 36, each through\n"
+                       "a fresh run.\n"
+                       "\n"
+                       "  --sessions M      how many sessions, 1 to 1000000000000\n"
+                       "  --spins N         entries per session, 1 to 9990\n"
+                       "  --seed S          the seed, 0 to 18446744073709551615: session i draws\n"
+                       "                    from a generator seeded from S and i, so the output\n"
+                       "                    depends on S only; without it a seed is taken from\n"
+                       "                    the clock and printed\n") +
+           kPairOptions + kBatchOptions + kRecords + kExitStatus;
 }
 
 std::string versionText()
@@ -216,12 +634,12 @@ int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardIn
 {
     try {
         switch (cl.mode) {
-        case Mode::Help: out << usageText(); return kExitOk;
+        case Mode::Help: out << cl.help; return kExitOk;
         case Mode::Version: out << versionText(); return kExitOk;
-        case Mode::UsageError:
-            err << kProgram << ": " << cl.error << " (see --help)\n";
-            return kExitUsage;
+        case Mode::UsageError: err << kProgram << ": " << cl.error << '\n'; return kExitUsage;
         case Mode::Replay: return replay::runReplay(cl.options, standardInput, out, err);
+        case Mode::Backtest: return backtest::runBacktest(cl.backtest, standardInput, out, err);
+        case Mode::Simulate: return backtest::runSimulate(cl.simulate, out, err);
         case Mode::Window: break;
         }
     } catch (const std::bad_alloc&) {

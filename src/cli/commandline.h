@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backtest/commands.h"
 #include "files/inputreader.h"
 #include "replay/replay.h"
 
@@ -9,24 +10,36 @@
 
 namespace quendrilo::cli {
 
-enum class Mode { Window, Replay, Help, Version, UsageError };
+enum class Mode { Window, Replay, Backtest, Simulate, Help, Version, UsageError };
 
 struct CommandLine {
     Mode mode = Mode::Window;
-    replay::Options options;
-    std::string error; // for UsageError: what was wrong, one line
+    replay::Options options;            // Replay
+    backtest::BacktestOptions backtest; // Backtest
+    backtest::SimulateOptions simulate; // Simulate
+    std::string help;                   // Help: the text to show
+    std::string error;                  // UsageError: what was wrong, one line
 };
 
-// The arguments after the program's name.
+// The arguments after the program's name:
+//   quendrilo replay FILE [options]      (also: quendrilo --replay FILE [options])
+//   quendrilo backtest [options] FILE...
+//   quendrilo simulate --sessions M --spins N [options]
+//   quendrilo --help | --version
+// Anything else is the window's: Mode::Window, the arguments left for Qt
+// (its standard options, such as -platform or -style) to take.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 std::string usageText();
+std::string replayHelp();
+std::string backtestHelp();
+std::string simulateHelp();
 std::string versionText();
 
 // The whole command line but for the window: help, version, usage errors
-// and the replay. `standardInput` is what "-" reads (the program passes
-// files::descriptorReader(0)). Running out of memory is one line on `err`
-// and kExitFailure.
+// and the headless commands. `standardInput` is what "-" reads (the program
+// passes files::descriptorReader(0)). Running out of memory is one line on
+// `err` and status 1.
 int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardInput,
                     std::ostream& out, std::ostream& err);
 // The same, standard input read from a stream.

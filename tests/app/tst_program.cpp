@@ -24,6 +24,8 @@ private slots:
     void appendsWhereTheShellAppends();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
+    void windowStart_data();
+    void windowStart();
 };
 
 namespace {
@@ -302,6 +304,39 @@ void TestProgram::interruptedWriteLeavesNothing()
     ::close(watch);
     if (caught == 0)
         QSKIP("the write was always over before the program could be stopped");
+}
+
+// Starting the window: with no display, one line that says so; Qt's own
+// options go to Qt, and whatever is left is refused before a window opens.
+void TestProgram::windowStart_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("lastLine");
+
+    QTest::newRow("no display")
+        << QStringList{} << 1
+        << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
+                      "(or --replay) works without one");
+    QTest::newRow("no display, an argument")
+        << QStringList{"spins.txt"} << 1
+        << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
+                      "(or --replay) works without one");
+    QTest::newRow("Qt's options taken, the rest refused")
+        << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse", "spins.txt"} << 2
+        << QByteArray("quendrilo: unexpected argument 'spins.txt' (see --help)");
+}
+
+void TestProgram::windowStart()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, lastLine);
+    const Result r = run(args, {});
+    QCOMPARE(r.status, status);
+    QVERIFY(r.out.isEmpty());
+    // Qt may warn first (no runtime folder when run as root, say).
+    QCOMPARE(r.err.trimmed().split('\n').last(), lastLine);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

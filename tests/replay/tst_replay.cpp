@@ -128,7 +128,16 @@ void TestReplay::usageErrors_data()
         << QStringList{"--replay", "-", "--fast"} << "unknown option '--fast'";
     QTest::newRow("missing value") << QStringList{"--replay"} << "--replay needs a value";
     QTest::newRow("stray argument")
-        << QStringList{"spins.txt"} << "unexpected argument 'spins.txt'";
+        << QStringList{"--replay", "-", "spins.txt"} << "unexpected argument 'spins.txt'";
+    QTest::newRow("value taken from the next option")
+        << QStringList{"--replay", "-", "--carnet", "--follow", "nr"}
+        << "--carnet: needs a value, and '--follow' is an option";
+    QTest::newRow("pair twice in follow")
+        << QStringList{"--replay", "-", "--follow", "nr,nr"} << "--follow: nr is given twice";
+    QTest::newRow("version with more")
+        << QStringList{"--version", "extra"} << "unexpected argument 'extra'";
+    QTest::newRow("version with an option")
+        << QStringList{"--version", "--follow", "nr"} << "--version takes no other argument";
     QTest::newRow("carnet without replay") << QStringList{"--carnet", "x.csv"}
                                            << "--carnet, --follow and --stop-loss go with --replay";
     QTest::newRow("bad pair in follow") << QStringList{"--replay", "-", "--follow", "nr,xx"}
@@ -152,7 +161,10 @@ void TestReplay::usageErrors_data()
         << QStringList{"--replay", "-", "--force"} << "--force goes with --carnet";
     QTest::newRow("force alone") << QStringList{"--force"} << "--force goes with --carnet";
     QTest::newRow("control bytes in an argument")
-        << QStringList{"spins\x1b[31m.txt"} << "unexpected argument 'spins\\x1b[31m.txt'";
+        << QStringList{"--replay", "-", "spins\x1b[31m.txt"}
+        << "unexpected argument 'spins\\x1b[31m.txt'";
+    QTest::newRow("control bytes in a value") << QStringList{"--replay", "-", "--follow", "n\nr"}
+                                              << "--follow: 'n\\x0ar' is not one of nr, pm, eo";
 }
 
 void TestReplay::usageErrors()

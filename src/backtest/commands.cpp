@@ -1,0 +1,296 @@
+#include "backtest/commands.h"
+
+#include "backtest/draw.h"
+#include "backtest/orderedpool.h"
+#include "backtest/progress.h"
+#include "backtest/records.h"
+#include "backtest/session.h"
+#include "backtest/summary.h"
+#include "files/outputfile.h"
+#include "files/quote.h"
+#include "files/spinreader.h"
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace quendrilo::backtest {
+
+namespace {
+
+constexpr const char* kProgram = "quendrilo";
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitRefused = 2;
+
+unsigned jobsFor(const Common& common)
+{
+    if (common.jobs > 0)
+        return common.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// One session to play: where it comes from and its entries (or, for a
+// simulation, what draws them).
+struct Work {
+    std::size_t source = 0;
+    std::uint64_t session = 0;
+    std::uint64_t first = 0;
+    std::vector<std::int8_t> entries;
+};
+
+struct Done {
+    std::size_t source = 0;
+    std::uint64_t session = 0;
+    std::uint64_t first = 0;
+    SessionResult result;
+};
+
+// What a command fails with: a message for standard error and its status.
+struct Failure {
+    std::string message;
+    int status = kExitFailure;
+};
+
+// Takes the played sessions in order: their records for the CSV file, the
+// summary and the progress line.
+class Collector {
+public:
+    Collector(const Settings& settings, const std::vector<std::string>& sources,
+              const files::Sink* sink, Progress& progress)
+        : summary_(settings), sources_(sources), sink_(sink), progress_(progress)
+    {
+        if (sink_)
+            appendRecordsHeader(buffer_);
+    }
+
+    void take(const Done& d, std::optional<double> share)
+    {
+        summary_.add(d.result);
+        if (sink_) {
+            appendRecord(buffer_, {sources_[d.source], d.session, d.first}, d.result);
+            if (buffer_.size() >= kChunk)
+                flush();
+        }
+        progress_.update(summary_.sessions(), summary_.entries(), share);
+    }
+
+    // Hands what is left to the sink; false if it failed.
+    bool flush()
+    {
+        if (!sink_ || buffer_.empty())
+            return sinkOk_;
+        sinkOk_ = sinkOk_ && (*sink_)(buffer_);
+        buffer_.clear();
+        return sinkOk_;
+    }
+
+    bool sinkOk() const { return sinkOk_; }
+    const Summary& summary() const { return summary_; }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    Summary summary_;
+    const std::vector<std::string>& sources_;
+    const files::Sink* sink_;
+    Progress& progress_;
+    std::string buffer_;
+    bool sinkOk_ = true;
+};
+
+// Runs `body` with the CSV sink when a CSV file was asked for, writing the
+// file all or nothing; a failure of the body leaves the file as it was.
+std::optional<Failure>
+withCsv(const Common& common, const std::function<std::optional<Failure>(const files::Sink*)>& body)
+{
+    if (!common.csv)
+        return body(nullptr);
+    std::optional<Failure> failure;
+    std::string error;
+    const files::WriteStatus status = files::writeFileAtomically(
+        *common.csv,
+        [&](const files::Sink& sink) {
+            failure = body(&sink);
+            return !failure;
+        },
+        {.force = common.force}, error);
+    if (failure)
+        return failure;
+    switch (status) {
+    case files::WriteStatus::Written: return std::nullopt;
+    case files::WriteStatus::ReadOnly:
+        return Failure{std::string(kProgram) + ": " + error + " (--force replaces it)"};
+    case files::WriteStatus::Failed: break;
+    }
+    return Failure{std::string(kProgram) + ": " + error};
+}
+
+int finish(const std::optional<Failure>& failure, const std::string& report, std::ostream& out,
+           std::ostream& err)
+{
+    if (failure) {
+        err << failure->message << '\n';
+        return failure->status;
+    }
+    out << report;
+    out.flush();
+    if (!out) {
+        err << kProgram << ": cannot write standard output\n";
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The size of a regular file, for the progress line's time left; nothing
+// for standard input, a pipe or a device.
+std::optional<std::uint64_t> regularSize(const std::string& name)
+{
+    struct stat st {};
+    if (name == "-" || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string sessionsText(std::int32_t entries)
+{
+    return entries == 1 ? "1 entry" : std::to_string(entries) + " entries";
+}
+
+} // namespace
+
+int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
+                std::ostream& out, std::ostream& err)
+{
+    const std::vector<std::string>& sources = options.files;
+    const auto sessionSize = static_cast<std::size_t>(options.session);
+
+    // The whole input's size, when every source is a regular file.
+    std::optional<std::uint64_t> totalBytes = 0;
+    for (const std::string& name : sources) {
+        const auto size = regularSize(name);
+        totalBytes = totalBytes && size ? std::optional(*totalBytes + *size) : std::nullopt;
+    }
+
+    Progress progress(stderr);
+    std::optional<Summary> summary;
+    const auto failure =
+        withCsv(options.common, [&](const files::Sink* sink) -> std::optional<Failure> {
+            Collector collector(options.common.settings, sources, sink, progress);
+            std::uint64_t bytesRead = 0;
+            auto share = [&]() -> std::optional<double> {
+                if (!totalBytes || *totalBytes == 0)
+                    return std::nullopt;
+                return static_cast<double>(bytesRead) / static_cast<double>(*totalBytes);
+            };
+            const Settings& settings = options.common.settings;
+            OrderedPool<Work, Done> pool(
+                jobsFor(options.common),
+                [&settings](Work& w) {
+                    return Done{w.source, w.session, w.first, playSession(w.entries, settings)};
+                },
+                [&](Done& d) { collector.take(d, share()); });
+
+            for (std::size_t source = 0; source < sources.size(); ++source) {
+                files::InputReader input(sources[source], standardInput);
+                Work work{source, 1, 1, {}};
+                work.entries.reserve(sessionSize);
+                std::uint64_t position = 0; // entries of the source so far
+                const auto refused =
+                    files::readSpins(input, [&](std::span<const std::int32_t> spins) {
+                        for (const std::int32_t n : spins) {
+                            work.entries.push_back(static_cast<std::int8_t>(n));
+                            ++position;
+                            if (work.entries.size() == sessionSize) {
+                                const std::uint64_t next = work.session + 1;
+                                pool.submit(std::move(work));
+                                work = Work{source, next, position + 1, {}};
+                                work.entries.reserve(sessionSize);
+                            }
+                        }
+                    });
+                if (input.failed())
+                    return Failure{std::string(kProgram) + ": " + input.error()};
+                if (refused)
+                    return Failure{input.displayName() + ':' + std::to_string(refused->line) + ':' +
+                                       std::to_string(refused->column) + ": " + refused->message,
+                                   kExitRefused};
+                if (!work.entries.empty())
+                    pool.submit(std::move(work));
+                if (const auto size = regularSize(sources[source]))
+                    bytesRead += *size;
+            }
+            pool.finish();
+            if (!collector.flush())
+                return Failure{}; // the file writer says why
+            summary = collector.summary();
+            return std::nullopt;
+        });
+    if (summary)
+        progress.finish(summary->sessions(), summary->entries());
+
+    std::string report;
+    if (!failure) {
+        report = "Backtest of ";
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            report += (i > 0 ? ", " : "") + files::quoteName(sources[i]);
+        report += " in sessions of " + sessionsText(options.session) + "\n" + summary->text();
+    }
+    return finish(failure, report, out, err);
+}
+
+int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err)
+{
+    const std::uint64_t seed = options.seed ? *options.seed : seedFromClock();
+    const std::vector<std::string> sources{"seed:" + std::to_string(seed)};
+    const auto spins = static_cast<std::size_t>(options.spins);
+
+    Progress progress(stderr);
+    std::optional<Summary> summary;
+    const auto failure =
+        withCsv(options.common, [&](const files::Sink* sink) -> std::optional<Failure> {
+            Collector collector(options.common.settings, sources, sink, progress);
+            const Settings& settings = options.common.settings;
+            OrderedPool<Work, Done> pool(
+                jobsFor(options.common),
+                [&](Work& w) {
+                    SessionDraw draw(seed, w.session - 1);
+                    w.entries.resize(spins);
+                    for (std::int8_t& n : w.entries)
+                        n = draw.next();
+                    return Done{w.source, w.session, w.first, playSession(w.entries, settings)};
+                },
+                [&](Done& d) {
+                    collector.take(d, static_cast<double>(d.session) /
+                                          static_cast<double>(options.sessions));
+                });
+            for (std::uint64_t i = 1; i <= options.sessions; ++i)
+                pool.submit(Work{0, i, (i - 1) * spins + 1, {}});
+            pool.finish();
+            if (!collector.flush())
+                return Failure{};
+            summary = collector.summary();
+            return std::nullopt;
+        });
+    if (summary)
+        progress.finish(summary->sessions(), summary->entries());
+
+    std::string report;
+    if (!failure)
+        report = "Simulation of " + std::to_string(options.sessions) + " sessions of " +
+                 sessionsText(options.spins) + " drawn at random, seed " + std::to_string(seed) +
+                 "\n" + summary->text();
+    return finish(failure, report, out, err);
+}
+
+std::uint64_t seedFromClock()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+} // namespace quendrilo::backtest

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace quendrilo::backtest {
+
+// The one progress line of a long command, on standard error when it is a
+// terminal, redrawn at most ten times a second: sessions done, spins per
+// second and, when the whole is known, the time left. Nothing at all when
+// standard error is not a terminal.
+class Progress {
+public:
+    explicit Progress(std::FILE* terminal);
+    ~Progress() { clear(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    bool shown() const { return terminal_ != nullptr; }
+
+    // `done` of `total` (if known) is the share of the work done, from 0 to 1.
+    void update(std::uint64_t sessions, std::uint64_t spins, std::optional<double> done);
+    // Takes the line away.
+    void clear();
+    // Replaces the line with what the whole took.
+    void finish(std::uint64_t sessions, std::uint64_t spins);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double elapsed() const;
+
+    std::FILE* terminal_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_{};
+    bool drawn_ = false;
+};
+
+} // namespace quendrilo::backtest

@@ -1,0 +1,74 @@
+#include "backtest/session.h"
+
+#include <algorithm>
+
+namespace quendrilo::backtest {
+
+namespace {
+
+// A front that keeps nothing for a screen: it notes the entry at which each
+// pair's first stop-loss message came, and reads each notebook row as it
+// is written.
+class SessionFront final : public SettingsFront {
+public:
+    SessionFront(const Run& run, const Settings& settings, SessionResult& result)
+        : SettingsFront(settings), run_(run), settings_(settings), result_(result)
+    {
+    }
+
+    void setEntry(std::int32_t entry) { entry_ = entry; }
+
+    void message(const std::string& text) override
+    {
+        for (int p = 1; p <= kPairCount; ++p) {
+            std::int32_t& first = result_.firstAlarm[static_cast<std::size_t>(p - 1)];
+            if (first == 0 && text == pairFacts(p).alarm)
+                first = entry_;
+        }
+    }
+
+    void rowWritten(std::int32_t row) override
+    {
+        const Carnet& carnet = run_.carnet();
+        std::int64_t total = 0;
+        std::int64_t totalStake = 0;
+        for (int p = 1; p <= kPairCount; ++p) {
+            const auto i = static_cast<std::size_t>(p - 1);
+            const std::int32_t balance = carnet.number(Carnet::balanceColumn(p), row);
+            const std::int32_t stake = carnet.number(Carnet::netStakeColumn(p), row);
+            result_.finalBalance[i] = balance;
+            result_.lowBalance[i] = std::min(result_.lowBalance[i], balance);
+            result_.maxStake[i] = std::max(result_.maxStake[i], stake);
+            if (settings_.follow[i]) {
+                total += balance;
+                totalStake += stake;
+            }
+        }
+        result_.totalFinal = total;
+        result_.totalLow = std::min(result_.totalLow, total);
+        result_.totalMaxStake = std::max(result_.totalMaxStake, totalStake);
+        ++result_.rows;
+    }
+
+private:
+    const Run& run_;
+    const Settings& settings_;
+    SessionResult& result_;
+    std::int32_t entry_ = 0;
+};
+
+} // namespace
+
+SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings)
+{
+    SessionResult result;
+    Run run;
+    SessionFront front(run, settings, result);
+    for (const std::int8_t n : entries) {
+        front.setEntry(++result.entries);
+        run.SETTEXT(n, front);
+    }
+    return result;
+}
+
+} // namespace quendrilo::backtest
