@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   clang-14 libclang-rt-14-dev           # fuzzing
   libbenchmark-dev time                 # benchmarks
+  git clang-format                      # the formatting check
+  librsvg2-bin                          # the icon's PNG sizes
+  dpkg-dev lintian desktop-file-utils appstream man-db   # the package and its checks
 )
 packages+=("$@")
 
