@@ -9,6 +9,9 @@ packages=(
   libcli11-dev                          # the command line
   clang-14 libclang-rt-14-dev           # fuzzing
   libbenchmark-dev time                 # benchmarks
+  git clang-format                      # the formatting check
+  librsvg2-bin                          # the icon's PNG sizes
+  dpkg-dev lintian desktop-file-utils appstream man-db   # the package and its checks
 )
 packages+=("$@")
 

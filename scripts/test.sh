@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the normal build, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded fuzzing run of the replay's input reader.
+# Builds everything and runs the whole test suite: the formatting check,
+# the normal build, the Debian package and its checks, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
+# fuzzing run of the replay's input reader.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/setup.sh"
 
+echo "== formatting (clang-format --dry-run --Werror)"
+git -C "$root" ls-files -z '*.h' '*.cpp' |
+    (cd "$root" && xargs -0 clang-format --dry-run --Werror)
+
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+"$root/scripts/check-package.sh"
 
 echo "== sanitizer build (address, undefined) and test"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
