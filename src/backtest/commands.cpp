@@ -33,20 +33,28 @@ unsigned jobsFor(const Common& common)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// One session to play: where it comes from and its entries (or, for a
-// simulation, what draws them).
-struct Work {
+// Sessions go to the workers a batch at a time, a batch holding enough
+// entries that handing it over costs nothing next to playing it.
+constexpr std::size_t kBatchEntries = 32 * 1024;
+
+// One session of a batch: where it comes from, and its entries in the
+// batch's (or, for a simulation, how many to draw).
+struct Session {
     std::size_t source = 0;
     std::uint64_t session = 0;
     std::uint64_t first = 0;
+    std::size_t begin = 0;
+    std::size_t count = 0;
+};
+
+struct Batch {
+    std::vector<Session> sessions;
     std::vector<std::int8_t> entries;
 };
 
-struct Done {
-    std::size_t source = 0;
-    std::uint64_t session = 0;
-    std::uint64_t first = 0;
-    SessionResult result;
+struct Played {
+    std::vector<Session> sessions;
+    std::vector<SessionResult> results;
 };
 
 // What a command fails with: a message for standard error and its status.
@@ -67,13 +75,17 @@ public:
             appendRecordsHeader(buffer_);
     }
 
-    void take(const Done& d, std::optional<double> share)
+    void take(const Played& played, std::optional<double> share)
     {
-        summary_.add(d.result);
-        if (sink_) {
-            appendRecord(buffer_, {sources_[d.source], d.session, d.first}, d.result);
-            if (buffer_.size() >= kChunk)
-                flush();
+        for (std::size_t i = 0; i < played.sessions.size(); ++i) {
+            const Session& s = played.sessions[i];
+            const SessionResult& r = played.results[i];
+            summary_.add(r);
+            if (sink_) {
+                appendRecord(buffer_, {sources_[s.source], s.session, s.first}, r);
+                if (buffer_.size() >= kChunk)
+                    flush();
+            }
         }
         progress_.update(summary_.sessions(), summary_.entries(), share);
     }
@@ -118,7 +130,7 @@ withCsv(const Common& common, const std::function<std::optional<Failure>(const f
             return !failure;
         },
         {.force = common.force}, error);
-    if (failure)
+    if (failure && !failure->message.empty())
         return failure;
     switch (status) {
     case files::WriteStatus::Written: return std::nullopt;
@@ -187,29 +199,43 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
                 return static_cast<double>(bytesRead) / static_cast<double>(*totalBytes);
             };
             const Settings& settings = options.common.settings;
-            OrderedPool<Work, Done> pool(
+            OrderedPool<Batch, Played> pool(
                 jobsFor(options.common),
-                [&settings](Work& w) {
-                    return Done{w.source, w.session, w.first, playSession(w.entries, settings)};
+                [&settings](Batch& batch) {
+                    Played played{std::move(batch.sessions), {}};
+                    played.results.reserve(played.sessions.size());
+                    for (const Session& s : played.sessions)
+                        played.results.push_back(playSession(
+                            std::span(batch.entries).subspan(s.begin, s.count), settings));
+                    return played;
                 },
-                [&](Done& d) { collector.take(d, share()); });
+                [&](Played& played) { collector.take(played, share()); });
 
+            Batch batch;
+            auto submit = [&] {
+                pool.submit(std::move(batch));
+                batch = Batch{};
+                batch.entries.reserve(kBatchEntries + sessionSize);
+            };
+            batch.entries.reserve(kBatchEntries + sessionSize);
             for (std::size_t source = 0; source < sources.size(); ++source) {
                 files::InputReader input(sources[source], standardInput);
-                Work work{source, 1, 1, {}};
-                work.entries.reserve(sessionSize);
+                Session session{source, 1, 1, batch.entries.size(), 0};
                 std::uint64_t position = 0; // entries of the source so far
+                auto close = [&] {
+                    batch.sessions.push_back(session);
+                    session = Session{source, session.session + 1, position + 1, 0, 0};
+                    if (batch.entries.size() >= kBatchEntries)
+                        submit();
+                    session.begin = batch.entries.size();
+                };
                 const auto refused =
                     files::readSpins(input, [&](std::span<const std::int32_t> spins) {
                         for (const std::int32_t n : spins) {
-                            work.entries.push_back(static_cast<std::int8_t>(n));
+                            batch.entries.push_back(static_cast<std::int8_t>(n));
                             ++position;
-                            if (work.entries.size() == sessionSize) {
-                                const std::uint64_t next = work.session + 1;
-                                pool.submit(std::move(work));
-                                work = Work{source, next, position + 1, {}};
-                                work.entries.reserve(sessionSize);
-                            }
+                            if (++session.count == sessionSize)
+                                close();
                         }
                     });
                 if (input.failed())
@@ -218,11 +244,13 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
                     return Failure{input.displayName() + ':' + std::to_string(refused->line) + ':' +
                                        std::to_string(refused->column) + ": " + refused->message,
                                    kExitRefused};
-                if (!work.entries.empty())
-                    pool.submit(std::move(work));
+                if (session.count > 0)
+                    close();
                 if (const auto size = regularSize(sources[source]))
                     bytesRead += *size;
             }
+            if (!batch.sessions.empty())
+                submit();
             pool.finish();
             if (!collector.flush())
                 return Failure{}; // the file writer says why
@@ -254,21 +282,31 @@ int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         withCsv(options.common, [&](const files::Sink* sink) -> std::optional<Failure> {
             Collector collector(options.common.settings, sources, sink, progress);
             const Settings& settings = options.common.settings;
-            OrderedPool<Work, Done> pool(
+            OrderedPool<Batch, Played> pool(
                 jobsFor(options.common),
-                [&](Work& w) {
-                    SessionDraw draw(seed, w.session - 1);
-                    w.entries.resize(spins);
-                    for (std::int8_t& n : w.entries)
-                        n = draw.next();
-                    return Done{w.source, w.session, w.first, playSession(w.entries, settings)};
+                [&](Batch& batch) {
+                    Played played{std::move(batch.sessions), {}};
+                    played.results.reserve(played.sessions.size());
+                    std::vector<std::int8_t> entries(spins);
+                    for (const Session& s : played.sessions) {
+                        SessionDraw draw(seed, s.session - 1);
+                        for (std::int8_t& n : entries)
+                            n = draw.next();
+                        played.results.push_back(playSession(entries, settings));
+                    }
+                    return played;
                 },
-                [&](Done& d) {
-                    collector.take(d, static_cast<double>(d.session) /
-                                          static_cast<double>(options.sessions));
+                [&](Played& played) {
+                    collector.take(played, static_cast<double>(played.sessions.back().session) /
+                                               static_cast<double>(options.sessions));
                 });
-            for (std::uint64_t i = 1; i <= options.sessions; ++i)
-                pool.submit(Work{0, i, (i - 1) * spins + 1, {}});
+            const std::uint64_t perBatch = std::max<std::uint64_t>(1, kBatchEntries / spins);
+            for (std::uint64_t i = 1; i <= options.sessions;) {
+                Batch batch;
+                for (std::uint64_t n = 0; n < perBatch && i <= options.sessions; ++n, ++i)
+                    batch.sessions.push_back(Session{0, i, (i - 1) * spins + 1, 0, spins});
+                pool.submit(std::move(batch));
+            }
             pool.finish();
             if (!collector.flush())
                 return Failure{};
