@@ -8,11 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
-
-class QCheckBox;
-class QLineEdit;
-class QSpinBox;
 
 namespace Ui {
 class TForm1;
@@ -21,13 +16,13 @@ class TForm1;
 namespace quendrilo::ui {
 
 class CarnetModel;
+class Display;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook. It owns the
-// run and is the run's front: every entry goes through Run::SETTEXT, and
-// what the pipeline reports is gathered here and put on screen once per
-// user action (see flush()).
-class TForm1 : public QWidget, public Front {
+// run; every entry goes through Run::SETTEXT with the window's Display as
+// the run's front, and is put on screen once per user action.
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
@@ -65,49 +60,14 @@ private:
     void FormCreate();
     void CLTEXTDC();
 
-    // Front: what the pipeline reports and reads.
-    void message(const std::string& text) override;
-    void closeWindow() override;
-    void appendSpin(std::int32_t NUM) override;
-    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
-    void CLTEXTSE() override;
-    void MISECHS(std::int32_t N, const std::string& text) override;
-    void rowWritten(std::int32_t row) override;
-    std::int32_t stopLossLimit(std::int32_t p) const override;
-    bool follows(std::int32_t p) const override;
-
-    // Puts what the pipeline reported since the last flush on screen: the
-    // memo lines in one append per memo, the bet fields that changed, and
-    // one change for the notebook rows written.
-    void flush();
-
     void setUpLook();
     void setUpPad();
     void setUpGrid();
 
-    // An even-chance field as the pipeline left it; pushed to its QLineEdit
-    // at flush when it differs from what is shown.
-    struct BetField {
-        std::string text = "0";
-        bool bet = false;
-        bool operator==(const BetField&) const = default;
-    };
-    static constexpr std::size_t FIELDS = 6; // codes XR (7) to XP (12)
-
     std::unique_ptr<::Ui::TForm1> ui_;
     Run run_;
     CarnetModel* carnetModel_ = nullptr;
-
-    std::array<QLineEdit*, FIELDS> betEdits_{};
-    std::array<QSpinBox*, 3> stopLoss_{};
-    std::array<QCheckBox*, 3> follow_{};
-
-    std::array<BetField, FIELDS> fields_{};
-    std::array<BetField, FIELDS> shownFields_{};
-    QString spinLines_;
-    std::array<QString, 3> letterLines_;
-    int firstRowWritten_ = 0; // 0: none since the last flush
-    int lastRowWritten_ = 0;
+    std::unique_ptr<Display> display_;
 
     std::array<QString, 3> browserPrograms_;
 };

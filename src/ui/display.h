@@ -1,0 +1,74 @@
+#pragma once
+
+#include "run/run.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QWidget;
+
+namespace quendrilo::ui {
+
+class CarnetModel;
+
+// The controls the pipeline writes and reads.
+struct DisplayControls {
+    QPlainTextEdit* spinList = nullptr;           // Memo1
+    std::array<QPlainTextEdit*, 3> letterMemos{}; // Memo3 to Memo5, pair by pair
+    std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12: codes XR to XP
+    std::array<QCheckBox*, 3> follow{};           // CheckBox1 to CheckBox3
+    std::array<QSpinBox*, 3> stopLoss{};          // SpinEdit2 to SpinEdit4
+    CarnetModel* carnet = nullptr;
+};
+
+// The window as the run's front. What the pipeline reports is gathered
+// here and put on screen at flush(), once per user action: one append per
+// memo, the bet fields that changed, and one change for the notebook rows
+// written. Before a message box everything gathered is shown, so that the
+// player reads the alarm against the window as it stands.
+class Display final : public Front {
+public:
+    Display(QWidget* window, const DisplayControls& controls);
+
+    // Puts what the pipeline reported since the last flush on screen.
+    void flush();
+
+    // Front: what the pipeline reports and reads.
+    void message(const std::string& text) override;
+    void closeWindow() override;
+    void appendSpin(std::int32_t NUM) override;
+    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
+    void CLTEXTSE() override;
+    void MISECHS(std::int32_t N, const std::string& text) override;
+    void rowWritten(std::int32_t row) override;
+    std::int32_t stopLossLimit(std::int32_t p) const override;
+    bool follows(std::int32_t p) const override;
+
+private:
+    // An even-chance field as the pipeline left it.
+    struct BetField {
+        std::string text = "0";
+        bool bet = false;
+        bool operator==(const BetField&) const = default;
+    };
+    static constexpr std::size_t FIELDS = 6;
+
+    QWidget* window_;
+    DisplayControls controls_;
+
+    std::array<BetField, FIELDS> fields_{};
+    std::array<BetField, FIELDS> shownFields_{};
+    QString spinLines_;
+    std::array<QString, 3> letterLines_;
+    int firstRowWritten_ = 0; // 0: none since the last flush
+    int lastRowWritten_ = 0;
+};
+
+} // namespace quendrilo::ui
