@@ -1,11 +1,12 @@
 #pragma once
 
-#include "run/run.h"
+#include "ui/session.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 class QCheckBox;
@@ -29,20 +30,29 @@ struct DisplayControls {
 };
 
 // The window as the run's front. What the pipeline reports is gathered
-// here and put on screen at flush(), once per user action: one append per
-// memo, the bet fields that changed, and one change for the notebook rows
-// written. Before a message box everything gathered is shown, so that the
-// player reads the alarm against the window as it stands.
-class Display final : public Front {
+// here and put on screen once per change of the run (show()): one append
+// per list, the bet fields as the run left them, and one change for the
+// notebook rows written. Before a message box everything gathered is
+// shown, so that the player reads the alarm against the window as it
+// stands.
+//
+// The capacity stop's close is not done here: the window closes once the
+// entry that met the limit is recorded (see TForm1).
+class Display final : public SessionFront {
 public:
     Display(QWidget* window, const DisplayControls& controls);
 
-    // Puts what the pipeline reported since the last flush on screen.
+    // Puts a change of the run on screen: the lines of entries taken back
+    // go, those of new entries come, and the bet fields and the notebook
+    // show the run as it stands. `entries` are the run's entries after the
+    // change.
+    void show(const RunChange& change, std::span<const std::int32_t> entries);
+
+    // Puts what the pipeline reported since the last time on screen.
     void flush();
 
     // Front: what the pipeline reports and reads.
     void message(const std::string& text) override;
-    void closeWindow() override;
     void appendSpin(std::int32_t NUM) override;
     void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
     void CLTEXTSE() override;
@@ -50,13 +60,13 @@ public:
     void rowWritten(std::int32_t row) override;
     std::int32_t stopLossLimit(std::int32_t p) const override;
     bool follows(std::int32_t p) const override;
+    void rebuildStarts(const Run& fresh) override;
 
 private:
     // An even-chance field as the pipeline left it.
     struct BetField {
         std::string text = "0";
         bool bet = false;
-        bool operator==(const BetField&) const = default;
     };
     static constexpr std::size_t FIELDS = 6;
 
@@ -64,9 +74,9 @@ private:
     DisplayControls controls_;
 
     std::array<BetField, FIELDS> fields_{};
-    std::array<BetField, FIELDS> shownFields_{};
     QString spinLines_;
     std::array<QString, 3> letterLines_;
+    int spinLinesShown_ = 0;  // one per entry
     int firstRowWritten_ = 0; // 0: none since the last flush
     int lastRowWritten_ = 0;
 };

@@ -4,14 +4,21 @@
 #include "ui/carnetmodel.h"
 #include "ui/display.h"
 #include "ui/fixedheader.h"
+#include "ui/journalkeeper.h"
+#include "ui/keyboardentry.h"
 #include "ui/look.h"
 #include "ui/messages.h"
+#include "ui/padbutton.h"
 #include "ui/pictures.h"
+#include "ui/placement.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -49,7 +56,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     setFont(face);
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The design's place, unless the screen's free area cannot hold the
+    // window there (a scale factor makes the window larger); never smaller
+    // than the design, which would cut controls off.
     setGeometry(441, 140, 524, 263);
+    setMinimumSize(524, 263);
+    if (const QScreen* s = screen())
+        setGeometry(QRect(placeInside(geometry(), s->availableGeometry()), size()));
     setWindowIcon(wheelIcon());
 
     setUpLook();
@@ -65,6 +78,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     controls.stopLoss = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
     controls.carnet = carnetModel_;
     display_ = std::make_unique<Display>(this, controls);
+    journal_ = std::make_unique<JournalKeeper>(this);
+
+    // The window's own views of the run follow its changes first: the
+    // lists, the fields and the notebook, then the journal.
+    connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
+        display_->show(change, session_.entries());
+        journal_->follow(session_.entries(), settingsText());
+        undoAction_->setEnabled(session_.canUndo());
+        redoAction_->setEnabled(session_.canRedo());
+    });
 
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
@@ -73,6 +96,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+
+    setUpKeyboard();
+    setUpCommands();
 
     ui_->PageControl1->setCurrentIndex(0);
     FormCreate();
@@ -97,6 +123,15 @@ void TForm1::setUpLook()
     // The program writes the lists; its lines are not the player's edits to undo.
     for (QPlainTextEdit* m : {ui_->Memo1, ui_->Memo3, ui_->Memo4, ui_->Memo5})
         m->setUndoRedoEnabled(false);
+
+    // The typed number, and the hint when a digit is refused.
+    ui_->NumberEntry->setPalette(fieldPalette(ui_->NumberEntry->palette(), Qt::white));
+    QPalette hint = ui_->NumberHint->palette();
+    hint.setColor(QPalette::WindowText, kYellow);
+    ui_->NumberHint->setPalette(hint);
+    QFont bold = font();
+    bold.setBold(true);
+    ui_->NumberHint->setFont(bold);
 
     const QFont letters = pixelFont(font(), QStringLiteral("Arial"), 12);
     ui_->Memo3->setFont(letters);
@@ -128,6 +163,24 @@ void TForm1::setUpPad()
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, N] { SpeedButtonNClick(N); });
     }
+
+    // The keyboard goes from the zero through the numbers in order, then the
+    // batch size, "RND", the follow check boxes and "Close"; the lists and
+    // fields are displays and take no keyboard.
+    QWidget* chain[] = {
+        ui_->SpeedButton37, ui_->SpeedButton1,  ui_->SpeedButton2,  ui_->SpeedButton3,
+        ui_->SpeedButton4,  ui_->SpeedButton5,  ui_->SpeedButton6,  ui_->SpeedButton7,
+        ui_->SpeedButton8,  ui_->SpeedButton9,  ui_->SpeedButton10, ui_->SpeedButton11,
+        ui_->SpeedButton12, ui_->SpeedButton13, ui_->SpeedButton14, ui_->SpeedButton15,
+        ui_->SpeedButton16, ui_->SpeedButton17, ui_->SpeedButton18, ui_->SpeedButton19,
+        ui_->SpeedButton20, ui_->SpeedButton21, ui_->SpeedButton22, ui_->SpeedButton23,
+        ui_->SpeedButton24, ui_->SpeedButton25, ui_->SpeedButton26, ui_->SpeedButton27,
+        ui_->SpeedButton28, ui_->SpeedButton29, ui_->SpeedButton30, ui_->SpeedButton31,
+        ui_->SpeedButton32, ui_->SpeedButton33, ui_->SpeedButton34, ui_->SpeedButton35,
+        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2,       ui_->CheckBox1,
+        ui_->CheckBox2,     ui_->CheckBox3,     ui_->Button3};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::setUpGrid()
@@ -158,9 +211,57 @@ void TForm1::setUpGrid()
     rows->setDefaultSectionSize(rows->fontMetrics().height() + 6);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
+    // Tab leaves the grid instead of walking its cells.
+    grid->setTabKeyNavigation(false);
 
-    carnetModel_ = new CarnetModel(run_.carnet(), this);
+    carnetModel_ = new CarnetModel(session_.run().carnet(), this);
     grid->setModel(carnetModel_);
+}
+
+void TForm1::setUpKeyboard()
+{
+    keyboard_ = std::make_unique<KeyboardEntry>(
+        ui_->NumberEntry, ui_->NumberHint, [this](int n) { SETTEXT(n); },
+        [this] {
+            if (auto* pad = qobject_cast<PadButton*>(focusWidget()))
+                pad->click();
+        });
+}
+
+void TForm1::setUpCommands()
+{
+    auto command = [this](const QList<QKeySequence>& keys, auto slot) {
+        auto* a = new QAction(this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    undoAction_ = command({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    redoAction_ = command(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { redo(); });
+    undoAction_->setEnabled(false);
+    redoAction_->setEnabled(false);
+    command({QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { Button2Click(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { saveSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { exportNotebookAs(); });
+
+    connect(undoAction_, &QAction::enabledChanged, ui_->UndoButton, &QWidget::setEnabled);
+    connect(redoAction_, &QAction::enabledChanged, ui_->RedoButton, &QWidget::setEnabled);
+    ui_->UndoButton->setEnabled(false);
+    ui_->RedoButton->setEnabled(false);
+    connect(ui_->UndoButton, &QPushButton::clicked, this, [this] { undo(); });
+    connect(ui_->RedoButton, &QPushButton::clicked, this, [this] { redo(); });
+    ui_->Button2->setToolTip(QStringLiteral("Draws as many random spins as the box above says "
+                                            "(Ctrl+R)"));
+
+    connect(ui_->ResumeButton, &QPushButton::clicked, this, &TForm1::resumeLastSession);
+    connect(ui_->OpenButton, &QPushButton::clicked, this, &TForm1::openSpins);
+    connect(ui_->SaveButton, &QPushButton::clicked, this, &TForm1::saveSpins);
+    connect(ui_->ExportButton, &QPushButton::clicked, this, &TForm1::exportNotebookAs);
 }
 
 void TForm1::FormCreate()
@@ -187,6 +288,33 @@ void TForm1::resizeEvent(QResizeEvent* event)
     ui_->PageControl1->setGeometry(rect());
 }
 
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The frame is known now: it goes inside the free area as well.
+    if (const QScreen* s = screen()) {
+        const QRect frame = frameGeometry();
+        const QPoint inside = placeInside(frame, s->availableGeometry());
+        if (inside != frame.topLeft())
+            setGeometry(geometry().translated(inside - frame.topLeft()));
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Keys no control took: on the "Table" tab, they type a number. A
+    // spin box keeps its own digits.
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet1 &&
+        !qobject_cast<QAbstractSpinBox*>(focusWidget()) && keyboard_->key(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
@@ -204,8 +332,49 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::SETTEXT(std::int32_t NUM)
 {
-    run_.SETTEXT(NUM, *display_);
-    display_->flush();
+    enterSpins(std::span(&NUM, 1));
+}
+
+void TForm1::enterSpins(std::span<const std::int32_t> numbers)
+{
+    changed(session_.enter(numbers, *display_));
+}
+
+bool TForm1::undo()
+{
+    const std::optional<RunChange> change = session_.undo(*display_);
+    if (change)
+        changed(*change);
+    return change.has_value();
+}
+
+bool TForm1::redo()
+{
+    const std::optional<RunChange> change = session_.redo(*display_);
+    if (change)
+        changed(*change);
+    return change.has_value();
+}
+
+void TForm1::changed(const RunChange& change)
+{
+    emit runChanged(change);
+    // The entry that met the capacity stop is on screen and in the journal:
+    // the window closes, as the run asked.
+    if (session_.run().closeRequested())
+        close();
+}
+
+std::string TForm1::settingsText() const
+{
+    return Journal::settingsText(
+        {ui_->CheckBox1->isChecked(), ui_->CheckBox2->isChecked(), ui_->CheckBox3->isChecked()},
+        {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()});
+}
+
+QString TForm1::journalPath() const
+{
+    return journal_->path();
 }
 
 void TForm1::SpeedButtonNClick(int N)
@@ -220,14 +389,13 @@ void TForm1::Button2Click()
     std::mt19937 random(static_cast<std::mt19937::result_type>(clock ^ (clock >> 32)));
     std::uniform_int_distribution<std::int32_t> wheel(0, 36);
 
-    const int batch = ui_->SpinEdit1->value();
-    for (int i = 0; i < batch; ++i) {
-        run_.SETTEXT(wheel(random), *display_);
-        // The spin that met the capacity limit is the last one taken.
-        if (run_.closeRequested())
-            break;
-    }
-    display_->flush();
+    // Each drawn spin goes through the whole pipeline, message boxes
+    // included, before the next; the spin that meets the capacity stop is
+    // the last one taken.
+    std::vector<std::int32_t> batch(static_cast<std::size_t>(ui_->SpinEdit1->value()));
+    for (std::int32_t& n : batch)
+        n = wheel(random);
+    enterSpins(batch);
 }
 
 void TForm1::Button3Click()
@@ -237,7 +405,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button1Click()
 {
-    const Rout& rout = run_.rout();
+    const Rout& rout = session_.run().rout();
     const std::int32_t cn = rout.GETCN();
     const QString line = QString::fromStdString(rout.GETCOL(cn)) + QStringLiteral(" test  ") +
                          QString::fromStdString(rout.GETDOZZ(cn));
