@@ -13,7 +13,6 @@ KeyboardEntry::KeyboardEntry(QLineEdit* field, QLabel* hint, std::function<void(
     : field_(field), hint_(hint), enter_(std::move(enter)), returnPressed_(std::move(returnPressed))
 {
     setTyped({});
-    setHint({});
 }
 
 bool KeyboardEntry::key(const QKeyEvent& event)
@@ -25,37 +24,24 @@ bool KeyboardEntry::key(const QKeyEvent& event)
 
     const int k = event.key();
     if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-        const QString typed = typed_ + QChar(u'0' + (k - Qt::Key_0));
-        if (typed.size() > 2) {
-            setHint(QStringLiteral("Two digits at most"));
-        } else if (typed.toInt() > kHighestNumber) {
-            setHint(QStringLiteral("No %1 on the wheel").arg(typed));
-        } else {
-            setTyped(typed);
-            setHint({});
-        }
+        // A fourth digit adds nothing to what the hint says already.
+        if (typed_.size() < 3)
+            setTyped(typed_ + QChar(u'0' + (k - Qt::Key_0)));
         return true;
     }
     switch (k) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        setHint({});
         if (typed_.isEmpty()) {
             returnPressed_();
-        } else {
+        } else if (hint().isEmpty()) {
             const int n = typed_.toInt();
             setTyped({});
             enter_(n);
         }
         return true;
-    case Qt::Key_Backspace:
-        setTyped(typed_.left(typed_.size() - 1));
-        setHint({});
-        return true;
-    case Qt::Key_Escape:
-        setTyped({});
-        setHint({});
-        return true;
+    case Qt::Key_Backspace: setTyped(typed_.left(typed_.size() - 1)); return true;
+    case Qt::Key_Escape: setTyped({}); return true;
     default: return false;
     }
 }
@@ -69,10 +55,11 @@ void KeyboardEntry::setTyped(const QString& typed)
 {
     typed_ = typed;
     field_->setText(typed);
-}
-
-void KeyboardEntry::setHint(const QString& hint)
-{
+    QString hint;
+    if (typed.size() > 2)
+        hint = QStringLiteral("Two digits at most");
+    else if (typed.toInt() > kHighestNumber)
+        hint = QStringLiteral("No %1 on the wheel").arg(typed);
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());
 }

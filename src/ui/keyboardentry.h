@@ -13,9 +13,9 @@ namespace quendrilo::ui {
 
 // A number typed on the keyboard: digits of the main row or of the keypad
 // show in a small field, Return (or Enter) enters the number, Backspace
-// takes the last digit back and Escape clears the field. A digit that
-// would make the number more than 36, or give it a third digit, is refused
-// with a hint beside the field, and nothing is entered.
+// takes the last digit back and Escape clears the field. What is not a
+// number of the wheel (37 and above, or a third digit) is shown with a
+// hint beside the field, and Return enters nothing until it is mended.
 class KeyboardEntry {
 public:
     // `enter` takes a number, 0 to 36. Return with no number typed calls
@@ -32,7 +32,6 @@ public:
 
 private:
     void setTyped(const QString& typed);
-    void setHint(const QString& hint);
 
     QLineEdit* field_;
     QLabel* hint_;

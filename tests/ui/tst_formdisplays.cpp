@@ -238,10 +238,10 @@ void TstFormDisplays::placeInside_data()
     QTest::newRow("half off the right edge, at scale 2")
         << QRect(441, 140, 524, 263) << QRect(0, 0, 640, 400) << QPoint(116, 137);
     QTest::newRow("off the top left") << QRect(-50, -20, 524, 263) << screen << QPoint(0, 0);
-    QTest::newRow("under a top panel") << QRect(441, 10, 524, 263) << QRect(0, 28, 1280, 772)
-                                       << QPoint(441, 28);
-    QTest::newRow("on a second screen") << QRect(1500, 140, 524, 263)
-                                        << QRect(1280, 0, 1920, 1080) << QPoint(1500, 140);
+    QTest::newRow("under a top panel")
+        << QRect(441, 10, 524, 263) << QRect(0, 28, 1280, 772) << QPoint(441, 28);
+    QTest::newRow("on a second screen")
+        << QRect(1500, 140, 524, 263) << QRect(1280, 0, 1920, 1080) << QPoint(1500, 140);
     QTest::newRow("larger than the area: its top left")
         << QRect(441, 140, 1048, 526) << QRect(0, 0, 1024, 500) << QPoint(0, 0);
 }

@@ -38,8 +38,8 @@ void TstFormScreen::wholeWindowOnTheScreen()
                             .arg(form.frameGeometry().y())
                             .arg(form.frameGeometry().width())
                             .arg(form.frameGeometry().height())));
-    for (const QString& name :
-         {QStringLiteral("Button3"), QStringLiteral("SpeedButton15"), QStringLiteral("SpeedButton36")}) {
+    for (const QString& name : {QStringLiteral("Button3"), QStringLiteral("SpeedButton15"),
+                                QStringLiteral("SpeedButton36")}) {
         const QWidget* w = control<QWidget>(form, name);
         const QRect global(w->mapToGlobal(QPoint(0, 0)), w->size());
         QVERIFY2(available.contains(global), qPrintable(name));
