@@ -24,8 +24,7 @@ QList<QStringList> replayRecords(const std::vector<int>& spins)
         input += std::to_string(s) + '\n';
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status =
-        cli::commandLineMain(cli::parseCommandLine({"--replay", "-"}), in, out, err);
+    const int status = cli::commandLineMain(cli::parseCommandLine({"--replay", "-"}), in, out, err);
     if (status != 0)
         qFatal("replay failed: %s", err.str().c_str());
     QStringList lines = QString::fromStdString(out.str()).split(QStringLiteral("\r\n"));

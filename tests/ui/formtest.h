@@ -4,6 +4,7 @@
 // stand-in for the message boxes.
 
 #include "ui/carnetmodel.h"
+#include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/temporarysessions.h"
 #include "ui/unit1.h"
@@ -44,6 +45,47 @@ public:
 
 private:
     MessageHandler previous_;
+};
+
+// Takes the place of the warning boxes while it lives and keeps their texts.
+class WarningRecorder {
+public:
+    WarningRecorder()
+        : previous_(
+              setWarningHandler([this](QWidget*, const QString& text) { texts.append(text); }))
+    {
+    }
+    ~WarningRecorder() { setWarningHandler(std::move(previous_)); }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+
+    QStringList texts;
+
+private:
+    MessageHandler previous_;
+};
+
+// Answers the file dialogs with `answer` while it lives, and keeps which
+// dialogs were asked for.
+class FileChooser {
+public:
+    explicit FileChooser(QString answer)
+        : answer_(std::move(answer)),
+          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString&) {
+              asked.append(c);
+              return answer_;
+          }))
+    {
+    }
+    ~FileChooser() { setFileDialogHandler(std::move(previous_)); }
+    FileChooser(const FileChooser&) = delete;
+    FileChooser& operator=(const FileChooser&) = delete;
+
+    QList<FileChoice> asked;
+
+private:
+    QString answer_;
+    FileDialogHandler previous_;
 };
 
 template <typename T> T* control(const QWidget& form, const QString& name)
