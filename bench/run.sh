@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a release build and prints the six figures:
+# Builds the benchmarks in a release build and prints the eight figures:
 # the engine per spin, the window's full run and its opening, the replay
-# as a process, the replay's peak memory, and rebuilding a run's statistics.
+# as a process, the replay's peak memory, rebuilding a run's statistics,
+# and the window's undo at 9000 entries and opening of a 9990-entry file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -14,7 +15,7 @@ echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
 "$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E "median|Benchmark"
-echo "== 2, 4. window"
+echo "== 2, 4, 7, 8. window"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_window"
 echo "== 3, 5. replay"
 "$build/bench/bench_replay" "$build/bin/quendrilo" 30

@@ -19,8 +19,9 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quendrilo"));
-    QApplication::setOrganizationName(QStringLiteral("Quendrilo"));
+    // No organization: the user's data location, where the journals go, is
+    // ~/.local/share/quendrilo on Linux.
+    QApplication::setApplicationName(QStringLiteral("quendrilo"));
     ui::TForm1 form;
     form.show();
     return QApplication::exec();

@@ -118,13 +118,17 @@ void TForm1::exportNotebookAs()
 
 void TForm1::resumeLastSession()
 {
-    const QString path = newestJournal(sessionsFolder(), journalPath());
-    if (path.isEmpty()) {
-        showWarning(this, QStringLiteral("There is no earlier session to resume in %1.")
-                              .arg(QDir::toNativeSeparators(sessionsFolder())));
+    // The journal written last, passing over those of runs taken back to
+    // nothing; one that cannot be read is said so.
+    for (const QString& path : journalsNewestFirst(sessionsFolder(), journalPath())) {
+        const SpinFile file = readSpinFile(path);
+        if (file.error.isEmpty() && file.entries.empty())
+            continue;
+        resumeJournal(path);
         return;
     }
-    resumeJournal(path);
+    showWarning(this, QStringLiteral("There is no earlier session to resume in %1.")
+                          .arg(QDir::toNativeSeparators(sessionsFolder())));
 }
 
 } // namespace quendrilo::ui

@@ -94,16 +94,17 @@ bool writeNotebook(const QString& path, const Carnet& carnet, QString& error)
         error);
 }
 
-QString newestJournal(const QString& folder, const QString& except)
+QStringList journalsNewestFirst(const QString& folder, const QString& except)
 {
     const QFileInfoList journals =
         QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Time);
     const QString skip = except.isEmpty() ? QString() : QFileInfo(except).absoluteFilePath();
+    QStringList out;
     for (const QFileInfo& j : journals) {
         if (j.absoluteFilePath() != skip)
-            return j.absoluteFilePath();
+            out << j.absoluteFilePath();
     }
-    return {};
+    return out;
 }
 
 } // namespace quendrilo::ui

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <span>
@@ -35,7 +36,7 @@ bool writeSpinFile(const QString& path, std::span<const std::int32_t> entries, Q
 // writes for the same entries.
 bool writeNotebook(const QString& path, const Carnet& carnet, QString& error);
 
-// The journal in `folder` written last, other than `except`; empty if none.
-QString newestJournal(const QString& folder, const QString& except = {});
+// The journals in `folder`, the one written last first, all but `except`.
+QStringList journalsNewestFirst(const QString& folder, const QString& except = {});
 
 } // namespace quendrilo::ui

@@ -129,9 +129,6 @@ void TForm1::setUpLook()
     QPalette hint = ui_->NumberHint->palette();
     hint.setColor(QPalette::WindowText, kYellow);
     ui_->NumberHint->setPalette(hint);
-    QFont bold = font();
-    bold.setBold(true);
-    ui_->NumberHint->setFont(bold);
 
     const QFont letters = pixelFont(font(), QStringLiteral("Arial"), 12);
     ui_->Memo3->setFont(letters);

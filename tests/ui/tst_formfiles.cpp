@@ -276,6 +276,15 @@ void TstFormFiles::resumeLastSession()
         enter(form, earlier);
         earlierJournal = form.journalPath();
     }
+    {
+        // A later run taken back to nothing is passed over.
+        TForm1 blank;
+        enter(blank, {1, 2});
+        while (blank.undo()) {
+        }
+        QVERIFY(QFileInfo(blank.journalPath()).lastModified() >=
+                QFileInfo(earlierJournal).lastModified());
+    }
     TForm1 form;
     showActive(form);
     control<QCheckBox>(form, QStringLiteral("CheckBox2"))->setChecked(true);
