@@ -303,9 +303,12 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // Keys no control took: on the "Table" tab, they type a number. A
-    // spin box keeps its own digits.
-    if (ui_->PageControl1->currentWidget() == ui_->TabSheet1 &&
-        !qobject_cast<QAbstractSpinBox*>(focusWidget()) && keyboard_->key(*event)) {
+    // spin box keeps its own digits, and its Return.
+    const QWidget* f = focusWidget();
+    const bool inSpinBox = f && (qobject_cast<const QAbstractSpinBox*>(f) ||
+                                 qobject_cast<const QAbstractSpinBox*>(f->parentWidget()));
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet1 && !inSpinBox &&
+        keyboard_->key(*event)) {
         event->accept();
         return;
     }

@@ -177,13 +177,16 @@ void TstFormKeyboard::spinBoxKeepsItsDigits()
 {
     TForm1 form;
     showActive(form);
+    // A number typed on the pad first, then the batch size in its box.
+    control<QWidget>(form, QStringLiteral("SpeedButton1"))->setFocus(Qt::TabFocusReason);
+    type({"8"});
     auto* batch = control<QSpinBox>(form, QStringLiteral("SpinEdit1"));
     batch->setFocus(Qt::TabFocusReason);
     batch->selectAll();
     type({"2", "5", "Return"});
     QCOMPARE(batch->value(), 25);
     QVERIFY(entriesOf(form).isEmpty());
-    QCOMPARE(entryField(form)->text(), QString());
+    QCOMPARE(entryField(form)->text(), QStringLiteral("8"));
 }
 
 void TstFormKeyboard::ctrlRDrawsLikeRnd()
