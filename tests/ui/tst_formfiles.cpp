@@ -220,10 +220,26 @@ void TstFormFiles::capacityStopIsJournaled()
     form.enterSpins(QList<std::int32_t>(spins.begin(), spins.end()));
     QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
     QVERIFY(form.isVisible());
+
+    // What the journal holds when the window closes: closing the window
+    // ends the program.
+    struct CloseWatcher : QObject {
+        QString journal;
+        QList<int> atClose{-1};
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close)
+                atClose = spinsIn(journal);
+            return false;
+        }
+    } watcher;
+    watcher.journal = form.journalPath();
+    form.installEventFilter(&watcher);
     form.SETTEXT(0);
     QVERIFY(!form.isVisible());
     QCOMPARE(messages_->texts, QStringList{QStringLiteral("limit of  progam is 9990 spin ")});
     spins << 0;
+    QCOMPARE(watcher.atClose, spins);
     QCOMPARE(spinsIn(form.journalPath()), spins);
 }
 
