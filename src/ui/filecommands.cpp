@@ -18,14 +18,13 @@ bool TForm1::fitsInARun(std::span<const std::int32_t> entries, const QString& pa
     const std::size_t capacity = Session::capacity(entries);
     if (entries.size() <= capacity)
         return true;
-    showWarning(this, QStringLiteral("'%1' holds %2 entries, more than a run can take.\n\n"
-                                     "A run holds %3 notebook rows, one for each entry from "
-                                     "the second non-zero spin on: these entries fill it at "
-                                     "entry %4.\n\nNothing was loaded.")
+    showWarning(this, QStringLiteral("'%1' holds %2 entries; a run can take %3 of them.\n\n"
+                                     "A run holds %4 notebook rows, one for each entry from "
+                                     "the second non-zero one on.\n\nNothing was loaded.")
                           .arg(path)
                           .arg(entries.size())
-                          .arg(Run::LIMIT)
-                          .arg(capacity));
+                          .arg(capacity)
+                          .arg(Run::LIMIT));
     return false;
 }
 

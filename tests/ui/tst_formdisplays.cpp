@@ -83,6 +83,7 @@ private slots:
     void padShowsTheKeyboard();
     void spaceAndReturnEnterTheNumberWithTheKeyboard();
     void neverSmallerThanTheDesign();
+    void newControlsCoverNothing();
     void placeInside_data();
     void placeInside();
 
@@ -225,6 +226,56 @@ void TstFormDisplays::neverSmallerThanTheDesign()
         const QWidget* w = control<QWidget>(form, name);
         const QRect inWindow(w->mapTo(&form, QPoint(0, 0)), w->size());
         QVERIFY2(form.rect().contains(inWindow), qPrintable(name));
+    }
+}
+
+// The controls added for typing, undo and the file commands lie in free room
+// of their tab, covering no control of the window's design, and inside what
+// the tab shows.
+void TstFormDisplays::newControlsCoverNothing()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* tabs = control<QTabWidget>(form, QStringLiteral("PageControl1"));
+    const struct {
+        int tab;
+        QStringList added;
+        QStringList design;
+    } pages[] = {
+        {0,
+         {"NumberEntry", "NumberHint", "UndoButton", "RedoButton"},
+         [] {
+             QStringList d{"Memo1",     "Panel2",    "SpinEdit1", "Button2", "Button3",
+                           "CheckBox1", "CheckBox2", "CheckBox3", "Panel3",  "Panel4",
+                           "Panel5",    "Edit1",     "Edit2",     "Edit3"};
+             for (int n = 1; n <= 37; ++n)
+                 d << QStringLiteral("SpeedButton%1").arg(n);
+             for (int n = 7; n <= 12; ++n)
+                 d << QStringLiteral("Edit%1").arg(n);
+             return d;
+         }()},
+        {2,
+         {"ResumeButton", "OpenButton", "SaveButton", "ExportButton"},
+         {"Memo3", "Memo4", "Memo5", "Label5", "Label6", "Label7", "SpinEdit2", "SpinEdit3",
+          "SpinEdit4", "RadioGroup1", "Button4"}},
+    };
+    for (const auto& page : pages) {
+        tabs->setCurrentIndex(page.tab);
+        QCoreApplication::processEvents();
+        QWidget* sheet = tabs->widget(page.tab);
+        auto onSheet = [&](const QString& name) {
+            const QWidget* w = control<QWidget>(form, name);
+            return QRect(w->mapTo(sheet, QPoint(0, 0)), w->size());
+        };
+        for (const QString& added : page.added) {
+            const QRect r = onSheet(added);
+            QVERIFY2(sheet->rect().contains(r), qPrintable(added));
+            for (const QString& other : page.added + page.design) {
+                if (other != added)
+                    QVERIFY2(!r.intersects(onSheet(other)), qPrintable(added + " on " + other));
+            }
+        }
     }
 }
 

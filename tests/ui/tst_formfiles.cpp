@@ -393,7 +393,8 @@ void TstFormFiles::badFileChangesNothing_data()
     for (int i = 0; i < 9990; ++i)
         tooMany += "7\n";
     QTest::newRow("one entry more than a run takes")
-        << tooMany << qint64(0) << QStringLiteral("holds 9995 entries");
+        << tooMany << qint64(0)
+        << QStringLiteral("holds 9995 entries; a run can take 9994 of them");
 }
 
 void TstFormFiles::badFileChangesNothing()
