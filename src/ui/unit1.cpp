@@ -124,7 +124,7 @@ void TForm1::setUpLook()
     for (QPlainTextEdit* m : {ui_->Memo1, ui_->Memo3, ui_->Memo4, ui_->Memo5})
         m->setUndoRedoEnabled(false);
 
-    // The typed number, and the hint when a digit is refused.
+    // The typed number, and the hint when it is not a number of the wheel.
     ui_->NumberEntry->setPalette(fieldPalette(ui_->NumberEntry->palette(), Qt::white));
     QPalette hint = ui_->NumberHint->palette();
     hint.setColor(QPalette::WindowText, kYellow);
