@@ -1,25 +1,33 @@
 // The window: opening it, against a bare window with a three-tab page
-// control; and a whole run entered as 100 clicks on "RND" with a batch of
-// 100, everything on screen updated. Offscreen, no display needed.
+// control; a whole run entered as 100 clicks on "RND" with a batch of 100,
+// everything on screen updated and the journal written; undo at 9000
+// entries, from the key press to the window painted; and opening a
+// 9990-entry spin file. Offscreen, no display needed. The journals go to a
+// temporary folder on the disk, as a player's would.
 //
 // Opening is what the player sees once per start of the program, so each
 // opening is timed in a fresh process (the program runs itself with
 // --open bare|form), after the application object exists. The same
 // openings repeated inside one process, with every cache warm, are shown
 // beside it.
+#include "ui/journalkeeper.h"
 #include "ui/messages.h"
 #include "ui/unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -72,6 +80,38 @@ double coldOpening(const QString& kind)
     return p.readAllStandardOutput().trimmed().toDouble();
 }
 
+std::vector<std::int32_t> randomSpins(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int32_t> wheel(0, 36);
+    std::vector<std::int32_t> spins(count);
+    for (std::int32_t& n : spins)
+        n = wheel(random);
+    return spins;
+}
+
+void showActive(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+}
+
+// Ctrl+Z as the keyboard gives it to the window, then everything the
+// window does before it waits for the next key, its painting included.
+double timeUndoKey(QWidget& w)
+{
+    QElapsedTimer t;
+    t.start();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &w, &press);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                            &release);
+    QApplication::processEvents();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -81,6 +121,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     int messages = 0;
     quendrilo::ui::setMessageHandler([&messages](QWidget*, const QString&) { ++messages; });
+    QTemporaryDir journals(QDir::tempPath() + QStringLiteral("/quendrilo-bench-XXXXXX"));
+    quendrilo::ui::setSessionsFolder(journals.filePath(QStringLiteral("sessions")));
 
     if (argc == 3 && QByteArray(argv[1]) == "--open") {
         const double s =
@@ -134,5 +176,48 @@ int main(int argc, char* argv[])
     std::printf("window, 100 x RND 100:    %8.2f ms for %d rows (median of 5), %.1f us per spin "
                 "(target < 300 ms)\n",
                 run * 1e3, spins, run * 1e6 / spins);
+
+    // Undo at 9000 entries: Ctrl+Z, one entry back each time, from 9000
+    // down to 8980, on the "Table" tab and on the "Carnet" tab.
+    const std::vector<std::int32_t> entries = randomSpins(9000, 2024);
+    for (int tab : {0, 1}) {
+        quendrilo::ui::TForm1 w;
+        showActive(w);
+        w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
+        w.enterSpins(entries);
+        QApplication::processEvents();
+        std::vector<double> undos;
+        for (int i = 0; i < 21; ++i)
+            undos.push_back(timeUndoKey(w));
+        if (w.session().entries().size() != 9000 - 21)
+            qFatal("the undo key did not take entries back");
+        std::printf("undo at 9000 entries (%s): %8.2f ms (median of 21, from the key to the "
+                    "window painted; target < 30 ms)\n",
+                    tab == 0 ? "Table " : "Carnet", median(undos) * 1e3);
+    }
+
+    // Opening a 9990-entry spin file into a fresh window, painted.
+    const QString file = journals.filePath(QStringLiteral("spins.txt"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file));
+        for (std::int32_t n : randomSpins(9990, 77))
+            out.write(QByteArray::number(n) + '\n');
+    }
+    std::vector<double> opens;
+    for (int r = 0; r < 7; ++r) {
+        quendrilo::ui::TForm1 w;
+        showActive(w);
+        QElapsedTimer t;
+        t.start();
+        if (!w.openSpinFile(file))
+            qFatal("the spin file was refused");
+        QApplication::processEvents();
+        opens.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    std::printf("open a 9990-entry file:   %8.2f ms (median of 7, into a fresh window, "
+                "painted; target < 300 ms)\n",
+                median(opens) * 1e3);
     return 0;
 }

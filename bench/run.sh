@@ -17,7 +17,7 @@ echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
 "$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E "median|Benchmark"
-echo "== 2, 4. window"
+echo "== 2, 4, 7, 8. window"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_window"
 echo "== 3, 5. replay"
 "$build/bench/bench_replay" "$build/bin/quendrilo" 30

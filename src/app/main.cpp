@@ -81,8 +81,10 @@ int main(int argc, char* argv[])
                      files::quoteName(argv[1]).c_str());
         return replay::kExitUsage;
     }
-    QApplication::setApplicationName(QStringLiteral("Quendrilo"));
-    QApplication::setOrganizationName(QStringLiteral("Quendrilo"));
+    // No organization: the user's data location, where the journals go, is
+    // ~/.local/share/quendrilo on Linux.
+    QApplication::setApplicationName(QStringLiteral("quendrilo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quendrilo.Quendrilo"));
     ui::TForm1 form;
     form.show();
     return QApplication::exec();

@@ -15,7 +15,7 @@ QString cellString(const Carnet::Cell& c)
 } // namespace
 
 CarnetModel::CarnetModel(const Carnet& carnet, QObject* parent)
-    : QAbstractTableModel(parent), carnet_(carnet)
+    : QAbstractTableModel(parent), carnet_(&carnet)
 {
 }
 
@@ -33,7 +33,7 @@ QVariant CarnetModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    return cellString(carnet_.cell(index.column() + 1, index.row() + 1));
+    return cellString(carnet_->cell(index.column() + 1, index.row() + 1));
 }
 
 QVariant CarnetModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -41,8 +41,8 @@ QVariant CarnetModel::headerData(int section, Qt::Orientation orientation, int r
     if (role != Qt::DisplayRole || section < 0)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < columnCount() ? cellString(carnet_.cell(section + 1, 0)) : QVariant();
-    return section < rowCount() ? cellString(carnet_.cell(0, section + 1)) : QVariant();
+        return section < columnCount() ? cellString(carnet_->cell(section + 1, 0)) : QVariant();
+    return section < rowCount() ? cellString(carnet_->cell(0, section + 1)) : QVariant();
 }
 
 Qt::ItemFlags CarnetModel::flags(const QModelIndex& index) const
@@ -54,7 +54,7 @@ Qt::ItemFlags CarnetModel::flags(const QModelIndex& index) const
 
 QString CarnetModel::gridText(int col, int row) const
 {
-    return cellString(carnet_.cell(col, row));
+    return cellString(carnet_->cell(col, row));
 }
 
 void CarnetModel::rowsWritten(int first, int last)

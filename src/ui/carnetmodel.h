@@ -11,7 +11,7 @@ namespace quendrilo::ui {
 // header row and column, so they are served as the view's headers and stay
 // put while the cells scroll: model row r is grid row r + 1 and model
 // column c is grid column c + 1. Every row exists from the start; writing
-// rows only changes data.
+// rows only changes data, and so does rebuilding the run.
 class CarnetModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -31,8 +31,13 @@ public:
     // Grid rows first..last were written: one change for the whole range.
     void rowsWritten(int first, int last);
 
+    // The notebook read; a rebuilt run brings a new one. Setting it tells
+    // the views nothing: rowsWritten() then names the rows that differ.
+    const Carnet& carnet() const { return *carnet_; }
+    void setCarnet(const Carnet& carnet) { carnet_ = &carnet; }
+
 private:
-    const Carnet& carnet_;
+    const Carnet* carnet_;
 };
 
 } // namespace quendrilo::ui

@@ -15,9 +15,22 @@ void modalBox(QWidget* parent, const QString& text)
     box.exec();
 }
 
-MessageHandler& handler()
+void warningBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quendrilo"), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+MessageHandler& messageHandler()
 {
     static MessageHandler h = modalBox;
+    return h;
+}
+
+MessageHandler& warningHandler()
+{
+    static MessageHandler h = warningBox;
     return h;
 }
 
@@ -27,13 +40,26 @@ MessageHandler setMessageHandler(MessageHandler h)
 {
     if (!h)
         h = modalBox;
-    return std::exchange(handler(), std::move(h));
+    return std::exchange(messageHandler(), std::move(h));
 }
 
 void showMessage(QWidget* parent, const QString& text)
 {
     // A copy, so that a handler may replace itself while it runs.
-    const MessageHandler h = handler();
+    const MessageHandler h = messageHandler();
+    h(parent, text);
+}
+
+MessageHandler setWarningHandler(MessageHandler h)
+{
+    if (!h)
+        h = warningBox;
+    return std::exchange(warningHandler(), std::move(h));
+}
+
+void showWarning(QWidget* parent, const QString& text)
+{
+    const MessageHandler h = warningHandler();
     h(parent, text);
 }
 

@@ -1,45 +1,34 @@
 #include "ui/unit1.h"
 
+#include "ui/browser.h"
 #include "ui/carnetmodel.h"
+#include "ui/display.h"
+#include "ui/fixedheader.h"
+#include "ui/journalkeeper.h"
+#include "ui/keyboardentry.h"
+#include "ui/look.h"
 #include "ui/messages.h"
+#include "ui/padbutton.h"
+#include "ui/pictures.h"
+#include "ui/placement.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QHeaderView>
-#include <QIcon>
-#include <QIconEngine>
-#include <QPainter>
-#include <QPainterPath>
+#include <QAction>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QResizeEvent>
-#include <QStandardPaths>
+#include <QScreen>
 #include <QTextCursor>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <random>
 
 namespace quendrilo::ui {
 
 namespace {
-
-const QColor kTeal(0, 128, 128);
-const QColor kGreen(0, 128, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-
-const QColor kWheelRed(237, 28, 36);
-const QColor kWheelGreen(34, 177, 76);
-
-const QColor kGridCell(0xFB, 0xF7, 0xF8);
-const QColor kGridAlternate(0xFF, 0xE8, 0xEF);
-const QColor kGridFixed(0xC1, 0xE3, 0xFD);
 
 // The tab pages were laid out for a client area of this size; the
 // controls that stretch with the window keep their distance to its right
@@ -48,229 +37,6 @@ constexpr int kPageWidth = 516;
 constexpr int kPageHeight = 235;
 const QRect kPanel1Rect(-4, 0, 518, 241);
 const QRect kGridRect(-4, 0, 523, 236);
-
-void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, c);
-    w->setPalette(pal);
-}
-
-// A control's font: `windowsFamily` on Windows, where it is at home; on
-// other desktops the window's own face, whose first choice, Liberation
-// Sans, is drawn to Arial's measures. Asking for a family the desktop does
-// not have would only cost a search through every installed font for a
-// stand-in, and every new face costs its loading when the window opens.
-QFont pixelFont(const QFont& face, [[maybe_unused]] const QString& windowsFamily, int pixels,
-                bool boldItalic = false)
-{
-    QFont f = face;
-#ifdef Q_OS_WIN
-    f.setFamilies(QStringList{windowsFamily} + face.families());
-#endif
-    f.setPixelSize(pixels);
-    f.setBold(boldItalic);
-    f.setItalic(boldItalic);
-    if (boldItalic) {
-        // A caption in plain letters: no other font is ever needed for a
-        // missing character, so none is looked for.
-        f.setStyleStrategy(QFont::NoFontMerging);
-    }
-    return f;
-}
-
-// The colour of the desktop's background, for the black box: the darkest
-// colour of the palette, black on a light desktop.
-QColor desktopColour(const QPalette& pal)
-{
-    QColor darkest = pal.color(QPalette::Shadow);
-    for (QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::Dark, QPalette::Window, QPalette::Base}) {
-        const QColor c = pal.color(role);
-        if (c.lightness() < darkest.lightness())
-            darkest = c;
-    }
-    return darkest;
-}
-
-// A field's look: black text on the field's colour.
-QPalette fieldPalette(const QPalette& base, const QColor& colour)
-{
-    QPalette pal = base;
-    pal.setColor(QPalette::Base, colour);
-    pal.setColor(QPalette::Text, Qt::black);
-    return pal;
-}
-
-// The outlines of the ten digits in a font, each taken once, from which
-// the pad's numbers are put together.
-class DigitOutlines {
-public:
-    explicit DigitOutlines(const QFont& font) : advance_(QFontMetricsF(font).horizontalAdvance('0'))
-    {
-        for (int d = 0; d < 10; ++d)
-            digits_[static_cast<std::size_t>(d)].addText(0, 0, font, QString::number(d));
-    }
-
-    QPainterPath number(int n) const
-    {
-        QPainterPath path;
-        const QString text = QString::number(n);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            path.addPath(digits_[static_cast<std::size_t>(text[i].digitValue())].translated(
-                advance_ * static_cast<double>(i), 0));
-        return path;
-    }
-
-private:
-    qreal advance_;
-    std::array<QPainterPath, 10> digits_;
-};
-
-// The picture of a number button: the number in yellow on its colour on
-// the wheel, in the window's own font (one face fewer to load when the
-// window opens), filled crisp: a picture this small reads better without
-// soft edges.
-QPixmap numberPicture(int n, const QColor& colour, const DigitOutlines& digits)
-{
-    QPixmap pm(19, n == 19 ? 20 : 19);
-    pm.fill(colour);
-    QPainterPath number = digits.number(n);
-    const QRectF box = number.boundingRect();
-    number.translate(std::round(pm.width() / 2.0 - box.center().x()),
-                     std::round(pm.height() / 2.0 - box.center().y()));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    // Filled twice, half a pixel apart, for a heavier stroke.
-    p.fillPath(number, kYellow);
-    p.fillPath(number.translated(0.5, 0), kYellow);
-    return pm;
-}
-
-// The window's icon: a small wheel, red and black pockets round a green
-// zero, with the yellow ball in one of them. It is drawn at whatever size
-// the desktop asks for, when it asks.
-class WheelIcon : public QIconEngine {
-public:
-    void paint(QPainter* p, const QRect& rect, QIcon::Mode, QIcon::State) override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(Qt::NoPen);
-        const double size = std::min(rect.width(), rect.height());
-        const QRectF outer(rect.x() + 0.5, rect.y() + 0.5, size - 1.0, size - 1.0);
-        p->setBrush(QColor(92, 51, 23));
-        p->drawEllipse(outer);
-
-        const double m = size * 0.08;
-        const QRectF ring = outer.adjusted(m, m, -m, -m);
-        constexpr int pockets = 37;
-        constexpr double span = 360.0 / pockets;
-        for (int i = 0; i < pockets; ++i) {
-            p->setBrush(i == 0 ? kWheelGreen : (i % 2 == 1 ? kWheelRed : QColor(20, 20, 20)));
-            p->drawPie(ring, static_cast<int>(std::lround((90.0 - span / 2 + i * span) * 16)),
-                       static_cast<int>(std::lround(span * 16)) + 1);
-        }
-        p->setBrush(kGreen);
-        p->drawEllipse(ring.center(), size * 0.27, size * 0.27);
-        p->setBrush(QColor(212, 175, 55));
-        p->drawEllipse(ring.center(), size * 0.09, size * 0.09);
-        const double a = std::numbers::pi / 4;
-        const double r = ring.width() / 2 * 0.8;
-        p->setBrush(kYellow);
-        p->drawEllipse(
-            QPointF(ring.center().x() + r * std::cos(a), ring.center().y() - r * std::sin(a)),
-            size * 0.07, size * 0.07);
-        p->restore();
-    }
-
-    QIconEngine* clone() const override { return new WheelIcon; }
-};
-
-QString defaultBrowserProgram(int radio)
-{
-#ifdef Q_OS_WIN
-    switch (radio) {
-    case 1: return QStringLiteral(R"(C:\Program Files (x86)\Internet Explorer\iexplore.exe)");
-    case 2: return QStringLiteral(R"(C:\Program Files (x86)\Google\Chrome\Application\chrome.exe)");
-    default: return QStringLiteral(R"(C:\Program Files (x86)\Mozilla Firefox\firefox.exe)");
-    }
-#else
-    // Elsewhere a browser is found on the PATH; "IExplorer" stands for the
-    // desktop's own choice of browser.
-    QStringList names;
-    switch (radio) {
-    case 1:
-#ifdef Q_OS_MACOS
-        names = {QStringLiteral("open")};
-#else
-        names = {QStringLiteral("xdg-open")};
-#endif
-        break;
-    case 2:
-        names = {QStringLiteral("google-chrome"), QStringLiteral("chromium"),
-                 QStringLiteral("chromium-browser")};
-        break;
-    default: names = {QStringLiteral("firefox")}; break;
-    }
-    for (const QString& name : names) {
-        const QString path = QStandardPaths::findExecutable(name);
-        if (!path.isEmpty())
-            return path;
-    }
-    return names.first(); // not installed: starting it will say so
-#endif
-}
-
-// The product page, installed beside the program in share/quendrilo.
-QString findProductPage()
-{
-    const QString name = QStringLiteral("quendrilo/quendrilo.html");
-    const QDir app(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {
-        app.filePath(QStringLiteral("../share/") + name),
-        // In the build tree the programs sit one folder further down.
-        app.filePath(QStringLiteral("../../share/") + name),
-        app.filePath(QStringLiteral("share/") + name),
-        app.filePath(QStringLiteral("quendrilo.html")),
-    };
-    for (const QString& c : candidates) {
-        if (QFileInfo::exists(c))
-            return QFileInfo(c).canonicalFilePath();
-    }
-    const QString located = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
-    if (!located.isEmpty())
-        return located;
-    return QDir::cleanPath(candidates[0]);
-}
-
-// The notebook's fixed row (the column titles) or fixed column (the row
-// numbers). Its depth is known from the start: the row is one line of
-// text high, the column as wide as a column or as the highest row number.
-// So it never measures its titles or its 9998 rows when the view lays
-// itself out, and does not widen while rows are written.
-class FixedHeader : public QHeaderView {
-public:
-    FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
-    {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-        depth_ = orientation == Qt::Horizontal
-                     ? fontMetrics().height() + 2 * margin
-                     : std::max(35, fontMetrics().horizontalAdvance(QStringLiteral("9999")) +
-                                        2 * margin);
-    }
-
-    QSize sizeHint() const override
-    {
-        return orientation() == Qt::Horizontal ? QSize(defaultSectionSize(), depth_)
-                                               : QSize(depth_, defaultSectionSize());
-    }
-
-private:
-    int depth_ = 0;
-};
 
 } // namespace
 
@@ -290,18 +56,38 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     setFont(face);
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The design's place, unless the screen's free area cannot hold the
+    // window there (a scale factor makes the window larger); never smaller
+    // than the design, which would cut controls off.
     setGeometry(441, 140, 524, 263);
-    setWindowIcon(QIcon(new WheelIcon));
-
-    betEdits_ = {ui_->Edit7, ui_->Edit8, ui_->Edit9, ui_->Edit10, ui_->Edit11, ui_->Edit12};
-    stopLoss_ = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
-    follow_ = {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
-    // Nothing is shown yet: the first flush pushes every field.
-    shownFields_.fill(BetField{{}, true});
+    setMinimumSize(524, 263);
+    if (const QScreen* s = screen())
+        setGeometry(QRect(placeInside(geometry(), s->availableGeometry()), size()));
+    setWindowIcon(wheelIcon());
 
     setUpLook();
     setUpPad();
     setUpGrid();
+
+    DisplayControls controls;
+    controls.spinList = ui_->Memo1;
+    controls.letterMemos = {ui_->Memo3, ui_->Memo4, ui_->Memo5};
+    controls.betFields = {ui_->Edit7,  ui_->Edit8,  ui_->Edit9,
+                          ui_->Edit10, ui_->Edit11, ui_->Edit12};
+    controls.follow = {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
+    controls.stopLoss = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
+    controls.carnet = carnetModel_;
+    display_ = std::make_unique<Display>(this, controls);
+    journal_ = std::make_unique<JournalKeeper>(this);
+
+    // The window's own views of the run follow its changes first: the
+    // lists, the fields and the notebook, then the journal.
+    connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
+        display_->show(change, session_.entries());
+        journal_->follow(session_.entries(), settingsText());
+        undoAction_->setEnabled(session_.canUndo());
+        redoAction_->setEnabled(session_.canRedo());
+    });
 
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
@@ -310,6 +96,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+
+    setUpKeyboard();
+    setUpCommands();
 
     ui_->PageControl1->setCurrentIndex(0);
     FormCreate();
@@ -335,6 +124,12 @@ void TForm1::setUpLook()
     for (QPlainTextEdit* m : {ui_->Memo1, ui_->Memo3, ui_->Memo4, ui_->Memo5})
         m->setUndoRedoEnabled(false);
 
+    // The typed number, and the hint when it is not a number of the wheel.
+    ui_->NumberEntry->setPalette(fieldPalette(ui_->NumberEntry->palette(), Qt::white));
+    QPalette hint = ui_->NumberHint->palette();
+    hint.setColor(QPalette::WindowText, kYellow);
+    ui_->NumberHint->setPalette(hint);
+
     const QFont letters = pixelFont(font(), QStringLiteral("Arial"), 12);
     ui_->Memo3->setFont(letters);
     ui_->Memo4->setFont(letters);
@@ -345,7 +140,7 @@ void TForm1::setUpLook()
 
     // Check boxes grow to their caption when the face needs more room than
     // their place gives; labels size themselves to their text.
-    for (QCheckBox* c : follow_)
+    for (QCheckBox* c : {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3})
         c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
     for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5, ui_->Label6,
                       ui_->Label7})
@@ -354,27 +149,35 @@ void TForm1::setUpLook()
 
 void TForm1::setUpPad()
 {
-    const Rout& rout = run_.rout();
-    auto isRed = [&rout](int n) {
-        for (int i = 1; i <= 18; ++i) {
-            if (rout.TBRR()[i] == n)
-                return true;
-        }
-        return false;
-    };
-    const DigitOutlines digits(font());
+    const PadPictures pictures(font());
     for (int N = 1; N <= 37; ++N) {
         auto* b = ui_->Panel1->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(N),
                                                        Qt::FindDirectChildrenOnly);
-        const int n = N == 37 ? 0 : N;
-        const QColor colour = n == 0 ? kWheelGreen : (isRed(n) ? kWheelRed : QColor(Qt::black));
-        const QPixmap picture = numberPicture(n, colour, digits);
+        const QPixmap picture = pictures.number(N == 37 ? 0 : N);
         b->setIcon(QIcon(picture));
         b->setIconSize(picture.size());
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, N] { SpeedButtonNClick(N); });
     }
+
+    // The keyboard goes from the zero through the numbers in order, then the
+    // batch size, "RND", the follow check boxes and "Close"; the lists and
+    // fields are displays and take no keyboard.
+    QWidget* chain[] = {
+        ui_->SpeedButton37, ui_->SpeedButton1,  ui_->SpeedButton2,  ui_->SpeedButton3,
+        ui_->SpeedButton4,  ui_->SpeedButton5,  ui_->SpeedButton6,  ui_->SpeedButton7,
+        ui_->SpeedButton8,  ui_->SpeedButton9,  ui_->SpeedButton10, ui_->SpeedButton11,
+        ui_->SpeedButton12, ui_->SpeedButton13, ui_->SpeedButton14, ui_->SpeedButton15,
+        ui_->SpeedButton16, ui_->SpeedButton17, ui_->SpeedButton18, ui_->SpeedButton19,
+        ui_->SpeedButton20, ui_->SpeedButton21, ui_->SpeedButton22, ui_->SpeedButton23,
+        ui_->SpeedButton24, ui_->SpeedButton25, ui_->SpeedButton26, ui_->SpeedButton27,
+        ui_->SpeedButton28, ui_->SpeedButton29, ui_->SpeedButton30, ui_->SpeedButton31,
+        ui_->SpeedButton32, ui_->SpeedButton33, ui_->SpeedButton34, ui_->SpeedButton35,
+        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2,       ui_->CheckBox1,
+        ui_->CheckBox2,     ui_->CheckBox3,     ui_->Button3};
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 void TForm1::setUpGrid()
@@ -405,24 +208,111 @@ void TForm1::setUpGrid()
     rows->setDefaultSectionSize(rows->fontMetrics().height() + 6);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     grid->setWordWrap(false);
+    // Tab leaves the grid instead of walking its cells.
+    grid->setTabKeyNavigation(false);
 
-    carnetModel_ = new CarnetModel(run_.carnet(), this);
+    carnetModel_ = new CarnetModel(session_.run().carnet(), this);
     grid->setModel(carnetModel_);
+}
+
+void TForm1::setUpKeyboard()
+{
+    keyboard_ = std::make_unique<KeyboardEntry>(
+        ui_->NumberEntry, ui_->NumberHint, [this](int n) { SETTEXT(n); },
+        [this] {
+            if (auto* pad = qobject_cast<PadButton*>(focusWidget()))
+                pad->click();
+        });
+}
+
+void TForm1::setUpCommands()
+{
+    auto command = [this](const QList<QKeySequence>& keys, auto slot) {
+        auto* a = new QAction(this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    undoAction_ = command({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    redoAction_ = command(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [this] { redo(); });
+    undoAction_->setEnabled(false);
+    redoAction_->setEnabled(false);
+    command({QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { Button2Click(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { saveSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { exportNotebookAs(); });
+
+    connect(undoAction_, &QAction::enabledChanged, ui_->UndoButton, &QWidget::setEnabled);
+    connect(redoAction_, &QAction::enabledChanged, ui_->RedoButton, &QWidget::setEnabled);
+    ui_->UndoButton->setEnabled(false);
+    ui_->RedoButton->setEnabled(false);
+    connect(ui_->UndoButton, &QPushButton::clicked, this, [this] { undo(); });
+    connect(ui_->RedoButton, &QPushButton::clicked, this, [this] { redo(); });
+    ui_->Button2->setToolTip(QStringLiteral("Draws as many random spins as the box above says "
+                                            "(Ctrl+R)"));
+
+    connect(ui_->ResumeButton, &QPushButton::clicked, this, &TForm1::resumeLastSession);
+    connect(ui_->OpenButton, &QPushButton::clicked, this, &TForm1::openSpins);
+    connect(ui_->SaveButton, &QPushButton::clicked, this, &TForm1::saveSpins);
+    connect(ui_->ExportButton, &QPushButton::clicked, this, &TForm1::exportNotebookAs);
 }
 
 void TForm1::FormCreate()
 {
-    CLTEXTSE();
+    display_->CLTEXTSE();
     CLTEXTDC();
-    flush();
+    display_->flush();
     ui_->Memo2->hide();
     ui_->Button1->hide();
+}
+
+void TForm1::CLTEXTDC()
+{
+    const QPalette idle = fieldPalette(ui_->Edit1->palette(), kGreen);
+    for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) {
+        e->setText(QStringLiteral("0"));
+        e->setPalette(idle);
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ui_->PageControl1->setGeometry(rect());
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The frame is known now: it goes inside the free area as well.
+    if (const QScreen* s = screen()) {
+        const QRect frame = frameGeometry();
+        const QPoint inside = placeInside(frame, s->availableGeometry());
+        if (inside != frame.topLeft())
+            setGeometry(geometry().translated(inside - frame.topLeft()));
+    }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Keys no control took: on the "Table" tab, they type a number. A
+    // spin box keeps its own digits, and its Return.
+    const QWidget* f = focusWidget();
+    const bool inSpinBox = f && (qobject_cast<const QAbstractSpinBox*>(f) ||
+                                 qobject_cast<const QAbstractSpinBox*>(f->parentWidget()));
+    if (ui_->PageControl1->currentWidget() == ui_->TabSheet1 && !inSpinBox &&
+        keyboard_->key(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -442,8 +332,49 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::SETTEXT(std::int32_t NUM)
 {
-    run_.SETTEXT(NUM, *this);
-    flush();
+    enterSpins(std::span(&NUM, 1));
+}
+
+void TForm1::enterSpins(std::span<const std::int32_t> numbers)
+{
+    changed(session_.enter(numbers, *display_));
+}
+
+bool TForm1::undo()
+{
+    const std::optional<RunChange> change = session_.undo(*display_);
+    if (change)
+        changed(*change);
+    return change.has_value();
+}
+
+bool TForm1::redo()
+{
+    const std::optional<RunChange> change = session_.redo(*display_);
+    if (change)
+        changed(*change);
+    return change.has_value();
+}
+
+void TForm1::changed(const RunChange& change)
+{
+    emit runChanged(change);
+    // The entry that met the capacity stop is on screen and in the journal:
+    // the window closes, as the run asked.
+    if (session_.run().closeRequested())
+        close();
+}
+
+std::string TForm1::settingsText() const
+{
+    return Journal::settingsText(
+        {ui_->CheckBox1->isChecked(), ui_->CheckBox2->isChecked(), ui_->CheckBox3->isChecked()},
+        {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()});
+}
+
+QString TForm1::journalPath() const
+{
+    return journal_->path();
 }
 
 void TForm1::SpeedButtonNClick(int N)
@@ -458,14 +389,13 @@ void TForm1::Button2Click()
     std::mt19937 random(static_cast<std::mt19937::result_type>(clock ^ (clock >> 32)));
     std::uniform_int_distribution<std::int32_t> wheel(0, 36);
 
-    const int batch = ui_->SpinEdit1->value();
-    for (int i = 0; i < batch; ++i) {
-        run_.SETTEXT(wheel(random), *this);
-        // The spin that met the capacity limit is the last one taken.
-        if (run_.closeRequested())
-            break;
-    }
-    flush();
+    // Each drawn spin goes through the whole pipeline, message boxes
+    // included, before the next; the spin that meets the capacity stop is
+    // the last one taken.
+    std::vector<std::int32_t> batch(static_cast<std::size_t>(ui_->SpinEdit1->value()));
+    for (std::int32_t& n : batch)
+        n = wheel(random);
+    enterSpins(batch);
 }
 
 void TForm1::Button3Click()
@@ -475,7 +405,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button1Click()
 {
-    const Rout& rout = run_.rout();
+    const Rout& rout = session_.run().rout();
     const std::int32_t cn = rout.GETCN();
     const QString line = QString::fromStdString(rout.GETCOL(cn)) + QStringLiteral(" test  ") +
                          QString::fromStdString(rout.GETDOZZ(cn));
@@ -486,13 +416,11 @@ void TForm1::Button1Click()
     end.insertText(line);
 }
 
+// ---------------------------------------------------------------- SiteWeb
+
 QString TForm1::browserName(int radio)
 {
-    switch (radio) {
-    case 1: return QStringLiteral("IExplorer");
-    case 2: return QStringLiteral("Chrome");
-    default: return QStringLiteral("Firefox");
-    }
+    return ui::browserName(radio);
 }
 
 QString TForm1::browserProgram(int radio) const
@@ -528,107 +456,6 @@ void TForm1::Button4Click()
                 this, QStringLiteral("Could not start the browser %1 (%2): %3")
                           .arg(browserName(radio), RUNPROGRAM.program(), RUNPROGRAM.errorString()));
         }
-    }
-}
-
-// ------------------------------------------------------------------ front
-
-void TForm1::message(const std::string& text)
-{
-    // The player reads the alarm against what the window shows now.
-    flush();
-    showMessage(this, QString::fromStdString(text));
-}
-
-void TForm1::closeWindow()
-{
-    close();
-}
-
-void TForm1::appendSpin(std::int32_t NUM)
-{
-    if (!spinLines_.isEmpty())
-        spinLines_ += QLatin1Char('\n');
-    spinLines_ += QString::number(NUM);
-}
-
-void TForm1::appendLetters(std::string_view rn, std::string_view pm, std::string_view oe)
-{
-    const std::string_view lines[] = {rn, pm, oe};
-    for (std::size_t i = 0; i < letterLines_.size(); ++i) {
-        if (lines[i].empty())
-            continue;
-        QString& memo = letterLines_[i];
-        if (!memo.isEmpty())
-            memo += QLatin1Char('\n');
-        memo += QLatin1StringView(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
-    }
-}
-
-void TForm1::CLTEXTSE()
-{
-    fields_.fill(BetField{});
-}
-
-void TForm1::CLTEXTDC()
-{
-    const QPalette idle = fieldPalette(ui_->Edit1->palette(), kGreen);
-    for (QLineEdit* e : {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4, ui_->Edit5, ui_->Edit6}) {
-        e->setText(QStringLiteral("0"));
-        e->setPalette(idle);
-    }
-}
-
-void TForm1::MISECHS(std::int32_t N, std::int32_t PUNTA)
-{
-    if (N < XR || N > XP)
-        return;
-    fields_[static_cast<std::size_t>(N - XR)] = BetField{std::to_string(PUNTA), true};
-}
-
-void TForm1::rowWritten(std::int32_t row)
-{
-    if (firstRowWritten_ == 0 || row < firstRowWritten_)
-        firstRowWritten_ = row;
-    lastRowWritten_ = std::max(lastRowWritten_, row);
-}
-
-std::int32_t TForm1::stopLossLimit(std::int32_t p) const
-{
-    return p >= 1 && p <= 3 ? stopLoss_[static_cast<std::size_t>(p - 1)]->value() : 0;
-}
-
-bool TForm1::follows(std::int32_t p) const
-{
-    return p >= 1 && p <= 3 && follow_[static_cast<std::size_t>(p - 1)]->isChecked();
-}
-
-void TForm1::flush()
-{
-    if (!spinLines_.isEmpty()) {
-        ui_->Memo1->appendPlainText(spinLines_);
-        spinLines_.resize(0);
-    }
-    QPlainTextEdit* memos[] = {ui_->Memo3, ui_->Memo4, ui_->Memo5};
-    for (std::size_t i = 0; i < letterLines_.size(); ++i) {
-        if (letterLines_[i].isEmpty())
-            continue;
-        memos[i]->appendPlainText(letterLines_[i]);
-        letterLines_[i].resize(0);
-    }
-
-    for (std::size_t i = 0; i < FIELDS; ++i) {
-        if (fields_[i] == shownFields_[i])
-            continue;
-        QLineEdit* e = betEdits_[i];
-        e->setText(QString::fromStdString(fields_[i].text));
-        e->setPalette(fieldPalette(e->palette(), fields_[i].bet ? kYellow : kGreen));
-        shownFields_[i] = fields_[i];
-    }
-
-    if (firstRowWritten_ != 0) {
-        carnetModel_->rowsWritten(firstRowWritten_, lastRowWritten_);
-        firstRowWritten_ = lastRowWritten_ = 0;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/run.h"
+#include "ui/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -8,11 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
-class QCheckBox;
-class QLineEdit;
-class QSpinBox;
+class QAction;
 
 namespace Ui {
 class TForm1;
@@ -21,24 +21,51 @@ class TForm1;
 namespace quendrilo::ui {
 
 class CarnetModel;
+class Display;
+class JournalKeeper;
+class KeyboardEntry;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
-// memos, stop-loss limits, browser choice and the notebook. It owns the
-// run and is the run's front: every entry goes through Run::SETTEXT, and
-// what the pipeline reports is gathered here and put on screen once per
-// user action (see flush()).
-class TForm1 : public QWidget, public Front {
+// memos, stop-loss limits, browser choice and the notebook, with undo and
+// redo, keyboard entry, the journal and the file commands. It owns the
+// session (the run and its entries); every entry goes through
+// Run::SETTEXT with the window's Display as the run's front.
+//
+// Every view of the run follows one notification, runChanged(), sent once
+// per click, random batch, typed number, undo, redo and load, when the run,
+// its entries and its journal are up to date.
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // One entered spin, 0 to 36, through the whole pipeline, then shown.
+    // One entered spin, 0 to 36, through the whole pipeline, then shown:
+    // what a click on its pad button does.
     void SETTEXT(std::int32_t NUM);
+    // Entries made as one action, as a random batch makes them.
+    void enterSpins(std::span<const std::int32_t> numbers);
 
-    const Run& run() const { return run_; }
+    // Takes back the last entry (Ctrl+Z), puts back the last one taken back
+    // (Ctrl+Shift+Z, Ctrl+Y); false when there is none. No alarm is raised.
+    bool undo();
+    bool redo();
+
+    // The file commands with their file given; each is false, after a box
+    // that says why, if the file was refused or could not be written.
+    // A file or journal whose entries would meet the capacity stop is
+    // refused, and a refused one changes nothing.
+    bool openSpinFile(const QString& path);
+    bool resumeJournal(const QString& path);
+    bool saveSpinFile(const QString& path);
+    bool exportNotebook(const QString& path);
+
+    const Session& session() const { return session_; }
+    const Run& run() const { return session_.run(); }
     const CarnetModel& carnetModel() const { return *carnetModel_; }
+    // The journal of this run; empty until its first entry.
+    QString journalPath() const;
 
     // The browser program of each radio button (1 "IExplorer", 2 "Chrome",
     // 3 "Firefox"). Until one is set, the platform's usual program is used.
@@ -49,8 +76,18 @@ public:
     // The address of the product page that "SiteWeb" opens.
     QString WEBSIT() const;
 
+signals:
+    // The run changed. A view of the run (the lists, the bet fields, the
+    // notebook, the journal, any tab added later) connects here and reads
+    // session().entries() and session().run() again; it keeps no reference
+    // into the run, which a rebuild replaces. `change` says which entries
+    // stayed as they were, for views that update only what is new.
+    void runChanged(const quendrilo::ui::RunChange& change);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,52 +99,40 @@ private:
     void Button3Click();
     void Button4Click();
 
+    // The file commands through the file dialogs (filecommands.cpp).
+    void openSpins();
+    void saveSpins();
+    void exportNotebookAs();
+    void resumeLastSession();
+    bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
+    void load(std::vector<std::int32_t> entries);
+    QString suggestedPath(const QString& name) const;
+
     void FormCreate();
     void CLTEXTDC();
-
-    // Front: what the pipeline reports and reads.
-    void message(const std::string& text) override;
-    void closeWindow() override;
-    void appendSpin(std::int32_t NUM) override;
-    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
-    void CLTEXTSE() override;
-    void MISECHS(std::int32_t N, std::int32_t PUNTA) override;
-    void rowWritten(std::int32_t row) override;
-    std::int32_t stopLossLimit(std::int32_t p) const override;
-    bool follows(std::int32_t p) const override;
-
-    // Puts what the pipeline reported since the last flush on screen: the
-    // memo lines in one append per memo, the bet fields that changed, and
-    // one change for the notebook rows written.
-    void flush();
 
     void setUpLook();
     void setUpPad();
     void setUpGrid();
+    void setUpKeyboard();
+    void setUpCommands();
 
-    // An even-chance field as the pipeline left it; pushed to its QLineEdit
-    // at flush when it differs from what is shown.
-    struct BetField {
-        std::string text = "0";
-        bool bet = false;
-        bool operator==(const BetField&) const = default;
-    };
-    static constexpr std::size_t FIELDS = 6; // codes XR (7) to XP (12)
+    // Announces a change of the run, then closes the window if the change
+    // met the capacity stop.
+    void changed(const RunChange& change);
+    // The follow flags and stop-loss limits as the journal records them.
+    std::string settingsText() const;
 
     std::unique_ptr<::Ui::TForm1> ui_;
-    Run run_;
+    Session session_;
     CarnetModel* carnetModel_ = nullptr;
-
-    std::array<QLineEdit*, FIELDS> betEdits_{};
-    std::array<QSpinBox*, 3> stopLoss_{};
-    std::array<QCheckBox*, 3> follow_{};
-
-    std::array<BetField, FIELDS> fields_{};
-    std::array<BetField, FIELDS> shownFields_{};
-    QString spinLines_;
-    std::array<QString, 3> letterLines_;
-    int firstRowWritten_ = 0; // 0: none since the last flush
-    int lastRowWritten_ = 0;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<JournalKeeper> journal_;
+    std::unique_ptr<KeyboardEntry> keyboard_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    bool placed_ = false;
+    QString lastFolder_;
 
     std::array<QString, 3> browserPrograms_;
 };

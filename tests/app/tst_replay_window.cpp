@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 #include "ui/carnetmodel.h"
 #include "ui/messages.h"
+#include "ui/temporarysessions.h"
 #include "ui/unit1.h"
 
 #include <QAbstractButton>

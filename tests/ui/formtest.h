@@ -3,7 +3,10 @@
 // Helpers shared by the window's tests: controls by name, memo lines, and a
 // stand-in for the message boxes.
 
+#include "ui/carnetmodel.h"
+#include "ui/filedialogs.h"
 #include "ui/messages.h"
+#include "ui/temporarysessions.h"
 #include "ui/unit1.h"
 
 #include <QAbstractButton>
@@ -14,6 +17,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -41,6 +45,47 @@ public:
 
 private:
     MessageHandler previous_;
+};
+
+// Takes the place of the warning boxes while it lives and keeps their texts.
+class WarningRecorder {
+public:
+    WarningRecorder()
+        : previous_(
+              setWarningHandler([this](QWidget*, const QString& text) { texts.append(text); }))
+    {
+    }
+    ~WarningRecorder() { setWarningHandler(std::move(previous_)); }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+
+    QStringList texts;
+
+private:
+    MessageHandler previous_;
+};
+
+// Answers the file dialogs with `answer` while it lives, and keeps which
+// dialogs were asked for.
+class FileChooser {
+public:
+    explicit FileChooser(QString answer)
+        : answer_(std::move(answer)),
+          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString&) {
+              asked.append(c);
+              return answer_;
+          }))
+    {
+    }
+    ~FileChooser() { setFileDialogHandler(std::move(previous_)); }
+    FileChooser(const FileChooser&) = delete;
+    FileChooser& operator=(const FileChooser&) = delete;
+
+    QList<FileChoice> asked;
+
+private:
+    QString answer_;
+    FileDialogHandler previous_;
 };
 
 template <typename T> T* control(const QWidget& form, const QString& name)
@@ -95,6 +140,47 @@ inline void enter(TForm1& form, const QList<int>& spins)
 {
     for (int n : spins)
         form.SETTEXT(n);
+}
+
+inline QList<int> entriesOf(const TForm1& form)
+{
+    const auto e = form.session().entries();
+    return QList<int>(e.begin(), e.end());
+}
+
+// What two windows show of their runs, compared: the spin list, the letter
+// memos, the twelve fields (text and colour) and every cell of the
+// notebook as its model serves it, up to the longer of the two notebooks.
+// The first difference, or an empty string.
+inline QString firstDifference(const TForm1& a, const TForm1& b)
+{
+    for (int m : {1, 3, 4, 5}) {
+        if (memo(a, m)->toPlainText() != memo(b, m)->toPlainText())
+            return QStringLiteral("Memo%1: %2 lines against %3")
+                .arg(m)
+                .arg(lines(memo(a, m)).size())
+                .arg(lines(memo(b, m)).size());
+    }
+    for (int n = 1; n <= 12; ++n) {
+        if (edit(a, n)->text() != edit(b, n)->text() ||
+            fieldColour(edit(a, n)) != fieldColour(edit(b, n)))
+            return QStringLiteral("Edit%1: '%2' %3 against '%4' %5")
+                .arg(n)
+                .arg(edit(a, n)->text(), fieldColour(edit(a, n)).name(), edit(b, n)->text(),
+                     fieldColour(edit(b, n)).name());
+    }
+    const int rows = std::max(a.carnetModel().carnet().lastWrittenRow(),
+                              b.carnetModel().carnet().lastWrittenRow());
+    for (int row = 0; row <= rows + 1; ++row) {
+        for (int col = 0; col < 55; ++col) {
+            if (a.carnetModel().gridText(col, row) != b.carnetModel().gridText(col, row))
+                return QStringLiteral("notebook cell %1, %2: '%3' against '%4'")
+                    .arg(col)
+                    .arg(row)
+                    .arg(a.carnetModel().gridText(col, row), b.carnetModel().gridText(col, row));
+        }
+    }
+    return {};
 }
 
 // The balance of pair p recorded at the engine's current spin.

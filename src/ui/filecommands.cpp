@@ -1,0 +1,133 @@
+// The window's file commands: open spins, resume the last session, save
+// the spins, export the notebook.
+
+#include "ui/display.h"
+#include "ui/filedialogs.h"
+#include "ui/journalkeeper.h"
+#include "ui/messages.h"
+#include "ui/spinfiles.h"
+#include "ui/unit1.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace quendrilo::ui {
+
+bool TForm1::fitsInARun(std::span<const std::int32_t> entries, const QString& path)
+{
+    const std::size_t capacity = Session::capacity(entries);
+    if (entries.size() <= capacity)
+        return true;
+    showWarning(this, QStringLiteral("'%1' holds %2 entries; a run can take %3 of them.\n\n"
+                                     "A run holds %4 notebook rows, one for each entry from "
+                                     "the second non-zero one on.\n\nNothing was loaded.")
+                          .arg(path)
+                          .arg(entries.size())
+                          .arg(capacity)
+                          .arg(Run::LIMIT));
+    return false;
+}
+
+void TForm1::load(std::vector<std::int32_t> entries)
+{
+    changed(session_.load(std::move(entries), *display_));
+}
+
+bool TForm1::openSpinFile(const QString& path)
+{
+    SpinFile file = readSpinFile(path);
+    if (!file.error.isEmpty()) {
+        showWarning(this, file.error);
+        return false;
+    }
+    if (!fitsInARun(file.entries, path))
+        return false;
+    // A new run, with a journal of its own.
+    journal_->newRun(QStringLiteral("opened from %1").arg(QFileInfo(path).absoluteFilePath()));
+    load(std::move(file.entries));
+    return true;
+}
+
+bool TForm1::resumeJournal(const QString& path)
+{
+    SpinFile file = readSpinFile(path);
+    if (!file.error.isEmpty()) {
+        showWarning(this, file.error);
+        return false;
+    }
+    if (!fitsInARun(file.entries, path))
+        return false;
+    // The run goes on in the same journal.
+    journal_->resume(path, file.text);
+    load(std::move(file.entries));
+    return true;
+}
+
+bool TForm1::saveSpinFile(const QString& path)
+{
+    QString error;
+    if (writeSpinFile(path, session_.entries(), error))
+        return true;
+    showWarning(this, error);
+    return false;
+}
+
+bool TForm1::exportNotebook(const QString& path)
+{
+    QString error;
+    if (writeNotebook(path, session_.run().carnet(), error))
+        return true;
+    showWarning(this, error);
+    return false;
+}
+
+QString TForm1::suggestedPath(const QString& name) const
+{
+    return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_).filePath(name);
+}
+
+void TForm1::openSpins()
+{
+    const QString path = chooseFile(this, FileChoice::OpenSpins, suggestedPath({}));
+    if (path.isEmpty())
+        return;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    openSpinFile(path);
+}
+
+void TForm1::saveSpins()
+{
+    const QString path =
+        chooseFile(this, FileChoice::SaveSpins, suggestedPath(QStringLiteral("spins.txt")));
+    if (path.isEmpty())
+        return;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    saveSpinFile(path);
+}
+
+void TForm1::exportNotebookAs()
+{
+    const QString path =
+        chooseFile(this, FileChoice::ExportNotebook, suggestedPath(QStringLiteral("carnet.csv")));
+    if (path.isEmpty())
+        return;
+    lastFolder_ = QFileInfo(path).absolutePath();
+    exportNotebook(path);
+}
+
+void TForm1::resumeLastSession()
+{
+    // The journal written last, passing over those of runs taken back to
+    // nothing; one that cannot be read is said so.
+    for (const QString& path : journalsNewestFirst(sessionsFolder(), journalPath())) {
+        const SpinFile file = readSpinFile(path);
+        if (file.error.isEmpty() && file.entries.empty())
+            continue;
+        resumeJournal(path);
+        return;
+    }
+    showWarning(this, QStringLiteral("There is no earlier session to resume in %1.")
+                          .arg(QDir::toNativeSeparators(sessionsFolder())));
+}
+
+} // namespace quendrilo::ui

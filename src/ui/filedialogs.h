@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quendrilo::ui {
+
+// The file the player picks for a command, through a seam a test can
+// answer. By default it is the desktop's file dialog.
+enum class FileChoice {
+    OpenSpins,      // an existing spin file
+    SaveSpins,      // where the entries go
+    ExportNotebook, // where the notebook's CSV goes
+};
+
+// Returns the chosen file, or an empty string if the player cancelled.
+// `suggested` is the path the dialog starts with.
+using FileDialogHandler =
+    std::function<QString(QWidget* parent, FileChoice choice, const QString& suggested)>;
+
+// Installs `h` (an empty handler restores the dialogs) and returns the
+// handler that was in place.
+FileDialogHandler setFileDialogHandler(FileDialogHandler h);
+
+QString chooseFile(QWidget* parent, FileChoice choice, const QString& suggested);
+
+} // namespace quendrilo::ui

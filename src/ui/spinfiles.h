@@ -1,0 +1,42 @@
+#pragma once
+
+#include "run/carnet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace quendrilo::ui {
+
+// The files of the window's commands: spin files read through the same
+// strict reader as the replay, spins and the notebook written whole or not
+// at all, and the journals of earlier runs.
+
+// A spin file read: its entries, or why it was refused ("FILE:LINE:COL:
+// message" for a token that is not a number 0 to 36).
+struct SpinFile {
+    std::vector<std::int32_t> entries;
+    QByteArray text;
+    QString error; // empty: read
+};
+
+// Files larger than this are refused before they are read.
+inline constexpr qint64 kSpinFileMaxBytes = 16 * 1024 * 1024;
+
+SpinFile readSpinFile(const QString& path);
+
+// The entries as a spin file: a comment line, then one number a line.
+bool writeSpinFile(const QString& path, std::span<const std::int32_t> entries, QString& error);
+
+// The notebook as CSV, the bytes `quendrilo --replay FILE --carnet OUT`
+// writes for the same entries.
+bool writeNotebook(const QString& path, const Carnet& carnet, QString& error);
+
+// The journals in `folder`, the one written last first, all but `except`.
+QStringList journalsNewestFirst(const QString& folder, const QString& except = {});
+
+} // namespace quendrilo::ui

@@ -1,0 +1,494 @@
+// The window's files: the journal that follows every change of the run,
+// resuming the last session, opening, saving and exporting, and the files
+// that are refused.
+
+#include "formtest.h"
+
+#include "cli/commandline.h"
+#include "files/spinreader.h"
+#include "ui/journalkeeper.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <random>
+#include <sstream>
+
+using namespace quendrilo;
+using namespace quendrilo::ui;
+using namespace quendrilo::ui::test;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A file read through the replay's reader.
+QList<int> spinsIn(const QString& path)
+{
+    const QByteArray text = contents(path);
+    const files::SpinList list =
+        files::readSpins(std::string_view(text.constData(), std::size_t(text.size())));
+    if (list.error)
+        return {-1};
+    return QList<int>(list.spins.begin(), list.spins.end());
+}
+
+QByteArray spinText(const QList<int>& spins)
+{
+    QByteArray text;
+    for (int n : spins)
+        text += QByteArray::number(n) + '\n';
+    return text;
+}
+
+QList<int> randomSpins(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wheel(0, 36);
+    QList<int> spins;
+    for (int i = 0; i < count; ++i)
+        spins << wheel(random);
+    return spins;
+}
+
+// What `quendrilo --replay FILE --carnet OUT` writes to OUT.
+QByteArray replayCarnet(const QString& input, const QString& out)
+{
+    std::istringstream in;
+    std::ostringstream sout, serr;
+    const int status = cli::commandLineMain(
+        cli::parseCommandLine({"--replay", input.toStdString(), "--carnet", out.toStdString()}), in,
+        sout, serr);
+    if (status != 0)
+        qFatal("the replay failed: %s", serr.str().c_str());
+    return contents(out);
+}
+
+void showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void press(TForm1& form, QKeyCombination key)
+{
+    QTest::keyClick(&form, key.key(), key.keyboardModifiers());
+}
+
+// Journals in a folder of the test's own while it lives.
+class OwnSessions {
+public:
+    OwnSessions() { setSessionsFolder(folder()); }
+    ~OwnSessions() { setSessionsFolder(kTemporarySessions.folder()); }
+    QString folder() const { return dir_.filePath(QStringLiteral("sessions")); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+class TstFormFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        messages_ = new MessageRecorder;
+        warnings_ = new WarningRecorder;
+    }
+    void cleanup()
+    {
+        delete warnings_;
+        delete messages_;
+        messages_ = nullptr;
+        warnings_ = nullptr;
+    }
+
+    void journalFollowsEveryChange();
+    void journalReplaysAsTheRun();
+    void capacityStopIsJournaled();
+    void unwritableJournalWarnsOncePerRun();
+    void resumeLastSession();
+    void nothingToResume();
+    void openSpins();
+    void badFileChangesNothing_data();
+    void badFileChangesNothing();
+    void aFullRunIsTaken();
+    void saveSpins();
+    void writeFailureIsReported();
+
+private:
+    MessageRecorder* messages_ = nullptr;
+    WarningRecorder* warnings_ = nullptr;
+};
+
+void TstFormFiles::journalFollowsEveryChange()
+{
+    OwnSessions sessions;
+    TForm1 form;
+    showActive(form);
+    QCOMPARE(form.journalPath(), QString());
+    QVERIFY(!QFileInfo::exists(sessions.folder()));
+
+    click(control<QToolButton>(form, QStringLiteral("SpeedButton17")));
+    const QString journal = form.journalPath();
+    QCOMPARE(QFileInfo(journal).absolutePath(), QDir(sessions.folder()).absolutePath());
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.txt$)"))
+                 .match(QFileInfo(journal).fileName())
+                 .hasMatch(),
+             qPrintable(journal));
+    const QByteArray text = contents(journal);
+    QVERIFY(text.startsWith("# Quendrilo "));
+    QVERIFY(text.contains("\n# started 20"));
+    QVERIFY(text.contains("\n# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n"));
+    QCOMPARE(spinsIn(journal), QList<int>{17});
+
+    // Each kind of change, and the journal after it.
+    control<QSpinBox>(form, QStringLiteral("SpinEdit1"))->setValue(30);
+    const std::function<void()> steps[] = {
+        [&] { click(control<QToolButton>(form, QStringLiteral("SpeedButton37"))); },
+        [&] { click(control<QPushButton>(form, QStringLiteral("Button2"))); },
+        [&] { press(form, Qt::CTRL | Qt::Key_Z); },
+        [&] { press(form, Qt::CTRL | Qt::Key_Z); },
+        [&] { press(form, Qt::CTRL | Qt::Key_Y); },
+        [&] {
+            control<QWidget>(form, QStringLiteral("SpeedButton1"))->setFocus();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("23"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        },
+    };
+    for (const auto& step : steps) {
+        step();
+        QCOMPARE(spinsIn(journal), entriesOf(form));
+    }
+    QCOMPARE(entriesOf(form).size(), 31 + 1);
+    QCOMPARE(form.journalPath(), journal);
+    while (form.undo()) {
+    }
+    QCOMPARE(spinsIn(journal), QList<int>{});
+    QVERIFY(warnings_->texts.isEmpty());
+}
+
+void TstFormFiles::journalReplaysAsTheRun()
+{
+    QTemporaryDir dir;
+    TForm1 form;
+    control<QCheckBox>(form, QStringLiteral("CheckBox3"))->setChecked(true);
+    control<QSpinBox>(form, QStringLiteral("SpinEdit3"))->setValue(2);
+    enter(form, randomSpins(400, 3));
+    form.undo();
+    enter(form, {0, 0, 14});
+
+    const QString exported = dir.filePath(QStringLiteral("window.csv"));
+    QVERIFY(form.exportNotebook(exported));
+    const QByteArray window = contents(exported);
+    QVERIFY(window.startsWith(",perm,cn,S-NR"));
+    QCOMPARE(replayCarnet(form.journalPath(), dir.filePath(QStringLiteral("journal.csv"))), window);
+    // The settings changed after the start are in the journal too.
+    QVERIFY(contents(form.journalPath())
+                .contains("# settings: --follow=nr,eo --stop-loss=nr=0,pm=2,eo=0\n"));
+}
+
+void TstFormFiles::capacityStopIsJournaled()
+{
+    TForm1 form;
+    form.show();
+    QList<int> spins;
+    for (int i = 0; i <= 9990; ++i)
+        spins << i % 36 + 1;
+    form.enterSpins(QList<std::int32_t>(spins.begin(), spins.end()));
+    QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
+    QVERIFY(form.isVisible());
+
+    // What the journal holds when the window closes: closing the window
+    // ends the program.
+    struct CloseWatcher : QObject {
+        QString journal;
+        QList<int> atClose{-1};
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close)
+                atClose = spinsIn(journal);
+            return false;
+        }
+    } watcher;
+    watcher.journal = form.journalPath();
+    form.installEventFilter(&watcher);
+    form.SETTEXT(0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(messages_->texts, QStringList{QStringLiteral("limit of  progam is 9990 spin ")});
+    spins << 0;
+    QCOMPARE(watcher.atClose, spins);
+    QCOMPARE(spinsIn(form.journalPath()), spins);
+}
+
+void TstFormFiles::unwritableJournalWarnsOncePerRun()
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    writeFile(plain, "not a folder");
+    setSessionsFolder(plain + QStringLiteral("/quendrilo/sessions"));
+
+    TForm1 form;
+    form.show();
+    enter(form, {5, 6});
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("journal")),
+             qPrintable(warnings_->texts[0]));
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("Not a directory")),
+             qPrintable(warnings_->texts[0]));
+    click(control<QPushButton>(form, QStringLiteral("Button2")));
+    form.undo();
+    enter(form, {7});
+    QCOMPARE(warnings_->texts.size(), 1);
+
+    // A new run is warned about again, once.
+    const QString spins = dir.filePath(QStringLiteral("spins.txt"));
+    writeFile(spins, "1 2 3\n");
+    QVERIFY(form.openSpinFile(spins));
+    enter(form, {4});
+    form.undo();
+    enter(form, {5});
+    QCOMPARE(warnings_->texts.size(), 2);
+    setSessionsFolder(kTemporarySessions.folder());
+
+    // The window worked on as ever.
+    TForm1 fresh;
+    enter(fresh, {1, 2, 3, 5});
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(warnings_->texts.size(), 2);
+    QVERIFY(messages_->texts.isEmpty());
+}
+
+void TstFormFiles::resumeLastSession()
+{
+    OwnSessions sessions;
+    const QList<int> earlier = randomSpins(300, 8);
+    QString earlierJournal;
+    {
+        TForm1 form;
+        control<QCheckBox>(form, QStringLiteral("CheckBox2"))->setChecked(true);
+        enter(form, earlier);
+        earlierJournal = form.journalPath();
+    }
+    {
+        // A later run taken back to nothing is passed over.
+        TForm1 blank;
+        enter(blank, {1, 2});
+        while (blank.undo()) {
+        }
+        QVERIFY(QFileInfo(blank.journalPath()).lastModified() >=
+                QFileInfo(earlierJournal).lastModified());
+    }
+    TForm1 form;
+    showActive(form);
+    control<QCheckBox>(form, QStringLiteral("CheckBox2"))->setChecked(true);
+    control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->setValue(1);
+    enter(form, {9, 10, 11});
+    const QString ownJournal = form.journalPath();
+    QVERIFY(ownJournal != earlierJournal);
+
+    control<QTabWidget>(form, QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    // No alarm while it loads, though the limit is reached.
+    QVERIFY(messages_->texts.isEmpty());
+    QVERIFY(warnings_->texts.isEmpty());
+    QCOMPARE(entriesOf(form), earlier);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+    enter(fresh, earlier);
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QVERIFY(!form.redo());
+
+    // The run goes on in its own journal; the other run's stays as it was.
+    QCOMPARE(form.journalPath(), earlierJournal);
+    enter(form, {33});
+    QCOMPARE(spinsIn(earlierJournal), earlier + QList<int>{33});
+    QCOMPARE(spinsIn(ownJournal), (QList<int>{9, 10, 11}));
+    form.undo();
+    form.undo();
+    QCOMPARE(spinsIn(earlierJournal), earlier.mid(0, 299));
+}
+
+void TstFormFiles::nothingToResume()
+{
+    OwnSessions sessions;
+    TForm1 form;
+    enter(form, {1, 2});
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
+             qPrintable(warnings_->texts[0]));
+    QCOMPARE(entriesOf(form), (QList<int>{1, 2}));
+}
+
+void TstFormFiles::openSpins()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("monday.txt"));
+    const QList<int> spins = randomSpins(500, 21);
+    writeFile(path, "# Monday, table 3\n" + spinText(spins));
+
+    TForm1 form;
+    showActive(form);
+    for (int p = 1; p <= 3; ++p)
+        control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1))->setValue(1);
+    enter(form, {4, 5, 6});
+    const QString before = form.journalPath();
+    FileChooser chooser(path);
+    press(form, Qt::CTRL | Qt::Key_O);
+    QCOMPARE(chooser.asked, QList<FileChoice>{FileChoice::OpenSpins});
+    QVERIFY(messages_->texts.isEmpty());
+    QCOMPARE(entriesOf(form), spins);
+    TForm1 fresh;
+    enter(fresh, spins);
+    QCOMPARE(firstDifference(form, fresh), QString());
+
+    // A new run, in a journal of its own that says where it came from.
+    QVERIFY(form.journalPath() != before);
+    QCOMPARE(spinsIn(form.journalPath()), spins);
+    QVERIFY(contents(form.journalPath()).contains("# opened from " + path.toUtf8() + "\n"));
+    QCOMPARE(spinsIn(before), (QList<int>{4, 5, 6}));
+    // Nothing of the run before can be redone; its entries can be undone.
+    QVERIFY(!form.redo());
+    QVERIFY(form.undo());
+    QCOMPARE(entriesOf(form), spins.mid(0, 499));
+}
+
+void TstFormFiles::badFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("size"); // grown to this size with zero bytes, if not 0
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not a number") << QByteArray("1 2\n3 x9\n") << qint64(0)
+                                  << QStringLiteral(
+                                         ":2:3: 'x9' is not a roulette number (0 to 36)");
+    QTest::newRow("37") << QByteArray("# ok\n\n  37") << qint64(0)
+                        << QStringLiteral(":3:3: '37' is not a roulette number (0 to 36)");
+    QTest::newRow("larger than 16 MB")
+        << QByteArray("1\n") << qint64(17 * 1024 * 1024) << QStringLiteral("larger than 16 MB");
+    QByteArray tooMany = "0 0 5 0 9\n";
+    for (int i = 0; i < 9990; ++i)
+        tooMany += "7\n";
+    QTest::newRow("one entry more than a run takes")
+        << tooMany << qint64(0)
+        << QStringLiteral("holds 9995 entries; a run can take 9994 of them");
+}
+
+void TstFormFiles::badFileChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad.txt"));
+    writeFile(path, text);
+    if (size != 0)
+        QVERIFY(QFile::resize(path, size));
+
+    TForm1 form;
+    enter(form, {30, 1, 2, 2, 19, 12, 30});
+    const QString journal = form.journalPath();
+    QVERIFY(!form.openSpinFile(path));
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].contains(message), qPrintable(warnings_->texts[0]));
+    if (message.startsWith(QLatin1Char(':')))
+        QCOMPARE(warnings_->texts[0], path + message);
+
+    QCOMPARE(entriesOf(form), (QList<int>{30, 1, 2, 2, 19, 12, 30}));
+    TForm1 fresh;
+    enter(fresh, {30, 1, 2, 2, 19, 12, 30});
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(form.journalPath(), journal);
+    QVERIFY(form.undo());
+    QVERIFY(messages_->texts.isEmpty());
+}
+
+void TstFormFiles::aFullRunIsTaken()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.txt"));
+    QByteArray text = "0 0 5 0 9\n";
+    for (int i = 1; i < 9990; ++i)
+        text += "7\n";
+    writeFile(path, text);
+    TForm1 form;
+    form.show();
+    QVERIFY(form.openSpinFile(path));
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.session().entries().size(), std::size_t(9994));
+    QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
+    QVERIFY(messages_->texts.isEmpty());
+    QVERIFY(warnings_->texts.isEmpty());
+}
+
+void TstFormFiles::saveSpins()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    TForm1 form;
+    showActive(form);
+    const QList<int> spins = randomSpins(120, 4);
+    enter(form, spins);
+    {
+        FileChooser cancelled{QString()};
+        press(form, Qt::CTRL | Qt::Key_S);
+        QCOMPARE(cancelled.asked, QList<FileChoice>{FileChoice::SaveSpins});
+    }
+    QVERIFY(!QFileInfo::exists(path));
+    FileChooser chooser(path);
+    press(form, Qt::CTRL | Qt::Key_S);
+    QCOMPARE(spinsIn(path), spins);
+
+    // The notebook exported is what the replay of the saved spins writes.
+    const QString exported = dir.filePath(QStringLiteral("carnet.csv"));
+    FileChooser exportTo(exported);
+    press(form, Qt::CTRL | Qt::Key_E);
+    QCOMPARE(exportTo.asked, QList<FileChoice>{FileChoice::ExportNotebook});
+    QCOMPARE(contents(exported), replayCarnet(path, dir.filePath(QStringLiteral("replay.csv"))));
+
+    // And opened again, the spins give the same window.
+    TForm1 reopened;
+    QVERIFY(reopened.openSpinFile(path));
+    QCOMPARE(firstDifference(form, reopened), QString());
+    QVERIFY(warnings_->texts.isEmpty());
+}
+
+void TstFormFiles::writeFailureIsReported()
+{
+    QTemporaryDir dir;
+    TForm1 form;
+    enter(form, {1, 2, 3});
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.txt"));
+    QVERIFY(!form.saveSpinFile(missing));
+    QVERIFY(!form.exportNotebook(missing));
+    QCOMPARE(warnings_->texts.size(), 2);
+    for (const QString& w : warnings_->texts)
+        QVERIFY2(w.contains(missing) && w.contains(QStringLiteral("No such file")), qPrintable(w));
+}
+
+QTEST_MAIN(TstFormFiles)
+#include "tst_formfiles.moc"
