@@ -11,13 +11,6 @@ constexpr std::array<std::string_view, Carnet::USED_COLUMNS - 1> kHeader{
     "S",    "cn",  "A-PM", "T",   "S",   "cn",  "S-EO", "T",   "S",   "cn", "A-EO", "T",
     "S",    "nrP", "nrT",  "nrS", "pmP", "pmT", "pmS",  "eoP", "eoT", "eoS"};
 
-// The texts every notebook may hold, by id: the header's titles, then the
-// six letters. Other texts get ids after them.
-constexpr std::array<std::string_view, 2 * kPairCount> kLetters{kPairs[0].first, kPairs[0].second,
-                                                                kPairs[1].first, kPairs[1].second,
-                                                                kPairs[2].first, kPairs[2].second};
-constexpr auto kKnownTexts = static_cast<std::int32_t>(kHeader.size() + kLetters.size());
-
 } // namespace
 
 std::string Carnet::Cell::toString() const
@@ -34,56 +27,39 @@ std::string Carnet::Cell::toString() const
     return {};
 }
 
-Carnet::Row* Carnet::rowFor(int row)
+Carnet::Cell Carnet::cell(int col, int row) const
 {
-    if (row < 0 || row >= ROWS)
-        return nullptr;
-    return &rows_.slot(row + 1);
-}
-
-std::array<std::int8_t, 256> Carnet::letterIds()
-{
-    std::array<std::int8_t, 256> ids{};
-    ids.fill(-1);
-    for (std::size_t i = 0; i < kLetters.size(); ++i)
-        ids[static_cast<unsigned char>(kLetters[i][0])] =
-            static_cast<std::int8_t>(kHeader.size() + i);
-    return ids;
-}
-
-const std::array<std::int8_t, 256> Carnet::kLetterIds = Carnet::letterIds();
-
-std::int32_t Carnet::otherTextId(std::string_view text)
-{
-    for (std::size_t i = 0; i < kHeader.size(); ++i)
-        if (kHeader[i] == text)
-            return static_cast<std::int32_t>(i);
-    if (const auto it = textIds_.find(text); it != textIds_.end())
-        return it->second;
-    const auto id = kKnownTexts + static_cast<std::int32_t>(texts_.size());
-    texts_.emplace_back(text);
-    textIds_.emplace(texts_.back(), id);
-    return id;
-}
-
-std::string_view Carnet::textOf(std::int32_t id) const
-{
-    const auto i = static_cast<std::size_t>(id);
-    if (i < kHeader.size())
-        return kHeader[i];
-    if (id < kKnownTexts)
-        return kLetters[i - kHeader.size()];
-    return texts_[static_cast<std::size_t>(id - kKnownTexts)];
+    if (row == 0) {
+        if (!headerWritten_ || col < 1 || col >= USED_COLUMNS)
+            return {};
+        return {Cell::Kind::Text, 0, kHeader[static_cast<std::size_t>(col - 1)]};
+    }
+    const Row* r = written(col, row);
+    if (!r)
+        return {};
+    const std::int8_t letter = kLetterOf[static_cast<std::size_t>(col)];
+    if (letter < 0)
+        return {Cell::Kind::Number, r->value[static_cast<std::size_t>(col)], {}};
+    const TextWord& w = r->letter[static_cast<std::size_t>(letter)];
+    if (w == 0)
+        return {};
+    if (w == kLongText)
+        return {Cell::Kind::Text, 0,
+                texts_[static_cast<std::size_t>(r->value[static_cast<std::size_t>(col)])]};
+    // The word's bytes are the letter's, in order, then its length.
+    const char* bytes = reinterpret_cast<const char*>(&w);
+    return {Cell::Kind::Text, 0,
+            {bytes, static_cast<std::size_t>(static_cast<unsigned char>(bytes[7]))}};
 }
 
 void Carnet::HEADST()
 {
+    // The titles go to columns 1 to 34 in turn; they are the notebook's own
+    // and are shown from its table of them.
     XT_.SETCNCL();
-    Row* row = rowFor(0);
-    for (std::size_t i = 0; i < kHeader.size(); ++i) {
+    for (std::size_t i = 0; i < kHeader.size(); ++i)
         XT_.SETCN();
-        row->putText(XT_.GETCN(), static_cast<std::int32_t>(i));
-    }
+    headerWritten_ = true;
 }
 
 void Carnet::SETABEL(const Engine& eng)
@@ -91,40 +67,45 @@ void Carnet::SETABEL(const Engine& eng)
     XT_.SETCNCL();
     YT_.SETCN();
     const std::int32_t r = YT_.GETCN();
-    if (r < 0 || r >= ROWS)
+    if (r < 1 || r >= ROWS)
         return;
 
     // The row is put together apart and stored whole; the column cursor
     // runs along it as each cell is written and is left where it ends.
-    Row next;
-    int col = 0;
-    auto number = [&](std::int32_t value) { next.putNumber(col++, value); };
-    auto text = [&](std::string_view value) {
-        if (value.empty())
-            next.putEmpty(col++);
-        else
-            next.putText(col++, textId(value));
+    Row next{};
+    next.written = true;
+    auto letter = [&](int col, const DIVERS& store, std::int32_t IX) {
+        const TextWord w = store.wordVLASTR(IX);
+        next.letter[static_cast<std::size_t>(kLetterOf[static_cast<std::size_t>(col)])] = w;
+        if (w == kLongText) [[unlikely]] {
+            next.value[static_cast<std::size_t>(col)] = static_cast<std::int32_t>(texts_.size());
+            texts_.emplace_back(store.viewVLASTR(IX));
+        }
+    };
+    auto number = [&](int col, std::int32_t value) {
+        next.value[static_cast<std::size_t>(col)] = value;
     };
 
-    number(r);
-    number(eng.PERM().GETVLAINT(eng.spinIndex()));
+    const std::int32_t k = eng.spinIndex();
+    number(0, r);
+    number(PERM_COLUMN, eng.PERM().GETVLAINT(k));
     for (std::int32_t i = 1; i <= 6; ++i) {
         const SRRIT& s = eng.TBCHSRT()[i];
         const std::int32_t j = s.MCN.GETCN();
-        number(j);
-        text(s.MP.viewVLASTR(j));
-        number(s.MT.GETVLAINT(j));
-        number(s.MS.GETVLAINT(j));
+        const int col = stepColumn(i);
+        number(col, j);
+        letter(col + 1, s.MP, j);
+        number(col + 2, s.MT.GETVLAINT(j));
+        number(col + 3, s.MS.GETVLAINT(j));
     }
-    const std::int32_t k = eng.spinIndex();
     for (std::int32_t p = 1; p <= kPairCount; ++p) {
         const SRRIT& P = eng.TBMM()[p];
-        text(P.MP.viewVLASTR(k));
-        number(P.MT.GETVLAINT(k));
-        number(P.MS.GETVLAINT(k));
+        letter(netLetterColumn(p), P.MP, k);
+        number(netStakeColumn(p), P.MT.GETVLAINT(k));
+        number(balanceColumn(p), P.MS.GETVLAINT(k));
     }
-    rows_.write(r + 1, next);
-    XT_.SETCNTO(col - 1);
+    rows_.write(r, next);
+    XT_.SETCNTO(USED_COLUMNS - 1);
 }
 
 } // namespace quendrilo

@@ -6,17 +6,24 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quendrilo {
 
+namespace carnetcolumns {
+
+// The columns of a pair's net bet, its stake and its balance (pair p, 1 to
+// 3), and of sub-system i's step count, bet, stake and balance (i, 1 to 6).
+constexpr int netLetter(int p) { return 26 + 3 * (p - 1); }
+constexpr int step(int i) { return 2 + 4 * (i - 1); }
+
+} // namespace carnetcolumns
+
 // The notebook: a grid of 55 columns by 9999 rows, row 0 the header, then
-// one row per spin the engine handles. Cells keep the values they were
-// written with and become text only when shown; texts are stored once
-// (the header's titles and the letters are known from the start).
+// one row per spin the engine handles. A row keeps the values it was
+// written with, the numbers as numbers and the letters as the words the
+// engine keeps them in; they become text only when shown.
 class Carnet {
 public:
     static constexpr int COLUMNS = 55;
@@ -26,9 +33,12 @@ public:
     // The columns of a pair's net bet, its stake and its balance (pair p,
     // 1 to 3), and of the spin number.
     static constexpr int PERM_COLUMN = 1;
-    static constexpr int netLetterColumn(int p) { return 26 + 3 * (p - 1); }
+    static constexpr int netLetterColumn(int p) { return carnetcolumns::netLetter(p); }
     static constexpr int netStakeColumn(int p) { return netLetterColumn(p) + 1; }
     static constexpr int balanceColumn(int p) { return netLetterColumn(p) + 2; }
+    // The columns of sub-system i (1 to 6): its step count, bet, stake and
+    // balance.
+    static constexpr int stepColumn(int i) { return carnetcolumns::step(i); }
 
     struct Cell {
         enum class Kind : std::uint8_t { Empty, Number, Text };
@@ -52,76 +62,69 @@ public:
     void jumpRowCounter(std::int32_t row) { YT_.SETCNTO(row); }
 
     // The cell at (column, row) of the grid; empty outside what was written.
-    Cell cell(int col, int row) const
-    {
-        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed())
-            return {};
-        const Row& r = rows_.at(row + 1);
-        const auto c = static_cast<std::size_t>(col);
-        if (r.kind[c] == Cell::Kind::Text)
-            return {Cell::Kind::Text, 0, textOf(r.value[c])};
-        return {r.kind[c], r.value[c], {}};
-    }
+    Cell cell(int col, int row) const;
     std::string cellText(int col, int row) const { return cell(col, row).toString(); }
     // A number cell's value; 0 for an empty or text cell.
     std::int32_t number(int col, int row) const
     {
-        if (row < 0 || col < 0 || col >= USED_COLUMNS || row >= rowsUsed())
-            return 0;
-        const Row& r = rows_.at(row + 1);
-        const auto c = static_cast<std::size_t>(col);
-        return r.kind[c] == Cell::Kind::Number ? r.value[c] : 0;
+        const Row* r = written(col, row);
+        return r && kLetterOf[static_cast<std::size_t>(col)] < 0
+                   ? r->value[static_cast<std::size_t>(col)]
+                   : 0;
     }
 
     // The last row that holds anything (0 once the header is written).
-    int lastWrittenRow() const { return rowsUsed() - 1; }
+    int lastWrittenRow() const
+    {
+        return rows_.reachedUpTo() > 0 ? rows_.reachedUpTo() : (headerWritten_ ? 0 : -1);
+    }
 
     const DIVERS& XT() const { return XT_; } // column cursor
     const DIVERS& YT() const { return YT_; } // row cursor, the count of rows appended
 
 private:
-    // A row: each cell's value (a number, or a text's id), and apart from
-    // the values, each cell's kind. All zero is a row of empty cells.
-    struct Row {
-        std::array<std::int32_t, USED_COLUMNS> value;
-        std::array<Cell::Kind, USED_COLUMNS> kind;
+    // The letter cells of a data row: each sub-system's bet, then each
+    // pair's net bet.
+    static constexpr int kLetterCells = 6 + kPairCount;
+    // For each column, its place among the letter cells, or -1 for a number.
+    static constexpr std::array<std::int8_t, USED_COLUMNS> kLetterOf = [] {
+        std::array<std::int8_t, USED_COLUMNS> of{};
+        of.fill(-1);
+        for (int i = 1; i <= 6; ++i)
+            of[static_cast<std::size_t>(carnetcolumns::step(i) + 1)] =
+                static_cast<std::int8_t>(i - 1);
+        for (int p = 1; p <= kPairCount; ++p)
+            of[static_cast<std::size_t>(carnetcolumns::netLetter(p))] =
+                static_cast<std::int8_t>(5 + p);
+        return of;
+    }();
 
-        // Column `col` (0 to 34) of the row.
-        void putNumber(int col, std::int32_t number) { put(col, number, Cell::Kind::Number); }
-        void putText(int col, std::int32_t id) { put(col, id, Cell::Kind::Text); }
-        void putEmpty(int col) { put(col, 0, Cell::Kind::Empty); }
-        void put(int col, std::int32_t v, Cell::Kind k)
-        {
-            value[static_cast<std::size_t>(col)] = v;
-            kind[static_cast<std::size_t>(col)] = k;
-        }
+    // A data row, grid row r at slot r (the header is not stored). All zero
+    // is a row never written, whose cells are empty.
+    struct Row {
+        std::array<std::int32_t, USED_COLUMNS> value; // a long text's place in texts_
+        std::array<TextWord, kLetterCells> letter;    // 0: no letter
+        bool written;
     };
 
-    int rowsUsed() const { return rows_.reachedUpTo(); }
-    Row* rowFor(int row);
-    // The id of a text; the letters' ids are looked up by their byte.
-    std::int32_t textId(std::string_view text)
+    // Row `row` if it was written and `col` is one of its columns.
+    const Row* written(int col, int row) const
     {
-        if (text.size() == 1) {
-            const std::int8_t id = kLetterIds[static_cast<unsigned char>(text[0])];
-            if (id >= 0) [[likely]]
-                return id;
-        }
-        return otherTextId(text);
+        if (col < 0 || col >= USED_COLUMNS || !rows_.reached(row))
+            return nullptr;
+        const Row& r = rows_.at(row);
+        return r.written ? &r : nullptr;
     }
-    std::int32_t otherTextId(std::string_view text);
-    static std::array<std::int8_t, 256> letterIds();
-    static const std::array<std::int8_t, 256> kLetterIds;
-    std::string_view textOf(std::int32_t id) const;
 
     DIVERS XT_;
     DIVERS YT_;
-    // The rows written so far, grid row r at slot r + 1: a run of a few
-    // hundred spins touches a few hundred rows, not the whole grid.
-    Series<Row, ROWS> rows_;
-    // Texts other than the known ones, in the order first written.
+    bool headerWritten_ = false;
+    // The rows written so far: a run of a few hundred spins touches a few
+    // hundred rows, not the whole grid.
+    Series<Row, ROWS - 1> rows_;
+    // Letters of more than seven bytes (never written by a run's engine),
+    // kept aside.
     std::deque<std::string> texts_;
-    std::map<std::string, std::int32_t, std::less<>> textIds_;
 };
 
 } // namespace quendrilo
