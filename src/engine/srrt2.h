@@ -134,9 +134,10 @@ private:
         s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
     }
 
-    void SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4);
-    void SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
-                std::int32_t V5);
+    // The net bet of pair V4 (V5) from the S bet V3 with stake V1 and the A
+    // bet V4 with stake V2; the letters as their words.
+    void SET001UGUALI(std::int32_t V1, std::int32_t V2, TextWord V3, std::int32_t V4);
+    void SET001(std::int32_t V1, std::int32_t V2, TextWord V3, TextWord V4, std::int32_t V5);
 
     // The pair's letter of history slot IX: 1 black/red, 2 high/low, 3 even/odd.
     std::string_view pairLetter(std::int32_t p, std::int32_t IX) const

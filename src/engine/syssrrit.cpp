@@ -59,35 +59,38 @@ void Engine::SET04()
         const std::int32_t m = A.MCN.GETCN();
         const std::int32_t B = S.MT.GETVLAINT(j);
         const std::int32_t C = A.MT.GETVLAINT(m);
-        if (DIVERS::sameVLASTR(S.MP, j, A.MP, m))
-            SET001UGUALI(B, C, S.MP.viewVLASTR(j), p);
+        // A sub-system bets a chance letter, recorded from the letter
+        // histories: one byte, whose word stands for it.
+        const TextWord H = S.MP.wordVLASTR(j);
+        const TextWord N = A.MP.wordVLASTR(m);
+        if (H == N)
+            SET001UGUALI(B, C, H, p);
         else
-            SET001(B, C, S.MP.viewVLASTR(j), A.MP.viewVLASTR(m), p);
+            SET001(B, C, H, N, p);
     }
 }
 
-void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4)
+void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, TextWord V3, std::int32_t V4)
 {
     const std::int32_t k = MCN_.GETCN();
     SRRIT& P = TBMM_[V4];
-    P.MP.SETVLASTR(V3, k);
+    P.MP.setTextWord(V3, k);
     P.MT.SETVLAINT(saturate32(std::int64_t{V1} + V2), k);
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
 }
 
-void Engine::SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
-                    std::int32_t V5)
+void Engine::SET001(std::int32_t V1, std::int32_t V2, TextWord V3, TextWord V4, std::int32_t V5)
 {
     const std::int32_t k = MCN_.GETCN();
     SRRIT& P = TBMM_[V5];
     if (V1 == V2) {
-        P.MP.SETVLASTR("", k);
+        P.MP.setTextWord(0, k);
         P.MT.SETVLAINT(0, k);
     } else if (V1 > V2) {
-        P.MP.SETVLASTR(V3, k);
+        P.MP.setTextWord(V3, k);
         P.MT.SETVLAINT(saturate32(std::int64_t{V1} - V2), k);
     } else {
-        P.MP.SETVLASTR(V4, k);
+        P.MP.setTextWord(V4, k);
         P.MT.SETVLAINT(saturate32(std::int64_t{V2} - V1), k);
     }
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);

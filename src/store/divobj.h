@@ -184,8 +184,13 @@ public:
         return {bytes, static_cast<std::size_t>(static_cast<unsigned char>(bytes[7]))};
     }
 
-    // Slot IX := the text whose word is `w`, a text of up to seven bytes.
-    void setTextWord(TextWord w, std::int32_t IX) { setText(w, {}, IX); }
+    // Slot IX := the text whose word is `w`, a text of up to seven bytes
+    // (kLongText, which stands for no text in particular, writes nothing).
+    void setTextWord(TextWord w, std::int32_t IX)
+    {
+        if (w != kLongText)
+            setText(w, {}, IX);
+    }
     // The text of slot IX as a word (0 when empty or never written,
     // kLongText for a text of more than seven bytes).
     TextWord wordVLASTR(std::int32_t IX) const { return VLASTR.reached(IX) ? VLASTR.at(IX) : 0; }

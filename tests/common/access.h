@@ -22,12 +22,12 @@ struct EngineTestAccess {
     void SETMENO(std::int32_t A) { engine.SETMENO(A); }
     void SET001UGUALI(std::int32_t V1, std::int32_t V2, std::string_view V3, std::int32_t V4)
     {
-        engine.SET001UGUALI(V1, V2, V3, V4);
+        engine.SET001UGUALI(V1, V2, textWord(V3), V4);
     }
     void SET001(std::int32_t V1, std::int32_t V2, std::string_view V3, std::string_view V4,
                 std::int32_t V5)
     {
-        engine.SET001(V1, V2, V3, V4, V5);
+        engine.SET001(V1, V2, textWord(V3), textWord(V4), V5);
     }
 };
 
