@@ -12,16 +12,24 @@ std::string_view Engine::betLetter(std::int32_t i) const
 void Engine::SET03()
 {
     const std::int32_t n = rout_.GETCN();
+    // Each pair's letter of the spin just come and of the one before: the
+    // histories hold letters only, each of them its word.
+    std::array<TextWord, kPairCount> now{}, before{};
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        now[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n);
+        before[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n - 1);
+    }
+
     for (std::int32_t i = 1; i <= 6; ++i) {
-        const DIVERS& history = rout_.letters((i + 1) / 2);
+        const auto pair = static_cast<std::size_t>((i - 1) / 2);
         // Odd sub-systems (S) bet the spin just come, even ones (A) the one before.
-        const std::int32_t bet = i % 2 == 1 ? n : n - 1;
+        const TextWord bet = i % 2 == 1 ? now[pair] : before[pair];
         SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
-        s.MP.copyVLASTR(history, bet, j);
+        s.MP.setTextWord(bet, j);
 
-        if (DIVERS::sameVLASTR(s.MP, j - 1, history, n))
+        if (s.MP.wordVLASTR(j - 1) == now[pair])
             SETPIU(i);
         else
             SETMENO(i);
@@ -31,7 +39,7 @@ void Engine::SET03()
             s.SIT.SETVLINT(0);
             s.MCN.SETCNCL();
             s.MCN.SETCN();
-            s.MP.copyVLASTR(history, bet, 1);
+            s.MP.setTextWord(bet, 1);
             s.MT.SETVLAINT(1, 1);
             s.MS.SETVLAINT(s.SIT.GETVLINT(), 1);
         }

@@ -41,11 +41,14 @@ void Engine::SET02()
     const std::int32_t n = rout_.GETCN();
     for (std::int32_t p = 1; p <= 3; ++p) {
         SRRIT& P = TBMM_[p];
-        if (!isBetAt(p, P.MP, k - 1))
+        // The open net bet is a letter of the pair, or no bet; the spin's
+        // letter is one of the pair's too: their words stand for them.
+        const TextWord L = P.MP.wordVLASTR(k - 1);
+        if (L != pairWord(p, 0) && L != pairWord(p, 1))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
-        const bool won = DIVERS::sameVLASTR(rout_.letters(p), n, P.MP, k - 1);
+        const bool won = rout_.letters(p).wordVLASTR(n) == L;
         P.SIT.SETVLINT(saturate32(won ? balance + stake : balance - stake));
     }
 }

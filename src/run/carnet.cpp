@@ -48,7 +48,8 @@ Carnet::Cell Carnet::cell(int col, int row) const
                 texts_[static_cast<std::size_t>(r->value[static_cast<std::size_t>(col)])]};
     // The word's bytes are the letter's, in order, then its length.
     const char* bytes = reinterpret_cast<const char*>(&w);
-    return {Cell::Kind::Text, 0,
+    return {Cell::Kind::Text,
+            0,
             {bytes, static_cast<std::size_t>(static_cast<unsigned char>(bytes[7]))}};
 }
 

@@ -8,11 +8,12 @@ namespace {
 // flush left, the second indented.
 std::string_view memoLine(const Rout& rout, std::int32_t p, std::int32_t i)
 {
+    // The histories hold the pair's letters only: their words stand for them.
     const PairFacts& pair = pairFacts(p);
-    const DIVERS& letters = rout.letters(p);
-    if (letters.sameVLASTR(i, pair.first, Engine::pairWord(p, 0)))
+    const TextWord letter = rout.letters(p).wordVLASTR(i);
+    if (letter == Engine::pairWord(p, 0))
         return pair.first;
-    if (letters.sameVLASTR(i, pair.second, Engine::pairWord(p, 1)))
+    if (letter == Engine::pairWord(p, 1))
         return pair.memoSecond;
     return {};
 }

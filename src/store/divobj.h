@@ -235,7 +235,8 @@ private:
     // kept in `longTexts_` and its slot says kLongText.
     void setText(TextWord w, std::string_view VL, std::int32_t IX)
     {
-        if (w != kLongText && (VLASTR.reached(IX) ? VLASTR.at(IX) != kLongText : true)) [[likely]] {
+        // With no long text in the store, no slot can hold one.
+        if (w != kLongText && longTexts_.empty()) [[likely]] {
             VLASTR.write(IX, w);
             return;
         }
