@@ -51,7 +51,7 @@ public:
     // Whether slot IX has been reached; IX outside 1..Capacity never is.
     bool reached(std::int32_t IX) const
     {
-        return static_cast<std::uint32_t>(IX - 1) < static_cast<std::uint32_t>(size_);
+        return static_cast<std::uint32_t>(IX) - 1u < static_cast<std::uint32_t>(size_);
     }
     // Slot IX, which must have been reached.
     const T& at(std::int32_t IX) const { return slots_[static_cast<std::size_t>(IX - 1)]; }
