@@ -23,24 +23,6 @@ namespace {
 // As many links in a row as the system itself follows.
 constexpr int kMaxLinks = 40;
 
-bool writeAll(int fd, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The descriptor `path` names, if it names one of this process's own.
 std::optional<int> descriptorOf(std::string_view path)
 {
@@ -213,6 +195,24 @@ private:
 };
 
 } // namespace
+
+bool writeAll(int fd, std::string_view data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
                                 const WriteOptions& options, std::string& error)

@@ -16,8 +16,9 @@ enum Kind : std::uint8_t { kBlank, kLineEnd, kHash, kDigit, kOther };
 constexpr std::array<std::uint8_t, 256> kKinds = [] {
     std::array<std::uint8_t, 256> kinds{};
     kinds.fill(kOther);
-    for (char c : {' ', '\t', '\r', '\v', '\f', ','})
-        kinds[static_cast<unsigned char>(c)] = kBlank;
+    for (int c = 0; c < 256; ++c)
+        if (isSpinSeparator(static_cast<char>(c)))
+            kinds[static_cast<std::size_t>(c)] = kBlank;
     kinds['\n'] = kLineEnd;
     for (unsigned char c = '0'; c <= '9'; ++c)
         kinds[c] = kDigit;

@@ -35,6 +35,13 @@ struct ReadError {
 // (NUL bytes, say) is refused after a few bytes. The spins a piece holds
 // are handed out whatever comes later; holding back what must not happen
 // for a refused input is the caller's part.
+// What separates two spins besides a line end: a blank (space, tab, CR,
+// VT, FF) or a comma.
+constexpr bool isSpinSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == ',';
+}
+
 class SpinScanner {
 public:
     // Scans the next piece of the input and appends the spins of the tokens

@@ -1,5 +1,8 @@
 #include "ui/journal.h"
 
+#include "files/outputfile.h"
+#include "files/spinscanner.h"
+
 #include "intake/pairs.h"
 
 #include <cerrno>
@@ -14,26 +17,6 @@
 namespace quendrilo::ui {
 
 namespace {
-
-bool writeAll(int fd, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Separators as the spin reader knows them.
-bool isSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == ',';
-}
 
 std::string formatLocal(std::time_t t, const char* format)
 {
@@ -106,7 +89,7 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         text += kSettingsPrefix;
         text += settings;
         text += '\n';
-        if (!writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
+        if (!files::writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
             const bool ok = fail(error, "cannot write the journal '" + path + "'");
             ::unlink(path.c_str());
             close();
@@ -152,7 +135,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
             if (comment.starts_with(kSettingsPrefix))
                 current = settingsId(comment.substr(kSettingsPrefix.size()));
             i = end;
-        } else if (isSeparator(c)) {
+        } else if (files::isSpinSeparator(c) || c == '\n') {
             ++i;
         } else {
             if (first)
@@ -160,7 +143,9 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
             first = false;
             const std::size_t start = i;
             std::int32_t value = 0;
-            for (; i < text.size() && !isSeparator(text[i]) && text[i] != '#'; ++i)
+            for (; i < text.size() && !files::isSpinSeparator(text[i]) && text[i] != '\n' &&
+                   text[i] != '#';
+                 ++i)
                 value = value * 10 + (text[i] - '0');
             held_.push_back(value);
             offsets_.push_back(start);
@@ -171,7 +156,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
         startSettings_ = current;
 
     if (!text.empty() && text.back() != '\n') {
-        if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
+        if (!files::writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
             const bool ok = fail(error, "cannot write the journal '" + path + "'");
             close();
             return ok;
@@ -223,7 +208,7 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
         out += std::to_string(entries[i]);
         out += '\n';
     }
-    if (!writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
+    if (!files::writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
         const bool ok = fail(error, "cannot write the journal '" + path_ + "'");
         // Whatever part of it went in is cut off again: the file holds
         // whole entries only, those it held before.
