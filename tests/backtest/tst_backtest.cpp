@@ -5,6 +5,7 @@
 #include "backtest/orderedpool.h"
 #include "backtest/summary.h"
 #include "cli/commandline.h"
+#include "common/cli.h"
 #include "files/spinreader.h"
 
 #include <QtTest>
@@ -19,41 +20,9 @@
 #include <vector>
 
 using namespace quendrilo;
+using namespace clitest;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runCli(const QStringList& args, const std::string& input = {})
-{
-    std::vector<std::string> argv;
-    for (const QString& a : args)
-        argv.push_back(a.toStdString());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = cli::commandLineMain(cli::parseCommandLine(argv), in, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // CSV records (CRLF line ends, no quoted fields in what these tests write).
 QList<QStringList> records(const QByteArray& csv)
@@ -105,8 +74,8 @@ const char* const kAlarms[] = {"STOP LOSE ROUGE/NOIR !!!!!", "STOP LOSE PASSE/MA
 QStringList expectedFromReplay(const std::vector<int>& session, const QString& follow,
                                const QString& stopLoss)
 {
-    const Outcome r = runCli({"--replay", "-", "--follow", follow, "--stop-loss", stopLoss},
-                             spinText(session).toStdString());
+    const Outcome r = runArgs({"--replay", "-", "--follow", follow, "--stop-loss", stopLoss},
+                              spinText(session).toStdString());
     if (r.status != 0)
         qFatal("replay failed: %s", r.err.c_str());
     QList<QStringList> rows = records(QByteArray::fromStdString(r.out));
@@ -216,7 +185,7 @@ void TestBacktest::recordsAgreeWithTheReplay()
              << "";
     if (!stopLoss.isEmpty())
         args << "--stop-loss" << stopLoss;
-    const Outcome o = runCli(args << input);
+    const Outcome o = runArgs(args << input);
     QCOMPARE(o.err, std::string());
     QCOMPARE(o.status, 0);
 
@@ -252,8 +221,8 @@ void TestBacktest::sameOutputForAnyJobs()
     std::string firstOut;
     for (const char* jobs : {"1", "2", "3", "8"}) {
         const QString csv = dir.filePath(QStringLiteral("bt%1.csv").arg(jobs));
-        const Outcome o = runCli({"backtest", "--session", "97", "--jobs", jobs, "--follow",
-                                  "nr,pm,eo", "--stop-loss", "pm=9", "--csv", csv, a, b});
+        const Outcome o = runArgs({"backtest", "--session", "97", "--jobs", jobs, "--follow",
+                                   "nr,pm,eo", "--stop-loss", "pm=9", "--csv", csv, a, b});
         QCOMPARE(o.status, 0);
         if (firstCsv.isEmpty()) {
             firstCsv = readFile(csv);
@@ -268,8 +237,8 @@ void TestBacktest::sameOutputForAnyJobs()
     QByteArray simulated;
     for (const char* jobs : {"1", "2", "5"}) {
         const QString csv = dir.filePath(QStringLiteral("sim%1.csv").arg(jobs));
-        const Outcome o = runCli({"simulate", "--sessions", "120", "--spins", "80", "--seed",
-                                  "2026", "--jobs", jobs, "--csv", csv});
+        const Outcome o = runArgs({"simulate", "--sessions", "120", "--spins", "80", "--seed",
+                                   "2026", "--jobs", jobs, "--csv", csv});
         QCOMPARE(o.status, 0);
         if (simulated.isEmpty())
             simulated = readFile(csv);
@@ -286,7 +255,7 @@ void TestBacktest::seedDecidesTheDraws()
     QTemporaryDir dir;
     auto simulate = [&](const QStringList& more, const QString& name) {
         const QString csv = dir.filePath(name);
-        const Outcome o = runCli(QStringList{"simulate", "--spins", "60", "--csv", csv} + more);
+        const Outcome o = runArgs(QStringList{"simulate", "--spins", "60", "--csv", csv} + more);
         if (o.status != 0)
             qFatal("simulate failed: %s", o.err.c_str());
         return std::make_pair(records(readFile(csv)), o.out);
@@ -323,7 +292,7 @@ void TestBacktest::summaryOnStandardOutput()
         for (int i = 0; i < 20; ++i)
             spins.push_back(i % 2 == 0 ? 1 : 2);
     writeFile(input, spinText(spins));
-    const Outcome o = runCli({"backtest", "--session", "20", "--follow", "nr", input});
+    const Outcome o = runArgs({"backtest", "--session", "20", "--follow", "nr", input});
     QCOMPARE(o.status, 0);
     const QStringList lines = QString::fromStdString(o.out).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY(lines[0].contains(u"in sessions of 20 entries"));
@@ -391,7 +360,7 @@ void TestBacktest::usageErrors()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Outcome o = runCli(args);
+    const Outcome o = runArgs(args);
     QCOMPARE(QString::fromStdString(o.err), "quendrilo: " + message + "\n");
     QCOMPARE(o.status, 2);
     QVERIFY(o.out.empty());
@@ -409,7 +378,7 @@ void TestBacktest::refusedInputWritesNothing()
     writeFile(csv, "what was there\n");
 
     const Outcome o =
-        runCli({"backtest", "--session", "100", "--jobs", "2", "--csv", csv, good, bad});
+        runArgs({"backtest", "--session", "100", "--jobs", "2", "--csv", csv, good, bad});
     QCOMPARE(QString::fromStdString(o.err),
              bad + ":5001:4: '37' is not a roulette number (0 to 36)\n");
     QCOMPARE(o.status, 2);
@@ -421,7 +390,7 @@ void TestBacktest::refusedInputWritesNothing()
 void TestBacktest::unreadableInput()
 {
     QTemporaryDir dir;
-    const Outcome o = runCli({"backtest", dir.path()});
+    const Outcome o = runArgs({"backtest", dir.path()});
     QCOMPARE(QString::fromStdString(o.err),
              "quendrilo: cannot read '" + dir.path() + "': Is a directory\n");
     QCOMPARE(o.status, 1);

@@ -1,4 +1,5 @@
 #include "cli/commandline.h"
+#include "common/cli.h"
 #include "common/qtest_std.h"
 
 #include <QtTest>
@@ -15,43 +16,9 @@
 #include <vector>
 
 using namespace quendrilo::cli;
+using namespace clitest;
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runCli(const std::vector<std::string>& args, const std::string& stdinText = {})
-{
-    std::istringstream in(stdinText);
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = commandLineMain(parseCommandLine(args), in, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
-
-Outcome runCli(const std::vector<std::string>& args, const quendrilo::files::ReadFunction& stdIn)
-{
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = commandLineMain(parseCommandLine(args), stdIn, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
-}
-
-std::vector<std::string> toStd(const QStringList& list)
-{
-    std::vector<std::string> v;
-    for (const QString& s : list)
-        v.push_back(s.toStdString());
-    return v;
-}
 
 // `count` entries, 1 to 36 with no zero, ten to a line.
 std::string manySpins(int count)
@@ -60,19 +27,6 @@ std::string manySpins(int count)
     for (int i = 0; i < count; ++i)
         input += std::to_string(1 + (i * 7) % 36) + (i % 10 == 9 ? "\n" : " ");
     return input;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
 }
 
 QList<QByteArray> records(const std::string& csv)
