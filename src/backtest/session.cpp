@@ -29,13 +29,17 @@ public:
 
     void rowWritten(std::int32_t row) override
     {
-        const Carnet& carnet = run_.carnet();
+        const auto* numbers = run_.carnet().numbers(row);
+        if (!numbers)
+            return;
         std::int64_t total = 0;
         std::int64_t totalStake = 0;
         for (int p = 1; p <= kPairCount; ++p) {
             const auto i = static_cast<std::size_t>(p - 1);
-            const std::int32_t balance = carnet.number(Carnet::balanceColumn(p), row);
-            const std::int32_t stake = carnet.number(Carnet::netStakeColumn(p), row);
+            const std::int32_t balance =
+                (*numbers)[static_cast<std::size_t>(Carnet::balanceColumn(p))];
+            const std::int32_t stake =
+                (*numbers)[static_cast<std::size_t>(Carnet::netStakeColumn(p))];
             result_.finalBalance[i] = balance;
             result_.lowBalance[i] = std::min(result_.lowBalance[i], balance);
             result_.maxStake[i] = std::max(result_.maxStake[i], stake);

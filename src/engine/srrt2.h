@@ -96,8 +96,8 @@ public:
     // (which 1) letter.
     bool netLetterIs(std::int32_t p, int which) const
     {
-        const std::string_view letter = which == 0 ? pairFacts(p).first : pairFacts(p).second;
-        return TBMM_[p].MP.sameVLASTR(spinIndex(), letter, pairWord(p, which));
+        // A letter of the pair is its word; a longer text is no letter.
+        return TBMM_[p].MP.wordVLASTR(spinIndex()) == pairWord(p, which);
     }
 
     // Pair p's first (which 0) or second (which 1) letter as a word.
@@ -150,9 +150,8 @@ private:
     // is, a bet.
     static bool isBetAt(std::int32_t p, const DIVERS& letters, std::int32_t IX)
     {
-        const PairFacts& f = pairFacts(p);
-        return letters.sameVLASTR(IX, f.first, pairWord(p, 0)) ||
-               letters.sameVLASTR(IX, f.second, pairWord(p, 1));
+        const TextWord w = letters.wordVLASTR(IX);
+        return w == pairWord(p, 0) || w == pairWord(p, 1);
     }
     // Each pair's two letters as words.
     static constexpr std::array<std::array<TextWord, 2>, kPairCount> kPairWords{{

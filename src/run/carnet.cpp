@@ -71,9 +71,9 @@ void Carnet::SETABEL(const Engine& eng)
     if (r < 1 || r >= ROWS)
         return;
 
-    // The row is put together apart and stored whole; the column cursor
-    // runs along it as each cell is written and is left where it ends.
-    Row next{};
+    // The row is written in place; the column cursor runs along it as each
+    // cell is written and is left where it ends.
+    Row& next = rows_.slot(r);
     next.written = true;
     auto letter = [&](int col, const DIVERS& store, std::int32_t IX) {
         const TextWord w = store.wordVLASTR(IX);
@@ -105,7 +105,6 @@ void Carnet::SETABEL(const Engine& eng)
         number(netStakeColumn(p), P.MT.GETVLAINT(k));
         number(balanceColumn(p), P.MS.GETVLAINT(k));
     }
-    rows_.write(r, next);
     XT_.SETCNTO(USED_COLUMNS - 1);
 }
 

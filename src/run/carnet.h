@@ -15,8 +15,14 @@ namespace carnetcolumns {
 
 // The columns of a pair's net bet, its stake and its balance (pair p, 1 to
 // 3), and of sub-system i's step count, bet, stake and balance (i, 1 to 6).
-constexpr int netLetter(int p) { return 26 + 3 * (p - 1); }
-constexpr int step(int i) { return 2 + 4 * (i - 1); }
+constexpr int netLetter(int p)
+{
+    return 26 + 3 * (p - 1);
+}
+constexpr int step(int i)
+{
+    return 2 + 4 * (i - 1);
+}
 
 } // namespace carnetcolumns
 
@@ -71,6 +77,14 @@ public:
         return r && kLetterOf[static_cast<std::size_t>(col)] < 0
                    ? r->value[static_cast<std::size_t>(col)]
                    : 0;
+    }
+
+    // The numbers of row `row` by column (a letter column's is 0), or null
+    // for a row not written: for reading a whole row at once.
+    const std::array<std::int32_t, USED_COLUMNS>* numbers(int row) const
+    {
+        const Row* r = written(0, row);
+        return r ? &r->value : nullptr;
     }
 
     // The last row that holds anything (0 once the header is written).
