@@ -194,10 +194,6 @@ void BalanceChart::build()
         s->attachAxis(x_);
         s->attachAxis(y_);
         s->setVisible(false);
-        // The legend names the pairs once; the dashed line has the colour
-        // of its pair.
-        for (QLegendMarker* m : chart_->legend()->markers(s))
-            m->setVisible(false);
         limitLines_[std::size_t(p - 1)] = s;
     }
 
@@ -275,6 +271,10 @@ void BalanceChart::refresh()
         else
             s->clear();
         s->setVisible(limit > 0);
+        // The legend names the pairs once; the dashed line has the colour
+        // of its pair. (A series shown again shows its marker again.)
+        for (QLegendMarker* m : chart_->legend()->markers(s))
+            m->setVisible(false);
     }
     if (readout_->isVisible())
         hover(view_->viewport()->mapFromGlobal(QCursor::pos()));

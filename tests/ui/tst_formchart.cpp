@@ -248,12 +248,15 @@ void TstFormChart::aFullRunIsDrawnFromItsRows()
 void TstFormChart::linesHaveColoursOfTheirOwn()
 {
     TForm1 form;
+    stopLoss(form, 1)->setValue(10);
     QVERIFY(showTab(form, kChartTab));
+    stopLoss(form, 3)->setValue(20);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
     QSet<QRgb> colours;
     for (int line = 0; line < BalanceHistory::kLines; ++line)
         colours.insert(series(form, BalanceChart::lineName(line))->pen().color().rgb());
     QCOMPARE(colours.size(), BalanceHistory::kLines);
-    // The legend names the four lines, not the limits.
+    // The legend names the four lines, not the limits drawn.
     QStringList named;
     for (QLegendMarker* m : chartOf(form)->legend()->markers()) {
         if (m->isVisible())
