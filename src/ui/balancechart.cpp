@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QImageWriter>
@@ -78,6 +79,27 @@ QString signedNumber(std::int32_t n)
 {
     return n < 0 ? QStringLiteral("\u2212%1").arg(-qint64(n)) : QString::number(n);
 }
+
+// The chart's view, which tells the pacer what its painting costs.
+class PacedChartView final : public QChartView {
+public:
+    PacedChartView(QChart* chart, UpdatePacer* pacer, QWidget* parent)
+        : QChartView(chart, parent), pacer_(pacer)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QElapsedTimer t;
+        t.start();
+        QChartView::paintEvent(event);
+        pacer_->spent(t.nsecsElapsed());
+    }
+
+private:
+    UpdatePacer* pacer_;
+};
 
 } // namespace
 
@@ -202,7 +224,7 @@ void BalanceChart::build()
     marker_->setZValue(100);
     marker_->hide();
 
-    view_ = new QChartView(chart_, this);
+    view_ = new PacedChartView(chart_, pacer_, this);
     view_->setObjectName(QStringLiteral("BalanceChartView"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setRenderHint(QPainter::Antialiasing);

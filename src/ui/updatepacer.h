@@ -9,12 +9,12 @@
 namespace quendrilo::ui {
 
 // Puts a view of the run on screen once per change, at once, unless changes
-// come faster than the view can be drawn: then the next update waits until
-// a pause of a few times the last update's cost (and at least a frame of
-// a 30-per-second screen) has passed since the last one, and shows the
-// run as it stands by then. A click shows at once; a flood of changes (a
-// script, a held key, a benchmark) costs the view a bounded share of the
-// time, and the view is never more than that pause behind.
+// come faster than that: then the next update waits until a pause of a few
+// times the last update's cost, and at least 50 ms, has passed since the
+// last one, and shows the run as it stands by then. A click shows at once;
+// a flood of changes (a script, a held key, a benchmark) is shown at most
+// 20 times a second, costs the view a bounded share of the time, and the
+// view is never more than that pause behind.
 class UpdatePacer : public QObject {
     Q_OBJECT
 
@@ -28,10 +28,13 @@ public:
     void cancel();
     // An update waits.
     bool pending() const { return timer_.isActive(); }
+    // Time the view spent putting the last update on screen after it ran
+    // (its painting, which comes later): it counts in the update's cost.
+    void spent(qint64 ns) { lastCostNs_ += ns; }
 
     // The pause is this many times the last update's cost.
     static constexpr int kCostFactor = 4;
-    static constexpr int kLeastPauseMs = 33;
+    static constexpr int kLeastPauseMs = 50;
 
 private:
     void run();
