@@ -280,8 +280,9 @@ void BalanceChart::refresh()
     if (x_->max() != xEnd || y_->min() != yLow || y_->max() != yHigh) {
         for (QLineSeries* s : lines_)
             s->clear();
-        setScale(x_, 0, xEnd, niceStep(xEnd, 5));
-        setScale(y_, yLow, yHigh, niceStep(yHigh - yLow, 6));
+        // Balances and rows are whole numbers: so are the labels.
+        setScale(x_, 0, xEnd, std::max(1.0, niceStep(xEnd, 5)));
+        setScale(y_, yLow, yHigh, std::max(1.0, niceStep(yHigh - yLow, 6)));
     }
     for (int line = 0; line < BalanceHistory::kLines; ++line)
         lines_[std::size_t(line)]->replace(history_.drawn(line, 0, xEnd, columns_));
