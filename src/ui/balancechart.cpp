@@ -75,9 +75,10 @@ void setScale(QValueAxis* axis, double low, double high, double step)
     }
 }
 
-QString signedNumber(std::int32_t n)
+QString signedNumber(std::int64_t n)
 {
-    return n < 0 ? QStringLiteral("\u2212%1").arg(-qint64(n)) : QString::number(n);
+    // The sign of a negative number as a minus, not a hyphen.
+    return n < 0 ? QStringLiteral("\u2212") + QString::number(n).mid(1) : QString::number(n);
 }
 
 // The chart's view, which tells the pacer what its painting costs.
@@ -265,12 +266,12 @@ void BalanceChart::refresh()
     // limit drawn included, with a little room. Both depend on the figures
     // alone, and change only when the lines outgrow them.
     const double xEnd = roundUp(std::max(history_.lastRow(), 10));
-    double low = history_.lowest();
+    double low = double(history_.lowest());
     for (int limit : limits_) {
         if (limit > 0)
             low = std::min(low, double(-limit));
     }
-    const double high = history_.highest();
+    const double high = double(history_.highest());
     const double room = std::max(high - low, 10.0) * 0.05;
     const double yLow = -roundUp(room - low);
     const double yHigh = roundUp(high + room);

@@ -35,7 +35,7 @@ void BalanceHistory::append(std::int32_t row, std::int32_t spin,
 {
     rows_.push_back(row);
     spins_.push_back(spin);
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     for (std::size_t p = 0; p < balances.size(); ++p) {
         values_[p].push_back(balances[p]);
         total += balances[p];
@@ -64,10 +64,10 @@ int BalanceHistory::nearest(double row) const
 
 QList<QPointF> BalanceHistory::drawn(int line, double from, double to, int columns) const
 {
-    const std::vector<std::int32_t>& v = values_[std::size_t(line)];
+    const std::vector<std::int64_t>& v = values_[std::size_t(line)];
     QList<QPointF> points;
     const std::size_t n = rows_.size();
-    auto point = [&](std::size_t i) { return QPointF(rows_[i], v[i]); };
+    auto point = [&](std::size_t i) { return QPointF(rows_[i], double(v[i])); };
     // Four points a column keep every row while there are no more.
     if (columns < 1 || to <= from || n <= 4 * std::size_t(columns)) {
         points.reserve(qsizetype(n));

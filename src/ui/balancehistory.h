@@ -37,14 +37,14 @@ public:
     bool empty() const { return rows_.empty(); }
     std::int32_t row(int i) const { return rows_[std::size_t(i)]; }
     std::int32_t spin(int i) const { return spins_[std::size_t(i)]; }
-    std::int32_t balance(int line, int i) const
+    std::int64_t balance(int line, int i) const
     {
         return values_[std::size_t(line)][std::size_t(i)];
     }
     std::int32_t lastRow() const { return rows_.empty() ? 0 : rows_.back(); }
     // The lowest and the highest balance of any line, 0 with no rows.
-    std::int32_t lowest() const { return lowest_; }
-    std::int32_t highest() const { return highest_; }
+    std::int64_t lowest() const { return lowest_; }
+    std::int64_t highest() const { return highest_; }
 
     // The index of the row held nearest to `row`; -1 with no rows.
     int nearest(double row) const;
@@ -63,9 +63,11 @@ private:
 
     std::vector<std::int32_t> rows_;
     std::vector<std::int32_t> spins_;
-    std::array<std::vector<std::int32_t>, kLines> values_;
-    std::int32_t lowest_ = 0;
-    std::int32_t highest_ = 0;
+    // A pair's balance is the notebook's 32-bit number; their total, of
+    // three such numbers, may need more.
+    std::array<std::vector<std::int64_t>, kLines> values_;
+    std::int64_t lowest_ = 0;
+    std::int64_t highest_ = 0;
 };
 
 } // namespace quendrilo::ui

@@ -43,13 +43,13 @@ std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& f
     for (int r = 1; r <= c.lastWrittenRow(); ++r) {
         if (c.cell(Carnet::balanceColumn(1), r).isEmpty())
             continue;
-        int total = 0;
+        qint64 total = 0;
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), r);
             lines[std::size_t(p - 1)].append(QPointF(r, b));
             total += b;
         }
-        lines[BalanceHistory::kTotal].append(QPointF(r, total));
+        lines[BalanceHistory::kTotal].append(QPointF(r, double(total)));
     }
     return lines;
 }
@@ -84,7 +84,7 @@ QSpinBox* stopLoss(const TForm1& form, int p)
     return control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1));
 }
 
-QString signedNumber(int n)
+QString signedNumber(qint64 n)
 {
     return n < 0 ? QStringLiteral("\u2212%1").arg(-n) : QString::number(n);
 }
@@ -151,18 +151,26 @@ void TstFormChart::pointsEqualTheNotebook_data()
 {
     QTest::addColumn<QList<int>>("spins");
     QTest::addColumn<bool>("shownWhileEntered");
-    QTest::newRow("no row yet") << QList<int>{0, 17} << false;
-    QTest::newRow("the engine's first spin") << QList<int>{17, 22} << false;
+    QTest::addColumn<bool>("past32Bits"); // the total goes where an int cannot
+    QTest::newRow("no row yet") << QList<int>{0, 17} << false << false;
+    QTest::newRow("the engine's first spin") << QList<int>{17, 22} << false << false;
     QTest::newRow("zeros at the start, between and at the end")
-        << QList<int>{0, 0, 17, 0, 22, 5, 0, 0, 19, 0} << true;
-    QTest::newRow("300 random, hidden") << randomSpins(300, 3) << false;
-    QTest::newRow("300 random, shown") << randomSpins(300, 4) << true;
+        << QList<int>{0, 0, 17, 0, 22, 5, 0, 0, 19, 0} << true << false;
+    QTest::newRow("300 random, hidden") << randomSpins(300, 3) << false << false;
+    QTest::newRow("300 random, shown") << randomSpins(300, 4) << true << false;
+    // Stakes that grow with every loss: the pairs' balances pass a billion
+    // and their total what 32 bits hold.
+    QList<int> losing;
+    for (int i = 0; i < 300; ++i)
+        losing << (i * 7 + 3) % 37;
+    QTest::newRow("balances past two billion") << losing << true << true;
 }
 
 void TstFormChart::pointsEqualTheNotebook()
 {
     QFETCH(QList<int>, spins);
     QFETCH(bool, shownWhileEntered);
+    QFETCH(bool, past32Bits);
     QTemporaryDir dir;
     TForm1 form;
     for (int p = 1; p <= 3; ++p)
@@ -172,9 +180,12 @@ void TstFormChart::pointsEqualTheNotebook()
     enter(form, spins);
     QVERIFY(showTab(form, kChartTab));
     QCOMPARE(linesAgainstTheNotebook(form), QString());
+    const QList<QPointF> total = series(form, QStringLiteral("Total"))->points();
+    QCOMPARE(std::any_of(total.begin(), total.end(),
+                         [](QPointF p) { return std::abs(p.y()) > 2147483647.0; }),
+             past32Bits);
     if (spins.size() >= 300) {
         // Not a flat line: the method wins and loses.
-        const QList<QPointF> total = series(form, QStringLiteral("Total"))->points();
         QVERIFY(std::any_of(total.begin(), total.end(), [](QPointF p) { return p.y() != 0; }));
     }
 
@@ -217,7 +228,7 @@ void TstFormChart::aFullRunIsDrawnFromItsRows()
     for (int i = 0; i < history.size(); ++i) {
         for (int line = 0; line < BalanceHistory::kLines; ++line) {
             const QPointF& p = rows[std::size_t(line)][i];
-            QCOMPARE(QPointF(history.row(i), history.balance(line, i)), p);
+            QCOMPARE(QPointF(history.row(i), double(history.balance(line, i))), p);
         }
         QCOMPARE(history.spin(i), form.run().carnet().number(Carnet::PERM_COLUMN, history.row(i)));
     }
@@ -321,7 +332,7 @@ void TstFormChart::readoutUnderThePointer()
     for (int row : {1, 150, c.lastWrittenRow()}) {
         moveTo(viewport, inViewport(form, QPointF(row, 0)));
         QVERIFY(readout->isVisible());
-        int total = 0;
+        qint64 total = 0;
         QStringList balances;
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), row);
