@@ -37,7 +37,9 @@ class UpdatePacer;
 // (see UpdatePacer). A line with more rows than the plot has pixels gets
 // those rows that make its picture: in each pixel column the rows where it
 // enters and leaves, its lowest and its highest (see
-// BalanceHistory::drawn()); the readout and the file tell every row.
+// BalanceHistory::drawn()). Qt Charts lays out every point of a line again
+// on each change, so this keeps a change of a full run within a few
+// milliseconds; the readout tells every row.
 class BalanceChart : public QWidget {
     Q_OBJECT
 

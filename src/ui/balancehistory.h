@@ -42,7 +42,8 @@ public:
         return values_[std::size_t(line)][std::size_t(i)];
     }
     std::int32_t lastRow() const { return rows_.empty() ? 0 : rows_.back(); }
-    // The lowest and the highest balance of any line, 0 with no rows.
+    // The lowest and the highest balance of any line, zero included (every
+    // balance starts at zero).
     std::int64_t lowest() const { return lowest_; }
     std::int64_t highest() const { return highest_; }
 
