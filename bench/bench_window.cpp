@@ -1,17 +1,23 @@
 // The window: opening it, against a bare window with a three-tab page
 // control; a whole run entered as 100 clicks on "RND" with a batch of 100,
-// everything on screen updated and the journal written; undo at 9000
-// entries, from the key press to the window painted; and opening a
-// 9990-entry spin file. Offscreen, no display needed. The journals go to a
-// temporary folder on the disk, as a player's would.
+// everything on screen updated and the journal written, with the "Table"
+// tab showing, then the "Stats" tab, then the "Chart" tab; undo at 9000
+// entries, from the key press to the window painted; opening a 9990-entry
+// spin file; and switching to the "Stats" or the "Chart" tab at 9990
+// notebook rows, from the switch to the tab painted. Offscreen, no display
+// needed. The journals go to a temporary folder on the disk, as a
+// player's would.
 //
 // Opening is what the player sees once per start of the program, so each
 // opening is timed in a fresh process (the program runs itself with
 // --open bare|form), after the application object exists. The same
 // openings repeated inside one process, with every cache warm, are shown
 // beside it.
+#include "ui/balancechart.h"
 #include "ui/journalkeeper.h"
 #include "ui/messages.h"
+#include "ui/session.h"
+#include "ui/statsview.h"
 #include "ui/unit1.h"
 
 #include <QAbstractButton>
@@ -28,6 +34,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace {
@@ -154,28 +161,35 @@ int main(int argc, char* argv[])
                 median(warmBare) * 1e3, median(warmForm) * 1e3,
                 median(warmForm) / median(warmBare));
 
-    // A whole run: 100 clicks on "RND" with a batch of 100.
-    std::vector<double> runs;
-    int spins = 0;
-    for (int r = 0; r < 5; ++r) {
-        quendrilo::ui::TForm1 w;
-        w.show();
-        QApplication::processEvents();
-        w.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(100);
-        auto* rnd = w.findChild<QAbstractButton*>(QStringLiteral("Button2"));
-        QElapsedTimer t;
-        t.start();
-        for (int click = 0; click < 100; ++click) {
-            rnd->click();
+    // A whole run: 100 clicks on "RND" with a batch of 100, on the "Table"
+    // tab, then with the "Stats" tab and with the "Chart" tab showing (their
+    // widgets made before the clock starts). The last click meets the
+    // capacity stop, which closes the window.
+    const char* tabNames[] = {"Table", "Carnet", "options", "Stats", "Chart"};
+    for (int tab : {0, 3, 4}) {
+        std::vector<double> runs;
+        int spins = 0;
+        for (int r = 0; r < 5; ++r) {
+            quendrilo::ui::TForm1 w;
+            w.show();
+            w.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
             QApplication::processEvents();
+            w.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(100);
+            auto* rnd = w.findChild<QAbstractButton*>(QStringLiteral("Button2"));
+            QElapsedTimer t;
+            t.start();
+            for (int click = 0; click < 100; ++click) {
+                rnd->click();
+                QApplication::processEvents();
+            }
+            runs.push_back(double(t.nsecsElapsed()) / 1e9);
+            spins = w.run().carnet().YT().GETCN();
         }
-        runs.push_back(double(t.nsecsElapsed()) / 1e9);
-        spins = w.run().carnet().YT().GETCN();
+        const double run = median(runs);
+        std::printf("window, 100 x RND 100 (%-6s tab): %8.2f ms for %d rows (median of 5), %.1f us "
+                    "per spin (target < 300 ms)\n",
+                    tabNames[tab], run * 1e3, spins, run * 1e6 / spins);
     }
-    const double run = median(runs);
-    std::printf("window, 100 x RND 100:    %8.2f ms for %d rows (median of 5), %.1f us per spin "
-                "(target < 300 ms)\n",
-                run * 1e3, spins, run * 1e6 / spins);
 
     // Undo at 9000 entries: Ctrl+Z, one entry back each time, from 9000
     // down to 8980, on the "Table" tab and on the "Carnet" tab.
@@ -219,5 +233,42 @@ int main(int argc, char* argv[])
     std::printf("open a 9990-entry file:   %8.2f ms (median of 7, into a fresh window, "
                 "painted; target < 300 ms)\n",
                 median(opens) * 1e3);
+
+    // Switching to the "Stats" or the "Chart" tab at 9990 notebook rows, the
+    // first time (the tab makes its widgets) and again after a batch of
+    // entries on another tab, from the switch to the tab painted.
+    std::vector<std::int32_t> full = randomSpins(10100, 99);
+    full.resize(quendrilo::ui::Session::capacity(full));
+    for (int tab : {3, 4}) {
+        std::vector<double> first, again;
+        int rows = 0;
+        for (int r = 0; r < 7; ++r) {
+            quendrilo::ui::TForm1 w;
+            showActive(w);
+            auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            w.enterSpins(std::span(full).first(full.size() - 100));
+            QApplication::processEvents();
+            auto timeSwitch = [&] {
+                QElapsedTimer t;
+                t.start();
+                tabs->setCurrentIndex(tab);
+                QApplication::processEvents();
+                return double(t.nsecsElapsed()) / 1e9;
+            };
+            first.push_back(timeSwitch());
+            tabs->setCurrentIndex(0);
+            w.enterSpins(std::span(full).last(100));
+            QApplication::processEvents();
+            again.push_back(timeSwitch());
+            rows = w.run().carnet().lastWrittenRow();
+            const bool current = tab == 3 ? w.findChild<quendrilo::ui::StatsView*>()->current()
+                                          : w.findChild<quendrilo::ui::BalanceChart*>()->current();
+            if (!current)
+                qFatal("the %s tab does not show the run", tabNames[tab]);
+        }
+        std::printf("switch to %s at %d rows: %8.2f ms the first time, %.2f ms again (median of 7, "
+                    "from the switch to the tab painted; target < 100 ms)\n",
+                    tabNames[tab], rows, median(first) * 1e3, median(again) * 1e3);
+    }
     return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a release build and prints the figures: the
-# engine per spin, the window's full run and its opening, the replay as a
-# process and its peak memory, rebuilding a run's statistics, the spin
-# scanner per spin, and the peak memory of a replay fed 2 GB of spins
-# through a pipe.
+# engine per spin, the window's full run (on the "Table", the "Stats" and
+# the "Chart" tab) and its opening, switching to the "Stats" or the "Chart"
+# tab at 9990 rows, the replay as a process and its peak memory, rebuilding
+# a run's statistics, the spin scanner per spin, and the peak memory of a
+# replay fed 2 GB of spins through a pipe.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -17,7 +18,7 @@ echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
 "$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | grep -E "median|Benchmark"
-echo "== 2, 4, 7, 8. window"
+echo "== 2, 4, 7, 8. window; the Stats and Chart tabs: a full run with each showing, switching to each"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_window"
 echo "== 3, 5. replay"
 "$build/bench/bench_replay" "$build/bin/quendrilo" 30

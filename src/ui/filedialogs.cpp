@@ -19,6 +19,9 @@ QString fileDialog(QWidget* parent, FileChoice choice, const QString& suggested)
     case FileChoice::ExportNotebook:
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Export notebook"), suggested,
                                             QStringLiteral("CSV files (*.csv);;All files (*)"));
+    case FileChoice::SaveChart:
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the chart"), suggested,
+                                            QStringLiteral("PNG pictures (*.png);;All files (*)"));
     }
     return {};
 }

@@ -14,6 +14,7 @@ enum class FileChoice {
     OpenSpins,      // an existing spin file
     SaveSpins,      // where the entries go
     ExportNotebook, // where the notebook's CSV goes
+    SaveChart,      // where the balance chart's PNG picture goes
 };
 
 // Returns the chosen file, or an empty string if the player cancelled.

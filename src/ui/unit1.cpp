@@ -1,5 +1,6 @@
 #include "ui/unit1.h"
 
+#include "ui/balancechart.h"
 #include "ui/browser.h"
 #include "ui/carnetmodel.h"
 #include "ui/display.h"
@@ -11,6 +12,7 @@
 #include "ui/padbutton.h"
 #include "ui/pictures.h"
 #include "ui/placement.h"
+#include "ui/statsview.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
@@ -88,6 +90,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
         undoAction_->setEnabled(session_.canUndo());
         redoAction_->setEnabled(session_.canRedo());
     });
+
+    setUpViews();
 
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
@@ -261,6 +265,25 @@ void TForm1::setUpCommands()
     connect(ui_->ExportButton, &QPushButton::clicked, this, &TForm1::exportNotebookAs);
 }
 
+void TForm1::setUpViews()
+{
+    // Each tab makes its widgets the first time it is shown; until then it
+    // only keeps up with the run.
+    statsView_ = new StatsView(ui_->TabSheet4);
+    balanceChart_ = new BalanceChart(ui_->TabSheet5);
+    ui_->TabSheet4->installEventFilter(this);
+    ui_->TabSheet5->installEventFilter(this);
+    connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
+        statsView_->follow(change, session_.entries());
+        balanceChart_->follow(change, session_.run().carnet());
+    });
+    const QSpinBox* limits[] = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
+    for (int p = 1; p <= 3; ++p) {
+        connect(limits[p - 1], &QSpinBox::valueChanged, balanceChart_,
+                [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
+    }
+}
+
 void TForm1::FormCreate()
 {
     display_->CLTEXTSE();
@@ -324,6 +347,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             ui_->Panel1->setGeometry(kPanel1Rect.adjusted(0, 0, grow.width(), grow.height()));
         else if (watched == ui_->TabSheet2)
             ui_->StringGrid1->setGeometry(kGridRect.adjusted(0, 0, grow.width(), grow.height()));
+        else if (watched == ui_->TabSheet4)
+            statsView_->setGeometry(QRect(QPoint(0, 0), page));
+        else if (watched == ui_->TabSheet5)
+            balanceChart_->setGeometry(QRect(QPoint(0, 0), page));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,15 +20,18 @@ class TForm1;
 
 namespace quendrilo::ui {
 
+class BalanceChart;
 class CarnetModel;
 class Display;
 class JournalKeeper;
 class KeyboardEntry;
+class StatsView;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook, with undo and
-// redo, keyboard entry, the journal and the file commands. It owns the
-// session (the run and its entries); every entry goes through
+// redo, keyboard entry, the journal and the file commands; and two views
+// of the run, its statistics ("Stats") and its balances ("Chart"). It owns
+// the session (the run and its entries); every entry goes through
 // Run::SETTEXT with the window's Display as the run's front.
 //
 // Every view of the run follows one notification, runChanged(), sent once
@@ -116,6 +119,7 @@ private:
     void setUpGrid();
     void setUpKeyboard();
     void setUpCommands();
+    void setUpViews();
 
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
@@ -129,6 +133,8 @@ private:
     std::unique_ptr<Display> display_;
     std::unique_ptr<JournalKeeper> journal_;
     std::unique_ptr<KeyboardEntry> keyboard_;
+    StatsView* statsView_ = nullptr;
+    BalanceChart* balanceChart_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;

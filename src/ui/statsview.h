@@ -1,0 +1,72 @@
+#pragma once
+
+#include "stats/runstats.h"
+#include "ui/session.h"
+#include "ui/statspad.h"
+
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+class QLabel;
+class QRadioButton;
+class QTableView;
+
+namespace quendrilo::ui {
+
+class StatsTableModel;
+class UpdatePacer;
+
+// The "Stats" tab: what the wheel has produced in this run. The numbers
+// on a pad coloured by hits or by sleeper (a switch), the dozens, columns
+// and even chances in a table, the zeros, the entries in all, and the
+// fair-wheel check in one sentence.
+//
+// The statistics follow every change of the run at a small fixed cost per
+// entry (an undo, a load or a resume counts them again from the entries).
+// The widgets are made the first time the tab is shown, and while it is
+// hidden nothing is put on screen: it shows the run as it stands when it
+// is shown again.
+class StatsView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatsView(QWidget* parent = nullptr);
+    ~StatsView() override;
+
+    // Follows a change of the run; `entries` are the run's entries after it.
+    void follow(const RunChange& change, std::span<const std::int32_t> entries);
+
+    const stats::RunStats& stats() const { return stats_; }
+    // The widgets are made and show the statistics as they stand.
+    bool current() const { return body_ && !stale_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void refresh();
+    void setShade(StatsPad::Shade shade);
+
+    stats::RunStats stats_;
+    std::size_t counted_ = 0; // entries in stats_
+    bool stale_ = true;
+
+    UpdatePacer* pacer_ = nullptr;
+    QWidget* body_ = nullptr;
+    StatsPad* pad_ = nullptr;
+    QRadioButton* byHits_ = nullptr;
+    QRadioButton* bySleeper_ = nullptr;
+    QLabel* entries_ = nullptr;
+    QLabel* zeros_ = nullptr;
+    QTableView* table_ = nullptr;
+    StatsTableModel* model_ = nullptr;
+    QLabel* fairWheel_ = nullptr;
+};
+
+} // namespace quendrilo::ui

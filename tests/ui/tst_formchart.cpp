@@ -1,0 +1,410 @@
+// The "Chart" tab: its lines against the notebook's balance columns (after
+// entries, an undo and a load, and for a full run), the stop-loss lines,
+// the readout under the pointer, and saving the chart as a PNG picture.
+
+#include "viewtest.h"
+
+#include "run/carnet.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImageReader>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using namespace quendrilo;
+using namespace quendrilo::ui;
+using namespace quendrilo::ui::test;
+
+namespace {
+
+QList<int> randomSpins(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wheel(0, 36);
+    QList<int> spins;
+    for (int i = 0; i < count; ++i)
+        spins << wheel(random);
+    return spins;
+}
+
+// The lines as the notebook has them: for every row written, the balance
+// of each pair (nrS, pmS, eoS) and their total.
+std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& form)
+{
+    const Carnet& c = form.run().carnet();
+    std::array<QList<QPointF>, BalanceHistory::kLines> lines;
+    for (int r = 1; r <= c.lastWrittenRow(); ++r) {
+        if (c.cell(Carnet::balanceColumn(1), r).isEmpty())
+            continue;
+        qint64 total = 0;
+        for (int p = 1; p <= 3; ++p) {
+            const int b = c.number(Carnet::balanceColumn(p), r);
+            lines[std::size_t(p - 1)].append(QPointF(r, b));
+            total += b;
+        }
+        lines[BalanceHistory::kTotal].append(QPointF(r, double(total)));
+    }
+    return lines;
+}
+
+// Every line of the chart holds every row of the notebook.
+QString linesAgainstTheNotebook(const TForm1& form)
+{
+    const auto expected = notebookLines(form);
+    for (int line = 0; line < BalanceHistory::kLines; ++line) {
+        const QList<QPointF> drawn = series(form, BalanceChart::lineName(line))->points();
+        if (drawn != expected[std::size_t(line)])
+            return QStringLiteral("%1: %2 points against %3 rows")
+                .arg(BalanceChart::lineName(line))
+                .arg(drawn.size())
+                .arg(expected[std::size_t(line)].size());
+    }
+    return {};
+}
+
+void writeSpinFile(const QString& path, const QList<int>& spins)
+{
+    QFile f(path);
+    QByteArray text;
+    for (int n : spins)
+        text += QByteArray::number(n) + '\n';
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QSpinBox* stopLoss(const TForm1& form, int p)
+{
+    return control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1));
+}
+
+QString signedNumber(qint64 n)
+{
+    return n < 0 ? QStringLiteral("\u2212%1").arg(-n) : QString::number(n);
+}
+
+// Where a point of the chart lies in its view's viewport.
+QPoint inViewport(const TForm1& form, const QPointF& value)
+{
+    QChart* chart = chartOf(form);
+    const auto* view = control<QChartView>(form, QStringLiteral("BalanceChartView"));
+    const QPointF at = chart->mapToPosition(value, chart->series().first());
+    return view->mapFromScene(chart->mapToScene(at));
+}
+
+void moveTo(QWidget* viewport, const QPoint& pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+} // namespace
+
+class TstFormChart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { messages_ = new MessageRecorder; }
+    void cleanup()
+    {
+        delete messages_;
+        messages_ = nullptr;
+    }
+
+    void tabAfterStats();
+    void pointsEqualTheNotebook_data();
+    void pointsEqualTheNotebook();
+    void aFullRunIsDrawnFromItsRows();
+    void linesHaveColoursOfTheirOwn();
+    void limitLines_data();
+    void limitLines();
+    void readoutUnderThePointer();
+    void savesAPng();
+    void unwritablePngIsReported();
+
+private:
+    MessageRecorder* messages_ = nullptr;
+};
+
+void TstFormChart::tabAfterStats()
+{
+    TForm1 form;
+    auto* tabs = control<QTabWidget>(form, QStringLiteral("PageControl1"));
+    QCOMPARE(tabs->tabText(kChartTab), QStringLiteral("Chart"));
+    QCOMPARE(balanceChart(form)->parentWidget(), tabs->widget(kChartTab));
+    enter(form, {1, 2, 3});
+    // The chart is made when the tab is first shown.
+    QVERIFY(form.findChild<QChartView*>() == nullptr);
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(chartOf(form)->series().size(), 7);
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+}
+
+void TstFormChart::pointsEqualTheNotebook_data()
+{
+    QTest::addColumn<QList<int>>("spins");
+    QTest::addColumn<bool>("shownWhileEntered");
+    QTest::addColumn<bool>("past32Bits"); // the total goes where an int cannot
+    QTest::newRow("no row yet") << QList<int>{0, 17} << false << false;
+    QTest::newRow("the engine's first spin") << QList<int>{17, 22} << false << false;
+    QTest::newRow("zeros at the start, between and at the end")
+        << QList<int>{0, 0, 17, 0, 22, 5, 0, 0, 19, 0} << true << false;
+    QTest::newRow("300 random, hidden") << randomSpins(300, 3) << false << false;
+    QTest::newRow("300 random, shown") << randomSpins(300, 4) << true << false;
+    // Stakes that grow with every loss: the pairs' balances pass a billion
+    // and their total what 32 bits hold.
+    QList<int> losing;
+    for (int i = 0; i < 300; ++i)
+        losing << (i * 7 + 3) % 37;
+    QTest::newRow("balances past two billion") << losing << true << true;
+}
+
+void TstFormChart::pointsEqualTheNotebook()
+{
+    QFETCH(QList<int>, spins);
+    QFETCH(bool, shownWhileEntered);
+    QFETCH(bool, past32Bits);
+    QTemporaryDir dir;
+    TForm1 form;
+    for (int p = 1; p <= 3; ++p)
+        control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
+    if (shownWhileEntered)
+        QVERIFY(showTab(form, kChartTab));
+    enter(form, spins);
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+    const QList<QPointF> total = series(form, QStringLiteral("Total"))->points();
+    QCOMPARE(std::any_of(total.begin(), total.end(),
+                         [](QPointF p) { return std::abs(p.y()) > 2147483647.0; }),
+             past32Bits);
+    if (spins.size() >= 300) {
+        // Not a flat line: the method wins and loses.
+        QVERIFY(std::any_of(total.begin(), total.end(), [](QPointF p) { return p.y() != 0; }));
+    }
+
+    // After taking entries back.
+    for (int i = 0; i < std::min<int>(3, int(spins.size())); ++i)
+        form.undo();
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+
+    // After loading other spins in place of the run.
+    const QString file = dir.filePath(QStringLiteral("spins.txt"));
+    writeSpinFile(file, randomSpins(120, 9));
+    QVERIFY(form.openSpinFile(file));
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+    QCOMPARE(balanceChart(form)->history().lastRow(), form.run().carnet().lastWrittenRow());
+}
+
+// A run of more rows than the plot has pixels: each point drawn is a row
+// of the notebook, the first and the last row are there, and so are each
+// line's lowest and highest balance; the readout knows every row, the one
+// the capacity stop leaves empty apart.
+void TstFormChart::aFullRunIsDrawnFromItsRows()
+{
+    TForm1 form;
+    std::vector<std::int32_t> spins;
+    for (int n : randomSpins(10100, 21))
+        spins.push_back(n);
+    spins.resize(Session::capacity(spins) + 1);
+    form.enterSpins(spins);
+    QCOMPARE(messages_->texts.last(), QStringLiteral("limit of  progam is 9990 spin "));
+    const int last = form.run().carnet().lastWrittenRow();
+    QCOMPARE(last, 9992);
+
+    QVERIFY(showTab(form, kChartTab));
+    const auto rows = notebookLines(form);
+    const BalanceHistory& history = balanceChart(form)->history();
+    QCOMPARE(history.size(), int(rows[0].size()));
+    QCOMPARE(history.size(), 9991);
+    for (int i = 0; i < history.size(); ++i) {
+        for (int line = 0; line < BalanceHistory::kLines; ++line) {
+            const QPointF& p = rows[std::size_t(line)][i];
+            QCOMPARE(QPointF(history.row(i), double(history.balance(line, i))), p);
+        }
+        QCOMPARE(history.spin(i), form.run().carnet().number(Carnet::PERM_COLUMN, history.row(i)));
+    }
+
+    for (int line = 0; line < BalanceHistory::kLines; ++line) {
+        const QList<QPointF>& all = rows[std::size_t(line)];
+        QHash<int, double> value;
+        for (const QPointF& p : all)
+            value.insert(int(p.x()), p.y());
+        const QList<QPointF> drawn = series(form, BalanceChart::lineName(line))->points();
+        QVERIFY2(drawn.size() < all.size() / 2, qPrintable(QString::number(drawn.size())));
+        QCOMPARE(drawn.first(), all.first());
+        QCOMPARE(drawn.last(), all.last());
+        for (qsizetype k = 0; k < drawn.size(); ++k) {
+            QVERIFY(value.contains(int(drawn[k].x())));
+            QCOMPARE(drawn[k].y(), value[int(drawn[k].x())]);
+            if (k > 0)
+                QVERIFY(drawn[k].x() > drawn[k - 1].x());
+        }
+        auto byY = [](QPointF a, QPointF b) { return a.y() < b.y(); };
+        QCOMPARE(std::min_element(drawn.begin(), drawn.end(), byY)->y(),
+                 std::min_element(all.begin(), all.end(), byY)->y());
+        QCOMPARE(std::max_element(drawn.begin(), drawn.end(), byY)->y(),
+                 std::max_element(all.begin(), all.end(), byY)->y());
+    }
+}
+
+void TstFormChart::linesHaveColoursOfTheirOwn()
+{
+    TForm1 form;
+    stopLoss(form, 1)->setValue(10);
+    QVERIFY(showTab(form, kChartTab));
+    stopLoss(form, 3)->setValue(20);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QSet<QRgb> colours;
+    for (int line = 0; line < BalanceHistory::kLines; ++line)
+        colours.insert(series(form, BalanceChart::lineName(line))->pen().color().rgb());
+    QCOMPARE(colours.size(), BalanceHistory::kLines);
+    // The legend names the four lines, not the limits drawn.
+    QStringList named;
+    for (QLegendMarker* m : chartOf(form)->legend()->markers()) {
+        if (m->isVisible())
+            named << m->label();
+    }
+    QCOMPARE(named, (QStringList{"ROUGE/NOIR", "PASSE/MANQUE", "EVEN/ODD", "Total"}));
+}
+
+void TstFormChart::limitLines_data()
+{
+    QTest::addColumn<QList<int>>("limits");
+    QTest::newRow("none") << QList<int>{0, 0, 0};
+    QTest::newRow("ROUGE/NOIR") << QList<int>{5, 0, 0};
+    QTest::newRow("two pairs, below every balance") << QList<int>{0, 700, 3};
+}
+
+void TstFormChart::limitLines()
+{
+    QFETCH(QList<int>, limits);
+    TForm1 form;
+    for (int p = 1; p <= 3; ++p)
+        stopLoss(form, p)->setValue(limits[p - 1]);
+    enter(form, randomSpins(300, 8));
+    QVERIFY(showTab(form, kChartTab));
+    const auto* x = static_cast<const QValueAxis*>(chartOf(form)->axes(Qt::Horizontal).first());
+    const auto* y = static_cast<const QValueAxis*>(chartOf(form)->axes(Qt::Vertical).first());
+    for (int p = 1; p <= 3; ++p) {
+        const QString pair = BalanceChart::lineName(p - 1);
+        const QLineSeries* s = series(form, QStringLiteral("Stop loss ") + pair);
+        const int limit = limits[p - 1];
+        QCOMPARE(s->isVisible(), limit > 0);
+        if (limit == 0) {
+            QVERIFY(s->points().isEmpty());
+            continue;
+        }
+        // Across the whole chart, at minus the limit, dashed, in the pair's
+        // colour, and inside the scale.
+        QCOMPARE(s->points(),
+                 (QList<QPointF>{QPointF(x->min(), -limit), QPointF(x->max(), -limit)}));
+        QCOMPARE(s->pen().style(), Qt::DashLine);
+        QCOMPARE(s->pen().color(), series(form, pair)->pen().color());
+        QVERIFY(y->min() < -limit);
+    }
+
+    // A limit set or taken away while the tab shows.
+    stopLoss(form, 1)->setValue(limits[0] == 0 ? 4 : 0);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    const QLineSeries* first = series(form, QStringLiteral("Stop loss ROUGE/NOIR"));
+    QCOMPARE(first->isVisible(), limits[0] == 0);
+}
+
+void TstFormChart::readoutUnderThePointer()
+{
+    TForm1 form;
+    enter(form, randomSpins(300, 12));
+    QVERIFY(showTab(form, kChartTab));
+    QWidget* viewport = control<QChartView>(form, QStringLiteral("BalanceChartView"))->viewport();
+    auto* readout = control<QLabel>(form, QStringLiteral("ChartReadout"));
+    QVERIFY(!readout->isVisible());
+
+    const Carnet& c = form.run().carnet();
+    for (int row : {1, 150, c.lastWrittenRow()}) {
+        moveTo(viewport, inViewport(form, QPointF(row, 0)));
+        QVERIFY(readout->isVisible());
+        qint64 total = 0;
+        QStringList balances;
+        for (int p = 1; p <= 3; ++p) {
+            const int b = c.number(Carnet::balanceColumn(p), row);
+            total += b;
+            balances << BalanceChart::lineName(p - 1) + ' ' + signedNumber(b);
+        }
+        balances << QStringLiteral("Total ") + signedNumber(total);
+        QCOMPARE(
+            readout->text(),
+            QStringLiteral("Row %1, spin %2\n").arg(row).arg(c.number(Carnet::PERM_COLUMN, row)) +
+                balances.join(QStringLiteral("   ")));
+    }
+
+    // Off the plot, or out of the view: no readout.
+    moveTo(viewport, QPoint(1, 1));
+    QVERIFY(!readout->isVisible());
+    moveTo(viewport, inViewport(form, QPointF(150, 0)));
+    QVERIFY(readout->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    QVERIFY(!readout->isVisible());
+}
+
+void TstFormChart::savesAPng()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("balance.png"));
+    TForm1 form;
+    enter(form, randomSpins(200, 5));
+    QVERIFY(showTab(form, kChartTab));
+    auto* view = control<QChartView>(form, QStringLiteral("BalanceChartView"));
+    // The context menu holds the command.
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    auto* save = control<QAction>(form, QStringLiteral("SaveChartAction"));
+    QVERIFY(view->actions().contains(save));
+    QCOMPARE(save->text(), QStringLiteral("Save as PNG..."));
+
+    {
+        FileChooser cancel{QString()};
+        save->trigger();
+        QCOMPARE(cancel.asked, QList<FileChoice>{FileChoice::SaveChart});
+        QVERIFY(!QFile::exists(path));
+    }
+    FileChooser chooser(path);
+    save->trigger();
+    QCOMPARE(chooser.asked, QList<FileChoice>{FileChoice::SaveChart});
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage picture = reader.read();
+    QCOMPARE(picture.size(), view->size() * view->devicePixelRatio());
+    // The lines are in it: the total's colour is there.
+    const QColor total = series(form, QStringLiteral("Total"))->pen().color();
+    bool found = false;
+    for (int yy = 0; yy < picture.height() && !found; ++yy) {
+        for (int xx = 0; xx < picture.width() && !found; ++xx)
+            found = picture.pixelColor(xx, yy) == total;
+    }
+    QVERIFY(found);
+}
+
+void TstFormChart::unwritablePngIsReported()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/balance.png"));
+    TForm1 form;
+    QVERIFY(showTab(form, kChartTab));
+    WarningRecorder warnings;
+    QVERIFY(!balanceChart(form)->savePng(path));
+    QCOMPARE(warnings.texts.size(), 1);
+    QVERIFY2(warnings.texts[0].contains(path), qPrintable(warnings.texts[0]));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TstFormChart)
+#include "tst_formchart.moc"
