@@ -6,6 +6,7 @@
 #include "store/divobj.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,8 +86,10 @@ public:
     Run& operator=(const Run&) = delete;
 
     // The pipeline for one entered spin, 0 to 36. Once the capacity stop
-    // has asked the window to close, further entries are ignored.
-    void SETTEXT(std::int32_t NUM, Front& front);
+    // has asked the window to close, further entries are ignored. F is the
+    // front: Front itself, or a final class derived from it, whose reports
+    // are then plain calls, and none at all for those it leaves alone.
+    template <std::derived_from<Front> F> void SETTEXT(std::int32_t NUM, F& front);
 
     bool closeRequested() const { return closeRequested_; }
 
@@ -102,10 +105,23 @@ public:
 private:
     friend struct RunTestAccess; // tests put the run in contrived states
 
-    void GETEND(Front& front); // the capacity check
-    void STOPLO(Front& front); // the stop-loss alarms
-    void SETMEMOS(Front& front);
-    void SEMISS(Front& front); // shows the followed pairs' net bets
+    template <std::derived_from<Front> F> void GETEND(F& front); // the capacity check
+    template <std::derived_from<Front> F> void STOPLO(F& front); // the stop-loss alarms
+    template <std::derived_from<Front> F> void SETMEMOS(F& front);
+    template <std::derived_from<Front> F> void SEMISS(F& front); // the followed pairs' net bets
+
+    // The memo line of pair p for history slot i: the pair's first letter
+    // flush left, the second indented.
+    std::string_view memoLine(std::int32_t p, std::int32_t i) const
+    {
+        // The histories hold the pair's letters only: their words stand for them.
+        const TextWord letter = rout_.letters(p).wordVLASTR(i);
+        if (letter == Engine::pairWord(p, 0))
+            return pairFacts(p).first;
+        if (letter == Engine::pairWord(p, 1))
+            return pairFacts(p).memoSecond;
+        return {};
+    }
     void SETPUNTA(std::int32_t VL) { PUNTA = VL; }
 
     Rout rout_;
@@ -115,5 +131,77 @@ private:
     std::int32_t PUNTA = 0;
     bool closeRequested_ = false;
 };
+
+// The pipeline, for each kind of front.
+
+template <std::derived_from<Front> F> inline void Run::SETTEXT(std::int32_t NUM, F& front)
+{
+    if (closeRequested_)
+        return;
+
+    GETEND(front);
+    STOPLO(front);
+    front.appendSpin(NUM);
+    rout_.SETALL(NUM);
+    // A zero has no letters of its own: the memos get nothing for it.
+    if (NUM != 0)
+        SETMEMOS(front);
+
+    if (NUM >= 1) {
+        if (rout_.GETCN() > 1) {
+            engine_.SETSYS(NUM);
+            carnet_.SETABEL(engine_);
+            front.rowWritten(carnet_.YT().GETCN());
+            front.CLTEXTSE();
+            SEMISS(front);
+        }
+    } else if (rout_.GETCN() > 1) {
+        front.CLTEXTSE();
+        engine_.ZEROSYS();
+        carnet_.SETABEL(engine_);
+        front.rowWritten(carnet_.YT().GETCN());
+    }
+}
+
+template <std::derived_from<Front> F> inline void Run::GETEND(F& front)
+{
+    if (carnet_.YT().GETCN() >= XTLIM_.GETVLINT()) {
+        front.message(LIMIT_MESSAGE);
+        carnet_.jumpRowCounter(ROW_AFTER_LIMIT);
+        closeRequested_ = true;
+        front.closeWindow();
+    }
+}
+
+template <std::derived_from<Front> F> inline void Run::STOPLO(F& front)
+{
+    if (engine_.spinIndex() < 1)
+        return; // no pair has a balance yet
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        const std::int32_t L = front.stopLossLimit(p);
+        if (L > 0 && engine_.recordedBalance(p) <= -L)
+            front.message(std::string(pairFacts(p).alarm));
+    }
+}
+
+template <std::derived_from<Front> F> inline void Run::SETMEMOS(F& front)
+{
+    const std::int32_t i = rout_.GETCN();
+    front.appendLetters(memoLine(1, i), memoLine(2, i), memoLine(3, i));
+}
+
+template <std::derived_from<Front> F> inline void Run::SEMISS(F& front)
+{
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        if (!front.follows(p))
+            continue;
+        SETPUNTA(engine_.netStake(p));
+        const PairFacts& f = pairFacts(p);
+        if (engine_.netLetterIs(p, 0))
+            front.MISECHS(f.firstCode, PUNTA);
+        if (engine_.netLetterIs(p, 1))
+            front.MISECHS(f.secondCode, PUNTA);
+    }
+}
 
 } // namespace quendrilo
