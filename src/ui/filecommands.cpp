@@ -86,33 +86,32 @@ QString TForm1::suggestedPath(const QString& name) const
     return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_).filePath(name);
 }
 
+QString TForm1::choosePath(FileChoice choice, const QString& name)
+{
+    const QString path = chooseFile(this, choice, suggestedPath(name));
+    if (!path.isEmpty())
+        lastFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
 void TForm1::openSpins()
 {
-    const QString path = chooseFile(this, FileChoice::OpenSpins, suggestedPath({}));
-    if (path.isEmpty())
-        return;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    openSpinFile(path);
+    if (const QString path = choosePath(FileChoice::OpenSpins, {}); !path.isEmpty())
+        openSpinFile(path);
 }
 
 void TForm1::saveSpins()
 {
-    const QString path =
-        chooseFile(this, FileChoice::SaveSpins, suggestedPath(QStringLiteral("spins.txt")));
-    if (path.isEmpty())
-        return;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    saveSpinFile(path);
+    if (const QString path = choosePath(FileChoice::SaveSpins, QStringLiteral("spins.txt"));
+        !path.isEmpty())
+        saveSpinFile(path);
 }
 
 void TForm1::exportNotebookAs()
 {
-    const QString path =
-        chooseFile(this, FileChoice::ExportNotebook, suggestedPath(QStringLiteral("carnet.csv")));
-    if (path.isEmpty())
-        return;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    exportNotebook(path);
+    if (const QString path = choosePath(FileChoice::ExportNotebook, QStringLiteral("carnet.csv"));
+        !path.isEmpty())
+        exportNotebook(path);
 }
 
 void TForm1::resumeLastSession()

@@ -18,14 +18,14 @@ std::array<bool, kPairCount> followed(const Front& front)
     return f;
 }
 
-// Replays entries whose lines are on screen already: only the bet fields'
-// reports go through. No alarm is raised during a replay, so no limit is
-// read.
-class FieldsOnly final : public Front {
+// Replays entries with no message box and no close: no alarm is raised
+// during a replay, so no limit is read. The bet fields' reports go through.
+class Replaying : public Front {
 public:
-    explicit FieldsOnly(Front& to) : to_(to), follows_(followed(to)) {}
+    explicit Replaying(Front& to) : to_(to), follows_(followed(to)) {}
 
     void message(const std::string&) override {}
+    void closeWindow() override {}
     void CLTEXTSE() override { to_.CLTEXTSE(); }
     void MISECHS(std::int32_t N, std::int32_t PUNTA) override { to_.MISECHS(N, PUNTA); }
     std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
@@ -34,36 +34,31 @@ public:
         return follows_[static_cast<std::size_t>(p - 1)];
     }
 
-private:
+protected:
     Front& to_;
+
+private:
     std::array<bool, kPairCount> follows_;
 };
 
-// Replays entries to be shown: every report goes through but for the
-// message boxes and the close.
-class Quiet final : public Front {
+// Replays entries whose lines are on screen already: only the bet fields'
+// reports go through.
+class FieldsOnly final : public Replaying {
 public:
-    explicit Quiet(Front& to) : to_(to), follows_(followed(to)) {}
+    using Replaying::Replaying;
+};
 
-    void message(const std::string&) override {}
-    void closeWindow() override {}
+// Replays entries to be shown: every report goes through.
+class Quiet final : public Replaying {
+public:
+    using Replaying::Replaying;
+
     void appendSpin(std::int32_t NUM) override { to_.appendSpin(NUM); }
     void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override
     {
         to_.appendLetters(rn, pm, oe);
     }
-    void CLTEXTSE() override { to_.CLTEXTSE(); }
-    void MISECHS(std::int32_t N, std::int32_t PUNTA) override { to_.MISECHS(N, PUNTA); }
     void rowWritten(std::int32_t row) override { to_.rowWritten(row); }
-    std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
-    bool follows(std::int32_t p) const override
-    {
-        return follows_[static_cast<std::size_t>(p - 1)];
-    }
-
-private:
-    Front& to_;
-    std::array<bool, kPairCount> follows_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/filedialogs.h"
 #include "ui/session.h"
 
 #include <QString>
@@ -110,6 +111,9 @@ private:
     bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
     void load(std::vector<std::int32_t> entries);
     QString suggestedPath(const QString& name) const;
+    // The file the player chooses for `choice` (empty if none), the folder
+    // of the last one offered first, `name` suggested.
+    QString choosePath(FileChoice choice, const QString& name);
 
     void FormCreate();
     void CLTEXTDC();

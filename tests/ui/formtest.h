@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <utility>
 
 namespace quendrilo::ui::test {
@@ -181,6 +182,17 @@ inline QString firstDifference(const TForm1& a, const TForm1& b)
         }
     }
     return {};
+}
+
+// `count` spins drawn from 0 to 36 by a generator seeded with `seed`.
+inline QList<int> randomSpins(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wheel(0, 36);
+    QList<int> spins;
+    for (int i = 0; i < count; ++i)
+        spins << wheel(random);
+    return spins;
 }
 
 // The balance of pair p recorded at the engine's current spin.

@@ -24,16 +24,6 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
-QList<int> randomSpins(int count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> wheel(0, 36);
-    QList<int> spins;
-    for (int i = 0; i < count; ++i)
-        spins << wheel(random);
-    return spins;
-}
-
 // The lines as the notebook has them: for every row written, the balance
 // of each pair (nrS, pmS, eoS) and their total.
 std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& form)

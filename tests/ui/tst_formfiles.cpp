@@ -60,16 +60,6 @@ QByteArray spinText(const QList<int>& spins)
     return text;
 }
 
-QList<int> randomSpins(int count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> wheel(0, 36);
-    QList<int> spins;
-    for (int i = 0; i < count; ++i)
-        spins << wheel(random);
-    return spins;
-}
-
 // What `quendrilo --replay FILE --carnet OUT` writes to OUT.
 QByteArray replayCarnet(const QString& input, const QString& out)
 {

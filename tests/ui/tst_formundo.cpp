@@ -18,16 +18,6 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
-QList<int> randomSpins(int count, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> wheel(0, 36);
-    QList<int> spins;
-    for (int i = 0; i < count; ++i)
-        spins << wheel(random);
-    return spins;
-}
-
 // Settings both windows share: every pair followed, limits that the runs
 // below reach, so that entering them raises alarms.
 void setUp(TForm1& form)
