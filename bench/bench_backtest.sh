@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # The backtest and the simulation at scale, as whole processes:
-#   1. backtest --session 200 --jobs 1 over the recorded tables, against the
+#  12. backtest --session 200 --jobs 1 over the recorded tables, against the
 #      yardstick loop on the same files and sessions (built here from its
 #      source, never part of the program);
-#   2. the same backtest with --jobs 2 against --jobs 1;
-#   3. simulate --sessions 10000 --spins 1000, in spins per second;
-#   4. peak memory of figure 1, and of a backtest fed 2 GB through a pipe.
-# Each time is the median of RUNS runs (5 by default), the two sides of a
+#  13. the same backtest with --jobs 2 against --jobs 1;
+#  14. simulate --sessions 10000 --spins 1000, in spins per second;
+#  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe.
+# Each time is the median of RUNS runs (7 by default), the two sides of a
 # comparison taken in turn.
 #
 #   bench_backtest.sh QUENDRILO BUILD_DIR [RUNS]
 set -euo pipefail
 program="$1"
 build="$2"
-runs="${3:-5}"
+runs="${3:-7}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 data="$root/../shared/data/wiesbaden"
 yardstick="$root/../shared/bench/floor.cpp"
@@ -45,9 +45,9 @@ t1=$(printf '%s\n' "${one[@]}" | median)
 t2=$(printf '%s\n' "${two[@]}" | median)
 yardNs=$(printf '%s\n' "${yard[@]}" | median)
 perSpin=$(echo "$t1 * 1000000000 / $spins" | bc -l)
-printf '1. backtest --session 200 --jobs 1, %d spins: %.3f s = %.1f ns per spin; yardstick %.1f ns per spin; ratio %.2f (target at most 3)\n' \
+printf '12. backtest --session 200 --jobs 1, %d spins: %.3f s = %.1f ns per spin; yardstick %.1f ns per spin; ratio %.2f (target at most 3)\n' \
     "$spins" "$t1" "$perSpin" "$yardNs" "$(echo "$perSpin / $yardNs" | bc -l)"
-printf '2. --jobs 2: %.3f s; speed-up over --jobs 1: %.2f (target at least 1.8 on 2 cores)\n' \
+printf '13. --jobs 2: %.3f s; speed-up over --jobs 1: %.2f (target at least 1.8 on 2 cores)\n' \
     "$t2" "$(echo "$t1 / $t2" | bc -l)"
 
 sim=()
@@ -55,11 +55,11 @@ for ((i = 0; i < runs; i++)); do
     sim+=("$(seconds "$program" simulate --sessions 10000 --spins 1000 --seed 1)")
 done
 ts=$(printf '%s\n' "${sim[@]}" | median)
-printf '3. simulate --sessions 10000 --spins 1000: %.3f s, %.2f M spins per second (%d jobs)\n' \
+printf '14. simulate --sessions 10000 --spins 1000: %.3f s, %.2f M spins per second (%d jobs)\n' \
     "$ts" "$(echo "10 / $ts" | bc -l)" "$(nproc)"
 
 peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
-printf '4. peak resident size: figure 1 %.1f MB' \
+printf '15. peak resident size: figure 12 %.1f MB' \
     "$(echo "$(peak "$program" backtest --session 200 --jobs 1 "${tables[@]}") / 1024" | bc -l)"
 log="$(mktemp)"
 (set +o pipefail

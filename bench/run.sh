@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in a release build and prints the figures: the
-# engine per spin, the window's full run (on the "Table", the "Stats" and
-# the "Chart" tab) and its opening, switching to the "Stats" or the "Chart"
-# tab at 9990 rows, the replay as a process and its peak memory, rebuilding
-# a run's statistics, the spin scanner per spin, and the peak memory of a
-# replay fed 2 GB of spins through a pipe.
+# Builds the benchmarks in a release build and prints every figure of the
+# README's table, numbered as there:
+#    1 the engine per spin
+#    2 the window's full run (on the "Table", the "Stats" and the "Chart" tab)
+#    3 the replay of a full run as a process, against an empty one
+#    4 the window's opening, against a bare window
+#    5 the replay's peak memory
+#    6 rebuilding a run's statistics
+#    7 the spin scanner per spin
+#    8 the replay's peak memory, fed 2 GB through a pipe
+#    9 undo at 9000 entries
+#   10 opening a 9990-entry spin file in the window
+#   11 switching to the "Stats" or the "Chart" tab at 9990 rows
+#   12 to 15 the backtest against the yardstick, on one and on two jobs,
+#      the simulation's speed, and their peak memory (bench_backtest.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -14,11 +23,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BEN
 cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay \
       bench_files quendrilo
 
+google() { "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null \
+               | grep -E "median|Benchmark"; }
+
 echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"
-"$build/bench/bench_engine" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    2>/dev/null | grep -E "median|Benchmark"
-echo "== 2, 4, 7, 8. window; the Stats and Chart tabs: a full run with each showing, switching to each"
+google "$build/bench/bench_engine"
+echo "== 2, 4, 9, 10, 11. window"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_window"
 echo "== 3, 5. replay"
 "$build/bench/bench_replay" "$build/bin/quendrilo" 30
@@ -28,11 +39,9 @@ awk 'BEGIN { srand(7); for (i = 0; i < 9991; i++) print 1 + int(rand() * 36) }' 
     | grep -E "Maximum resident" | sed 's/^\s*/\/usr\/bin\/time -v: /'
 rm -f "$full"
 echo "== 6. statistics"
-"$build/bench/bench_stats" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    2>/dev/null | grep -E "median|Benchmark"
+google "$build/bench/bench_stats"
 echo "== 7. spin scanner"
-"$build/bench/bench_files" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    2>/dev/null | grep -E "median|Benchmark"
+google "$build/bench/bench_files"
 echo "== 8. replay of 2 GB of spins through a pipe"
 # The input goes through a pipe, so that nothing but the replay itself
 # could hold it; the replay stops playing at its capacity and only checks
@@ -45,3 +54,5 @@ log="$(mktemp)"
      | /usr/bin/time -v "$build/bin/quendrilo" --replay - --carnet /dev/null 2>"$log")
 grep -E "Maximum resident|Elapsed|Exit status" "$log" | sed 's/^\s*/\/usr\/bin\/time -v: /'
 rm -f "$log"
+echo "== 12 to 15. backtest and simulation"
+"$root/bench/bench_backtest.sh" "$build/bin/quendrilo" "$build"

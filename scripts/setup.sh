@@ -9,7 +9,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev      # the balance chart (Qt Charts' CMake package needs Qt OpenGL's)
   libcli11-dev                          # the command line
   clang-14 libclang-rt-14-dev           # fuzzing
-  libbenchmark-dev time                 # benchmarks
+  libbenchmark-dev time bc              # benchmarks
   git clang-format                      # the formatting check
   librsvg2-bin                          # the icon's PNG sizes
   dpkg-dev lintian desktop-file-utils appstream man-db   # the package and its checks
