@@ -2,7 +2,7 @@
 # The backtest and the simulation at scale, as whole processes:
 #  12. backtest --session 200 --jobs 1 over the recorded tables, against the
 #      yardstick loop on the same files and sessions (built here from its
-#      source, never part of the program);
+#      source, never part of the program), on each core in turn;
 #  13. the same backtest with --jobs 2 against --jobs 1;
 #  14. simulate --sessions 10000 --spins 1000, in spins per second;
 #  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe.
@@ -35,20 +35,39 @@ seconds() { # the wall time of a command, in seconds
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 spins=$("$program" backtest --session 200 "${tables[@]}" | sed -n 's/.*entries: \([0-9]*\),.*/\1/p')
-one=() two=() yard=()
+
+# The cores of a virtual machine may not run at the same speed (on the one
+# the README's figures come from, the yardstick takes 75 ns per spin on one
+# and 94 on the other). So the backtest and the yardstick are compared on
+# the same core, each core in turn, and one job's time is that of a job on
+# each core, averaged.
+cores=$(nproc)
+[ "$cores" -gt 2 ] && cores=2
+declare -a single
+for ((c = 0; c < cores; c++)); do
+    one=()
+    yard=()
+    for ((i = 0; i < runs; i++)); do
+        yard+=("$(taskset -c "$c" "$floor" --files 200 "${tables[@]}" | awk '{ print $2 }')")
+        one+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 "${tables[@]}")")
+    done
+    t1=$(printf '%s\n' "${one[@]}" | median)
+    yardNs=$(printf '%s\n' "${yard[@]}" | median)
+    perSpin=$(echo "$t1 * 1000000000 / $spins" | bc -l)
+    ratio=$(echo "$perSpin / $yardNs" | bc -l)
+    single[$c]=$t1
+    printf '12. core %d: backtest --session 200 --jobs 1, %d spins: %.3f s = %.1f ns per spin; yardstick %.1f ns per spin; ratio %.2f (target at most 3)\n' \
+        "$c" "$spins" "$t1" "$perSpin" "$yardNs" "$ratio"
+done
+
+two=()
 for ((i = 0; i < runs; i++)); do
-    yard+=("$("$floor" --files 200 "${tables[@]}" | awk '{ print $2 }')")
-    one+=("$(seconds "$program" backtest --session 200 --jobs 1 "${tables[@]}")")
     two+=("$(seconds "$program" backtest --session 200 --jobs 2 "${tables[@]}")")
 done
-t1=$(printf '%s\n' "${one[@]}" | median)
 t2=$(printf '%s\n' "${two[@]}" | median)
-yardNs=$(printf '%s\n' "${yard[@]}" | median)
-perSpin=$(echo "$t1 * 1000000000 / $spins" | bc -l)
-printf '12. backtest --session 200 --jobs 1, %d spins: %.3f s = %.1f ns per spin; yardstick %.1f ns per spin; ratio %.2f (target at most 3)\n' \
-    "$spins" "$t1" "$perSpin" "$yardNs" "$(echo "$perSpin / $yardNs" | bc -l)"
-printf '13. --jobs 2: %.3f s; speed-up over --jobs 1: %.2f (target at least 1.8 on 2 cores)\n' \
-    "$t2" "$(echo "$t1 / $t2" | bc -l)"
+t1=$(printf '%s\n' "${single[@]}" | awk '{ s += $1 } END { print s / NR }')
+printf '13. --jobs 2: %.3f s; --jobs 1: %.3f s (the mean of its time on each core); speed-up %.2f (target at least 1.8 on 2 cores)\n' \
+    "$t2" "$t1" "$(echo "$t1 / $t2" | bc -l)"
 
 sim=()
 for ((i = 0; i < runs; i++)); do

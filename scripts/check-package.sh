@@ -66,6 +66,15 @@ echo "== package: the program runs from the unpacked tree"
 rows="$(printf '32 15 19 4 21 0 2\n' | "$usr/bin/quendrilo" --replay - | wc -l)"
 [ "$rows" -eq 7 ] || fail "a replay of 7 spins wrote $rows lines, not a header and 6 rows"
 
+echo "== package: the program starts the window's program"
+[ -x "$usr/libexec/quendrilo/quendrilo-window" ] ||
+    fail "/usr/libexec/quendrilo/quendrilo-window is missing"
+# With no display the window's program says so: proof that the program
+# found it and that it starts.
+said="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/quendrilo" 2>&1 </dev/null)" &&
+    fail "the window started with no display"
+grep -q "no display found" <<<"$said" || fail "the window's program did not start: $said"
+
 echo "== package: menu entry"
 desktops=("$usr"/share/applications/*.desktop)
 [ ${#desktops[@]} -eq 1 ] && [ -f "${desktops[0]}" ] || fail "expected one .desktop file"

@@ -1,55 +1,33 @@
+// The program: the headless commands, and for the window, the window's
+// program (which alone loads Qt), started in this process's place.
 #include "cli/commandline.h"
 #include "files/quote.h"
-#include "ui/unit1.h"
 
-#include <QApplication>
-
+#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
-// While the application object is made, Qt's messages are held back: when
-// no display can be reached Qt ends the program with a fatal message (and
-// a core), which becomes one line that says what works without a display,
-// and status 1. Otherwise what was held back is passed on.
-class StartUpMessages {
-public:
-    StartUpMessages() { previous_ = qInstallMessageHandler(&StartUpMessages::take); }
-    ~StartUpMessages()
-    {
-        qInstallMessageHandler(previous_);
-        for (const Held& m : held_)
-            previous_(m.type, QMessageLogContext(), m.text);
-    }
-    StartUpMessages(const StartUpMessages&) = delete;
-    StartUpMessages& operator=(const StartUpMessages&) = delete;
-
-private:
-    struct Held {
-        QtMsgType type;
-        QString text;
-    };
-
-    static void take(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtFatalMsg) {
-            std::fputs("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
-                       "(or --replay) works without one\n",
-                       stderr);
-            std::_Exit(1);
-        }
-        held_.push_back({type, text});
-    }
-
-    static inline QtMessageHandler previous_ = nullptr;
-    static inline std::vector<Held> held_;
-};
+// Where the window's program is: QUENDRILO_WINDOW_PROGRAM is its place
+// relative to the folder of this one, as installed and in the build tree.
+std::string windowProgram()
+{
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return QUENDRILO_WINDOW_PROGRAM;
+    std::string folder(self, static_cast<std::size_t>(n));
+    folder.resize(folder.find_last_of('/') + 1);
+    return folder + QUENDRILO_WINDOW_PROGRAM;
+}
 
 } // namespace
 
@@ -69,23 +47,10 @@ int main(int argc, char* argv[])
         return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr);
     }
 
-    // Qt takes its own standard options (-platform, -style, -reverse, ...)
-    // out of the arguments; anything left is not for the window.
-    std::unique_ptr<QApplication> app;
-    {
-        const StartUpMessages quiet;
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    if (argc > 1) {
-        std::fprintf(stderr, "quendrilo: unexpected argument %s (see --help)\n",
-                     files::quoteName(argv[1]).c_str());
-        return replay::kExitUsage;
-    }
-    // No organization: the user's data location, where the journals go, is
-    // ~/.local/share/quendrilo on Linux.
-    QApplication::setApplicationName(QStringLiteral("quendrilo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quendrilo.Quendrilo"));
-    ui::TForm1 form;
-    form.show();
-    return QApplication::exec();
+    const std::string window = windowProgram();
+    argv[0] = const_cast<char*>(window.c_str());
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "quendrilo: cannot start the window %s: %s\n",
+                 files::quoteName(window).c_str(), std::strerror(errno));
+    return replay::kExitFailure;
 }
