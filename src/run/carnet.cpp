@@ -71,13 +71,15 @@ void Carnet::SETABEL(const Engine& eng)
     if (r < 1 || r >= ROWS)
         return;
 
-    // The row is written in place; the column cursor runs along it as each
-    // cell is written and is left where it ends.
-    Row& next = rows_.slot(r);
+    // The row is put together apart, every cell of it, and stored whole; the
+    // column cursor runs along it as each cell is written and is left where
+    // it ends.
+    Row next;
     next.written = true;
     auto letter = [&](int col, const DIVERS& store, std::int32_t IX) {
         const TextWord w = store.wordVLASTR(IX);
         next.letter[static_cast<std::size_t>(kLetterOf[static_cast<std::size_t>(col)])] = w;
+        next.value[static_cast<std::size_t>(col)] = 0;
         if (w == kLongText) [[unlikely]] {
             next.value[static_cast<std::size_t>(col)] = static_cast<std::int32_t>(texts_.size());
             texts_.emplace_back(store.viewVLASTR(IX));
@@ -105,6 +107,7 @@ void Carnet::SETABEL(const Engine& eng)
         number(netStakeColumn(p), P.MT.GETVLAINT(k));
         number(balanceColumn(p), P.MS.GETVLAINT(k));
     }
+    rows_.write(r, next);
     XT_.SETCNTO(USED_COLUMNS - 1);
 }
 
