@@ -29,10 +29,7 @@ void Engine::SET03()
         const std::int32_t j = s.MCN.GETCN();
         s.MP.setTextWord(bet, j);
 
-        if (s.MP.wordVLASTR(j - 1) == now[pair])
-            SETPIU(i);
-        else
-            SETMENO(i);
+        settle(i, s.MP.wordVLASTR(j - 1) == now[pair]);
 
         if (s.SIT.GETVLINT() >= 1) {
             // The cycle ended in profit: start again from stake 1.

@@ -116,21 +116,20 @@ private:
 
     // Sub-system A won its bet: the stake is won, and the next one follows
     // the cycle balance.
-    void SETPIU(std::int32_t A)
-    {
-        SRRIT& s = TBCHSRT_[A];
-        const std::int32_t j = s.MCN.GETCN();
-        s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} + s.MT.GETVLAINT(j - 1)));
-        s.MT.SETVLAINT(GETPN(s.SIT.GETVLINT()), j);
-        s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
-    }
+    void SETPIU(std::int32_t A) { settle(A, true); }
     // Sub-system A lost its bet: the stake is lost and stays as it was.
-    void SETMENO(std::int32_t A)
+    void SETMENO(std::int32_t A) { settle(A, false); }
+    // SETPIU when `won`, SETMENO when not, worked out together: whether a
+    // bet wins is the wheel's to say, so the step takes no branch on it.
+    void settle(std::int32_t A, bool won)
     {
         SRRIT& s = TBCHSRT_[A];
         const std::int32_t j = s.MCN.GETCN();
-        s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} - s.MT.GETVLAINT(j - 1)));
-        s.MT.SETVLAINT(s.MT.GETVLAINT(j - 1), j);
+        const std::int32_t stake = s.MT.GETVLAINT(j - 1);
+        const std::int64_t result = won ? std::int64_t{stake} : -std::int64_t{stake};
+        s.SIT.SETVLINT(saturate32(std::int64_t{s.SIT.GETVLINT()} + result));
+        const std::int32_t next = GETPN(s.SIT.GETVLINT());
+        s.MT.SETVLAINT(won ? next : stake, j);
         s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
     }
 
