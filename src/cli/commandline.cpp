@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "files/quote.h"
+#include "files/settingslists.h"
 #include "files/spinreader.h"
 #include "intake/pairs.h"
 
@@ -14,7 +15,10 @@
 
 namespace quendrilo::cli {
 
+using files::parseFollow;
+using files::parseStopLoss;
 using files::quoteName;
+using files::wholeNumber;
 using replay::kExitFailure;
 using replay::kExitOk;
 using replay::kExitUsage;
@@ -25,93 +29,6 @@ constexpr const char* kProgram = "quendrilo";
 
 // ------------------------------------------------------------ option values
 // Each rule is one rule, for every option that takes such a value.
-
-// A whole number: decimal digits only (leading zeros are fine), from `min`
-// to `max`.
-std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t min,
-                                         std::uint64_t max)
-{
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (max - digit) / 10)
-            return std::nullopt; // past max, and never wraps round
-        value = value * 10 + digit;
-    }
-    return value >= min ? std::optional(value) : std::nullopt;
-}
-
-std::vector<std::string_view> splitList(std::string_view list)
-{
-    std::vector<std::string_view> items;
-    if (list.empty())
-        return items;
-    for (std::size_t start = 0;;) {
-        const std::size_t comma = list.find(',', start);
-        items.push_back(list.substr(start, comma - start));
-        if (comma == std::string_view::npos)
-            return items;
-        start = comma + 1;
-    }
-}
-
-std::optional<std::size_t> pairIndex(std::string_view key)
-{
-    for (std::size_t p = 0; p < kPairs.size(); ++p)
-        if (key == kPairs[p].key)
-            return p;
-    return std::nullopt;
-}
-
-std::string pairKeys()
-{
-    std::string keys;
-    for (const PairFacts& pair : kPairs)
-        keys += (keys.empty() ? "" : ", ") + std::string(pair.key);
-    return keys;
-}
-
-// --follow: a comma-separated list of pairs, each at most once; empty for
-// none. Returns what is wrong, or nothing.
-std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow)
-{
-    follow.fill(false);
-    for (const std::string_view key : splitList(list)) {
-        const auto p = pairIndex(key);
-        if (!p)
-            return quoteName(key) + " is not one of " + pairKeys();
-        if (follow[*p])
-            return std::string(key) + " is given twice";
-        follow[*p] = true;
-    }
-    return {};
-}
-
-// --stop-loss: pair=limit items, each pair at most once, limits 0 to 999.
-std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits)
-{
-    std::array<bool, kPairCount> seen{};
-    for (const std::string_view item : splitList(list)) {
-        const std::size_t eq = item.find('=');
-        if (eq == std::string_view::npos)
-            return quoteName(item) + " is not of the form pair=limit";
-        const auto p = pairIndex(item.substr(0, eq));
-        if (!p)
-            return quoteName(item.substr(0, eq)) + " is not one of " + pairKeys();
-        if (seen[*p])
-            return std::string(item.substr(0, eq)) + " is given twice";
-        const auto value = wholeNumber(item.substr(eq + 1), 0, 999);
-        if (!value)
-            return quoteName(item.substr(eq + 1)) + " is not a limit from 0 to 999";
-        seen[*p] = true;
-        limits[*p] = static_cast<std::int32_t>(*value);
-    }
-    return {};
-}
 
 // Checks that no option's value is the next option: "--carnet --follow"
 // is an error, not a file named "--follow". A name that starts with '-'

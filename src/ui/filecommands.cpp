@@ -3,6 +3,7 @@
 
 #include "ui/display.h"
 #include "ui/filedialogs.h"
+#include "ui/journal.h"
 #include "ui/journalkeeper.h"
 #include "ui/messages.h"
 #include "ui/spinfiles.h"
@@ -33,33 +34,40 @@ void TForm1::load(std::vector<std::int32_t> entries)
     changed(session_.load(std::move(entries), *display_));
 }
 
-bool TForm1::openSpinFile(const QString& path)
+std::optional<SpinFile> TForm1::readForARun(const QString& path)
 {
     SpinFile file = readSpinFile(path);
     if (!file.error.isEmpty()) {
         showWarning(this, file.error);
-        return false;
+        return std::nullopt;
     }
     if (!fitsInARun(file.entries, path))
+        return std::nullopt;
+    return file;
+}
+
+bool TForm1::openSpinFile(const QString& path)
+{
+    std::optional<SpinFile> file = readForARun(path);
+    if (!file)
         return false;
     // A new run, with a journal of its own.
     journal_->newRun(QStringLiteral("opened from %1").arg(QFileInfo(path).absoluteFilePath()));
-    load(std::move(file.entries));
+    load(std::move(file->entries));
     return true;
 }
 
 bool TForm1::resumeJournal(const QString& path)
 {
-    SpinFile file = readSpinFile(path);
-    if (!file.error.isEmpty()) {
-        showWarning(this, file.error);
+    std::optional<SpinFile> file = readForARun(path);
+    if (!file)
         return false;
-    }
-    if (!fitsInARun(file.entries, path))
-        return false;
-    // The run goes on in the same journal.
-    journal_->resume(path, file.text);
-    load(std::move(file.entries));
+    // The run goes on in the same journal, with the settings it ended with.
+    if (const auto settings = Journal::lastSettings(
+            std::string_view(file->text.constData(), static_cast<std::size_t>(file->text.size()))))
+        applySettings(settings->follow, settings->limits);
+    journal_->resume(path, file->text);
+    load(std::move(file->entries));
     return true;
 }
 

@@ -1,9 +1,8 @@
 #include "ui/journal.h"
 
 #include "files/outputfile.h"
+#include "files/settingslists.h"
 #include "files/spinscanner.h"
-
-#include "intake/pairs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -227,25 +226,37 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
 std::string Journal::settingsText(const std::array<bool, 3>& follow,
                                   const std::array<std::int32_t, 3>& limits)
 {
-    std::string text = "--follow=";
-    bool any = false;
-    for (int p = 1; p <= kPairCount; ++p) {
-        if (!follow[static_cast<std::size_t>(p - 1)])
-            continue;
-        if (any)
-            text += ',';
-        text += pairFacts(p).key;
-        any = true;
+    return "--follow=" + files::followText(follow) + " --stop-loss=" + files::stopLossText(limits);
+}
+
+std::optional<Journal::Settings> Journal::lastSettings(std::string_view text)
+{
+    std::optional<std::string_view> last;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find('\n', i);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(i, end - i);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.starts_with(kSettingsPrefix))
+            last = line.substr(kSettingsPrefix.size());
+        i = end + 1;
     }
-    text += " --stop-loss=";
-    for (int p = 1; p <= kPairCount; ++p) {
-        if (p > 1)
-            text += ',';
-        text += pairFacts(p).key;
-        text += '=';
-        text += std::to_string(limits[static_cast<std::size_t>(p - 1)]);
-    }
-    return text;
+    // "--follow=LIST --stop-loss=LIST", as settingsText() writes it.
+    constexpr std::string_view kFollow = "--follow=";
+    constexpr std::string_view kStopLoss = " --stop-loss=";
+    if (!last || !last->starts_with(kFollow))
+        return std::nullopt;
+    const std::string_view lists = last->substr(kFollow.size());
+    const std::size_t gap = lists.find(kStopLoss);
+    if (gap == std::string_view::npos)
+        return std::nullopt;
+    Settings settings;
+    if (!files::parseFollow(lists.substr(0, gap), settings.follow).empty() ||
+        !files::parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.limits).empty())
+        return std::nullopt;
+    return settings;
 }
 
 std::string Journal::isoTime(std::time_t t)

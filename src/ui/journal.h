@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,13 @@ public:
     // The settings of a run as a journal records them: the replay's options.
     static std::string settingsText(const std::array<bool, 3>& follow,
                                     const std::array<std::int32_t, 3>& limits);
+    // The settings that the journal `text` records last, the ones its run
+    // ended with; nothing if it records none that read as settings.
+    struct Settings {
+        std::array<bool, 3> follow{};
+        std::array<std::int32_t, 3> limits{};
+    };
+    static std::optional<Settings> lastSettings(std::string_view text);
     // The local time `t` in ISO 8601, with its offset from UTC.
     static std::string isoTime(std::time_t t);
     // The name of a journal started at the local time `t`, without ".txt".

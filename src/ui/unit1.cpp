@@ -399,6 +399,17 @@ std::string TForm1::settingsText() const
         {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()});
 }
 
+void TForm1::applySettings(const std::array<bool, 3>& follow,
+                           const std::array<std::int32_t, 3>& limits)
+{
+    const std::array<QCheckBox*, 3> boxes{ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
+    const std::array<QSpinBox*, 3> spins{ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
+    for (std::size_t p = 0; p < 3; ++p) {
+        boxes[p]->setChecked(follow[p]);
+        spins[p]->setValue(limits[p]);
+    }
+}
+
 QString TForm1::journalPath() const
 {
     return journal_->path();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class Display;
 class JournalKeeper;
 class KeyboardEntry;
 class StatsView;
+struct SpinFile;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook, with undo and
@@ -109,6 +111,9 @@ private:
     void exportNotebookAs();
     void resumeLastSession();
     bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
+    // The spins of `path` if it reads as spins and fits in a run; else the
+    // reason is shown and nothing is returned.
+    std::optional<SpinFile> readForARun(const QString& path);
     void load(std::vector<std::int32_t> entries);
     QString suggestedPath(const QString& name) const;
     // The file the player chooses for `choice` (empty if none), the folder
@@ -130,6 +135,9 @@ private:
     void changed(const RunChange& change);
     // The follow flags and stop-loss limits as the journal records them.
     std::string settingsText() const;
+    // Sets the follow check boxes and the stop-loss limits.
+    void applySettings(const std::array<bool, 3>& follow,
+                       const std::array<std::int32_t, 3>& limits);
 
     std::unique_ptr<::Ui::TForm1> ui_;
     Session session_;

@@ -293,7 +293,7 @@ void TstFormFiles::resumeLastSession()
     }
     TForm1 form;
     showActive(form);
-    control<QCheckBox>(form, QStringLiteral("CheckBox2"))->setChecked(true);
+    control<QCheckBox>(form, QStringLiteral("CheckBox3"))->setChecked(true);
     control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->setValue(1);
     enter(form, {9, 10, 11});
     const QString ownJournal = form.journalPath();
@@ -305,6 +305,11 @@ void TstFormFiles::resumeLastSession()
     QVERIFY(messages_->texts.isEmpty());
     QVERIFY(warnings_->texts.isEmpty());
     QCOMPARE(entriesOf(form), earlier);
+    // With the settings the earlier run ended with.
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->value(), 0);
     TForm1 fresh;
     control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
     enter(fresh, earlier);

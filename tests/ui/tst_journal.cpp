@@ -66,6 +66,8 @@ private slots:
     void fullDiskIsReportedAndNothingHalfWritten();
     void folderThatCannotBeMade();
     void settingsText();
+    void lastSettings_data();
+    void lastSettings();
 };
 
 void TstJournal::namedByItsStart()
@@ -203,6 +205,55 @@ void TstJournal::settingsText()
                  .match(QString::fromStdString(iso))
                  .hasMatch(),
              iso.c_str());
+}
+
+void TstJournal::lastSettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("follow"); // the pairs followed, as 0 and 1
+    QTest::addColumn<QList<int>>("limits");
+
+    const QByteArray all = QByteArray::fromStdString("# settings: " + kAll + "\n");
+    const QByteArray nr = QByteArray::fromStdString("# settings: " + kNr + "\n");
+    QTest::newRow("one") << all + "1\n2\n" << true << "111" << QList<int>{5, 0, 12};
+    QTest::newRow("the last of several") << all + "1\n" + nr + "2\n"
+                                         << true << "100" << QList<int>{0, 0, 0};
+    QTest::newRow("at the very end, CRLF")
+        << QByteArray("1\r\n# settings: --follow=eo --stop-loss=nr=1,pm=2,eo=3\r\n") << true
+        << "001" << QList<int>{1, 2, 3};
+    QTest::newRow("none followed") << QByteArray("# settings: --follow= --stop-loss=nr=0,pm=0,eo=0")
+                                   << true << "000" << QList<int>{0, 0, 0};
+    QTest::newRow("no settings") << QByteArray("# a spin file\n1 2 3\n") << false << ""
+                                 << QList<int>{};
+    QTest::newRow("not at a line's start")
+        << QByteArray("1 # settings: --follow=pm --stop-loss=nr=0\n") << false << ""
+        << QList<int>{};
+    QTest::newRow("an unknown pair")
+        << QByteArray("# settings: --follow=xx --stop-loss=nr=0\n") << false << "" << QList<int>{};
+    QTest::newRow("a limit out of range")
+        << QByteArray("# settings: --follow=nr --stop-loss=nr=1000\n") << false << ""
+        << QList<int>{};
+    QTest::newRow("no stop-loss") << QByteArray("# settings: --follow=nr\n") << false << ""
+                                  << QList<int>{};
+}
+
+void TstJournal::lastSettings()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    const auto settings =
+        Journal::lastSettings(std::string_view(text.constData(), std::size_t(text.size())));
+    QCOMPARE(settings.has_value(), found);
+    if (!found)
+        return;
+    QFETCH(QString, follow);
+    QFETCH(QList<int>, limits);
+    QString followed;
+    for (bool f : settings->follow)
+        followed += f ? u'1' : u'0';
+    QCOMPARE(followed, follow);
+    QCOMPARE((QList<int>{settings->limits[0], settings->limits[1], settings->limits[2]}), limits);
 }
 
 QTEST_GUILESS_MAIN(TstJournal)
