@@ -10,16 +10,20 @@
 #include "ui/unit1.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QColor>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QStringList>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -129,6 +133,24 @@ inline bool idle(const QLineEdit* e)
 inline void click(QAbstractButton* b)
 {
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Shows the window and waits until it has the keyboard.
+inline void showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+// Every pair followed, with these stop-loss limits.
+inline void followAll(TForm1& form, std::array<int, 3> limits)
+{
+    for (int p = 1; p <= 3; ++p) {
+        control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
+        control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1))
+            ->setValue(limits[std::size_t(p - 1)]);
+    }
 }
 
 inline void enter(TForm1& form, std::initializer_list<int> spins)

@@ -101,12 +101,8 @@ class TstFormChart : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void tabAfterStats();
     void pointsEqualTheNotebook_data();
@@ -120,7 +116,7 @@ private slots:
     void unwritablePngIsReported();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormChart::tabAfterStats()

@@ -39,13 +39,6 @@ QString focusName()
     return w->objectName();
 }
 
-void showActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 QList<QWidget*> displays(const QWidget& form)
 {
     QList<QWidget*> out;
@@ -69,12 +62,8 @@ class TstFormDisplays : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void displaysTakeNoTyping();
     void betFieldShowsTheRunWhateverItShowedBefore();
@@ -88,7 +77,7 @@ private slots:
     void placeInside();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormDisplays::displaysTakeNoTyping()

@@ -73,13 +73,6 @@ QByteArray replayCarnet(const QString& input, const QString& out)
     return contents(out);
 }
 
-void showActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 void press(TForm1& form, QKeyCombination key)
 {
     QTest::keyClick(&form, key.key(), key.keyboardModifiers());
@@ -104,15 +97,13 @@ class TstFormFiles : public QObject {
 private slots:
     void init()
     {
-        messages_ = new MessageRecorder;
-        warnings_ = new WarningRecorder;
+        messages_.emplace();
+        warnings_.emplace();
     }
     void cleanup()
     {
-        delete warnings_;
-        delete messages_;
-        messages_ = nullptr;
-        warnings_ = nullptr;
+        warnings_.reset();
+        messages_.reset();
     }
 
     void journalFollowsEveryChange();
@@ -129,8 +120,8 @@ private slots:
     void writeFailureIsReported();
 
 private:
-    MessageRecorder* messages_ = nullptr;
-    WarningRecorder* warnings_ = nullptr;
+    std::optional<MessageRecorder> messages_;
+    std::optional<WarningRecorder> warnings_;
 };
 
 void TstFormFiles::journalFollowsEveryChange()

@@ -18,13 +18,6 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
-void showActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 // Types `keys` into the window, each to the control that has the keyboard:
 // a digit, "kp" and a digit for the keypad, or a key's name.
 void type(const QStringList& keys)
@@ -64,12 +57,8 @@ class TstFormKeyboard : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void typing_data();
     void typing();
@@ -80,7 +69,7 @@ private slots:
     void shortcutsAreListedInTooltips();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormKeyboard::typing_data()

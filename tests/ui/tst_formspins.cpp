@@ -108,18 +108,17 @@ private slots:
     void longSession();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormSpins::init()
 {
-    messages_ = new MessageRecorder;
+    messages_.emplace();
 }
 
 void TstFormSpins::cleanup()
 {
-    delete messages_;
-    messages_ = nullptr;
+    messages_.reset();
 }
 
 void TstFormSpins::firstEntries_data()

@@ -35,12 +35,8 @@ class TstFormStats : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void tabAfterOptions();
     void padShowsTheNumbers_data();
@@ -53,7 +49,7 @@ private slots:
     void followsWhileShown();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormStats::tabAfterOptions()

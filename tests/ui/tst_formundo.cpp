@@ -22,17 +22,7 @@ namespace {
 // below reach, so that entering them raises alarms.
 void setUp(TForm1& form)
 {
-    for (int p = 1; p <= 3; ++p) {
-        control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
-        control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1))->setValue(3);
-    }
-}
-
-void showActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    followAll(form, {3, 3, 3});
 }
 
 } // namespace
@@ -41,12 +31,8 @@ class TstFormUndo : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void undoShowsWhatAFreshWindowShows_data();
     void undoShowsWhatAFreshWindowShows();
@@ -58,7 +44,7 @@ private slots:
     void settingsOfTheMomentAreRead();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormUndo::undoShowsWhatAFreshWindowShows_data()

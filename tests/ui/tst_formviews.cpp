@@ -23,10 +23,7 @@ namespace {
 // reach.
 void setUp(TForm1& form)
 {
-    for (int p = 1; p <= 3; ++p) {
-        control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
-        control<QSpinBox>(form, QStringLiteral("SpinEdit%1").arg(p + 1))->setValue(3 * p);
-    }
+    followAll(form, {3, 6, 9});
 }
 
 enum class Step { Enter300, Batch100, Undo40, UndoAll, Redo20, Load };
@@ -39,19 +36,15 @@ class TstFormViews : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { messages_ = new MessageRecorder; }
-    void cleanup()
-    {
-        delete messages_;
-        messages_ = nullptr;
-    }
+    void init() { messages_.emplace(); }
+    void cleanup() { messages_.reset(); }
 
     void viewsShowWhatAFreshWindowShows_data();
     void viewsShowWhatAFreshWindowShows();
     void tabsStretchWithTheWindow();
 
 private:
-    MessageRecorder* messages_ = nullptr;
+    std::optional<MessageRecorder> messages_;
 };
 
 void TstFormViews::viewsShowWhatAFreshWindowShows_data()

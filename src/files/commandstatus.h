@@ -1,0 +1,27 @@
+#pragma once
+
+#include "files/outputfile.h"
+#include "files/spinscanner.h"
+
+#include <string>
+
+namespace quendrilo::files {
+
+// What the headless commands end with: their exit statuses, and their
+// messages for standard error, each of one line.
+
+inline constexpr const char* kProgram = "quendrilo";
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1; // a file that cannot be read or written
+inline constexpr int kExitUsage = 2;   // bad options or a refused input
+
+// "NAME:LINE:COLUMN: why", for an input named `displayName` (as
+// InputReader::displayName() gives it) refused at `error`.
+std::string refusalText(const std::string& displayName, const ReadError& error);
+
+// "quendrilo: why" for an output file that was not written, with the
+// option that replaces a read-only one.
+std::string writeFailureText(WriteStatus status, const std::string& error);
+
+} // namespace quendrilo::files
