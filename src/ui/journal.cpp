@@ -26,6 +26,19 @@ std::string formatLocal(std::time_t t, const char* format)
     return std::string(text, n);
 }
 
+// The line of `text` that starts at `i`, without its line end or a CR
+// before it; `end` is set to where the line end is (or the text ends).
+std::string_view lineFrom(std::string_view text, std::size_t i, std::size_t& end)
+{
+    end = text.find('\n', i);
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view line = text.substr(i, end - i);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
 } // namespace
 
 Journal::~Journal()
@@ -47,9 +60,9 @@ void Journal::close()
     startSettings_ = 0;
 }
 
-bool Journal::fail(std::string& error, const std::string& what)
+bool Journal::cannotWrite(std::string& error, const std::string& path)
 {
-    error = what + ": " + std::strerror(errno);
+    error = "cannot write the journal '" + path + "': " + std::strerror(errno);
     return false;
 }
 
@@ -79,7 +92,7 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return fail(error, "cannot write the journal '" + path + "'");
+            return cannotWrite(error, path);
 
         close();
         fd_ = fd;
@@ -89,7 +102,7 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         text += settings;
         text += '\n';
         if (!files::writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
-            const bool ok = fail(error, "cannot write the journal '" + path + "'");
+            const bool ok = cannotWrite(error, path);
             ::unlink(path.c_str());
             close();
             return ok;
@@ -112,7 +125,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
-        return fail(error, "cannot write the journal '" + path + "'");
+        return cannotWrite(error, path);
     close();
     fd_ = fd;
     path_ = path;
@@ -125,12 +138,8 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
     while (i < text.size()) {
         const char c = text[i];
         if (c == '#') {
-            std::size_t end = text.find('\n', i);
-            if (end == std::string_view::npos)
-                end = text.size();
-            std::string_view comment = text.substr(i, end - i);
-            if (!comment.empty() && comment.back() == '\r')
-                comment.remove_suffix(1);
+            std::size_t end = 0;
+            const std::string_view comment = lineFrom(text, i, end);
             if (comment.starts_with(kSettingsPrefix))
                 current = settingsId(comment.substr(kSettingsPrefix.size()));
             i = end;
@@ -156,7 +165,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
 
     if (!text.empty() && text.back() != '\n') {
         if (!files::writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
-            const bool ok = fail(error, "cannot write the journal '" + path + "'");
+            const bool ok = cannotWrite(error, path);
             close();
             return ok;
         }
@@ -178,14 +187,14 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
 
     if (keep < held_.size()) {
         if (::ftruncate(fd_, static_cast<off_t>(offsets_[keep])) != 0)
-            return fail(error, "cannot write the journal '" + path_ + "'");
+            return cannotWrite(error, path_);
         size_ = offsets_[keep];
         held_.resize(keep);
         offsets_.resize(keep);
         settingsOf_.resize(keep);
         if (keep == entries.size()) {
             if (::fdatasync(fd_) != 0)
-                return fail(error, "cannot write the journal '" + path_ + "'");
+                return cannotWrite(error, path_);
             return true;
         }
     }
@@ -208,7 +217,7 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
         out += '\n';
     }
     if (!files::writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
-        const bool ok = fail(error, "cannot write the journal '" + path_ + "'");
+        const bool ok = cannotWrite(error, path_);
         // Whatever part of it went in is cut off again: the file holds
         // whole entries only, those it held before.
         if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
@@ -232,16 +241,10 @@ std::string Journal::settingsText(const std::array<bool, 3>& follow,
 std::optional<Journal::Settings> Journal::lastSettings(std::string_view text)
 {
     std::optional<std::string_view> last;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = text.find('\n', i);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(i, end - i);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::size_t i = 0, end = 0; i < text.size(); i = end + 1) {
+        const std::string_view line = lineFrom(text, i, end);
         if (line.starts_with(kSettingsPrefix))
             last = line.substr(kSettingsPrefix.size());
-        i = end + 1;
     }
     // "--follow=LIST --stop-loss=LIST", as settingsText() writes it.
     constexpr std::string_view kFollow = "--follow=";

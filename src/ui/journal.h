@@ -66,7 +66,9 @@ public:
 
 private:
     std::size_t settingsId(std::string_view settings);
-    bool fail(std::string& error, const std::string& what);
+    // Says in `error` that the journal `path` cannot be written, and why
+    // (errno); false.
+    static bool cannotWrite(std::string& error, const std::string& path);
 
     int fd_ = -1;
     std::string path_;
