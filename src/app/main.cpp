@@ -1,6 +1,7 @@
 // The program: the headless commands, and for the window, the window's
 // program (which alone loads Qt), started in this process's place.
 #include "cli/commandline.h"
+#include "files/commandstatus.h"
 #include "files/quote.h"
 
 #include <cerrno>
@@ -40,7 +41,7 @@ int main(int argc, char* argv[])
         cl = cli::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         std::fputs("quendrilo: out of memory\n", stderr);
-        return replay::kExitFailure;
+        return files::kExitFailure;
     }
     if (cl.mode != cli::Mode::Window) {
         std::ios::sync_with_stdio(false);
@@ -52,5 +53,5 @@ int main(int argc, char* argv[])
     ::execv(window.c_str(), argv);
     std::fprintf(stderr, "quendrilo: cannot start the window %s: %s\n",
                  files::quoteName(window).c_str(), std::strerror(errno));
-    return replay::kExitFailure;
+    return files::kExitFailure;
 }

@@ -6,6 +6,7 @@
 #include "backtest/records.h"
 #include "backtest/session.h"
 #include "backtest/summary.h"
+#include "files/commandstatus.h"
 #include "files/outputfile.h"
 #include "files/quote.h"
 #include "files/spinreader.h"
@@ -19,12 +20,12 @@
 
 namespace quendrilo::backtest {
 
-namespace {
+using files::kExitFailure;
+using files::kExitOk;
+using files::kExitUsage;
+using files::kProgram;
 
-constexpr const char* kProgram = "quendrilo";
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitRefused = 2;
+namespace {
 
 unsigned jobsFor(const Common& common)
 {
@@ -132,13 +133,9 @@ withCsv(const Common& common, const std::function<std::optional<Failure>(const f
         {.force = common.force}, error);
     if (failure && !failure->message.empty())
         return failure;
-    switch (status) {
-    case files::WriteStatus::Written: return std::nullopt;
-    case files::WriteStatus::ReadOnly:
-        return Failure{std::string(kProgram) + ": " + error + " (--force replaces it)"};
-    case files::WriteStatus::Failed: break;
-    }
-    return Failure{std::string(kProgram) + ": " + error};
+    if (status == files::WriteStatus::Written)
+        return std::nullopt;
+    return Failure{files::writeFailureText(status, error)};
 }
 
 int finish(const std::optional<Failure>& failure, const std::string& report, std::ostream& out,
@@ -181,9 +178,10 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
     const auto sessionSize = static_cast<std::size_t>(options.session);
 
     // The whole input's size, when every source is a regular file.
+    std::vector<std::optional<std::uint64_t>> sizes;
     std::optional<std::uint64_t> totalBytes = 0;
     for (const std::string& name : sources) {
-        const auto size = regularSize(name);
+        const auto size = sizes.emplace_back(regularSize(name));
         totalBytes = totalBytes && size ? std::optional(*totalBytes + *size) : std::nullopt;
     }
 
@@ -241,13 +239,11 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
                 if (input.failed())
                     return Failure{std::string(kProgram) + ": " + input.error()};
                 if (refused)
-                    return Failure{input.displayName() + ':' + std::to_string(refused->line) + ':' +
-                                       std::to_string(refused->column) + ": " + refused->message,
-                                   kExitRefused};
+                    return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
                 if (session.count > 0)
                     close();
-                if (const auto size = regularSize(sources[source]))
-                    bytesRead += *size;
+                if (sizes[source])
+                    bytesRead += *sizes[source];
             }
             if (!batch.sessions.empty())
                 submit();

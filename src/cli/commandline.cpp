@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 
+#include "files/commandstatus.h"
 #include "files/quote.h"
 #include "files/settingslists.h"
 #include "files/spinreader.h"
@@ -15,17 +16,16 @@
 
 namespace quendrilo::cli {
 
+using files::kExitFailure;
+using files::kExitOk;
+using files::kExitUsage;
+using files::kProgram;
 using files::parseFollow;
 using files::parseStopLoss;
 using files::quoteName;
 using files::wholeNumber;
-using replay::kExitFailure;
-using replay::kExitOk;
-using replay::kExitUsage;
 
 namespace {
-
-constexpr const char* kProgram = "quendrilo";
 
 // ------------------------------------------------------------ option values
 // Each rule is one rule, for every option that takes such a value.

@@ -1,5 +1,6 @@
 #include "replay/replay.h"
 
+#include "files/commandstatus.h"
 #include "files/csv.h"
 #include "files/outputfile.h"
 #include "files/spinreader.h"
@@ -11,9 +12,12 @@
 
 namespace quendrilo::replay {
 
-namespace {
+using files::kExitFailure;
+using files::kExitOk;
+using files::kExitUsage;
+using files::kProgram;
 
-constexpr const char* kProgram = "quendrilo";
+namespace {
 
 // The replay's stand-in for the window: the follow flags and limits come
 // from the command line, and every message becomes a line kept for
@@ -59,8 +63,7 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
         return kExitFailure;
     }
     if (refused) {
-        err << input.displayName() << ':' << refused->line << ':' << refused->column << ": "
-            << refused->message << '\n';
+        err << files::refusalText(input.displayName(), *refused) << '\n';
         return kExitUsage;
     }
     for (const std::string& line : front.lines())
@@ -72,14 +75,10 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     };
     if (options.carnet) {
         std::string error;
-        switch (
-            files::writeFileAtomically(*options.carnet, produce, {.force = options.force}, error)) {
-        case files::WriteStatus::Written: break;
-        case files::WriteStatus::ReadOnly:
-            err << kProgram << ": " << error << " (--force replaces it)\n";
-            return kExitFailure;
-        case files::WriteStatus::Failed:
-            err << kProgram << ": " << error << '\n';
+        const files::WriteStatus status =
+            files::writeFileAtomically(*options.carnet, produce, {.force = options.force}, error);
+        if (status != files::WriteStatus::Written) {
+            err << files::writeFailureText(status, error) << '\n';
             return kExitFailure;
         }
     } else {

@@ -18,11 +18,6 @@ struct Options {
     Settings settings;                 // followed pairs and stop-loss limits
 };
 
-// Exit statuses of the command line.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1; // a file that cannot be read or written
-inline constexpr int kExitUsage = 2;   // bad options or a refused input
-
 // Plays every spin of the input through a fresh run, with no window, and
 // writes the notebook. The input is read a piece at a time and its spins
 // played as they come, in memory that does not grow with it; nothing is

@@ -34,22 +34,20 @@ SpinFile readSpinFile(const QString& path)
         result.error = QStringLiteral("cannot read '%1': %2").arg(path, file.errorString());
         return result;
     }
-    // A file that does not say its size (a pipe, a device) is read up to the
-    // limit and one byte more.
-    if (file.size() > kSpinFileMaxBytes) {
-        result.error = QStringLiteral("'%1' is not a spin file: it is larger than %2 MB")
-                           .arg(path)
-                           .arg(kSpinFileMaxBytes / (1024 * 1024));
-        return result;
-    }
-    result.text = file.read(kSpinFileMaxBytes + 1);
-    if (result.text.size() > kSpinFileMaxBytes) {
+    const auto tooLarge = [&] {
         result.text.clear();
         result.error = QStringLiteral("'%1' is not a spin file: it is larger than %2 MB")
                            .arg(path)
                            .arg(kSpinFileMaxBytes / (1024 * 1024));
         return result;
-    }
+    };
+    // A file that does not say its size (a pipe, a device) is read up to the
+    // limit and one byte more.
+    if (file.size() > kSpinFileMaxBytes)
+        return tooLarge();
+    result.text = file.read(kSpinFileMaxBytes + 1);
+    if (result.text.size() > kSpinFileMaxBytes)
+        return tooLarge();
     if (file.error() != QFileDevice::NoError) {
         result.text.clear();
         result.error = QStringLiteral("cannot read '%1': %2").arg(path, file.errorString());
