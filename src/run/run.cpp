@@ -1,5 +1,7 @@
 #include "run/run.h"
 
+#include <limits>
+
 namespace quendrilo {
 
 Run::Run()
@@ -13,6 +15,17 @@ Run::Run()
 std::string Run::GETSPUNTA() const
 {
     return std::to_string(PUNTA);
+}
+
+std::size_t Run::capacity(std::span<const std::int32_t> entries)
+{
+    int nonZero = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] != 0 && ++nonZero == 2)
+            return i + static_cast<std::size_t>(LIMIT);
+    }
+    // The engine never starts: no notebook row is ever written.
+    return std::numeric_limits<std::size_t>::max();
 }
 
 } // namespace quendrilo

@@ -8,6 +8,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,11 @@ public:
     template <std::derived_from<Front> F> void SETTEXT(std::int32_t NUM, F& front);
 
     bool closeRequested() const { return closeRequested_; }
+
+    // How many of `entries` a fresh run takes before the capacity stop,
+    // i.e. the longest list of them that leaves it open: the entries up to
+    // its second non-zero one, then one per notebook row.
+    static std::size_t capacity(std::span<const std::int32_t> entries);
 
     const Rout& rout() const { return rout_; }
     const Engine& engine() const { return engine_; }

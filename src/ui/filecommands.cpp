@@ -16,7 +16,7 @@ namespace quendrilo::ui {
 
 bool TForm1::fitsInARun(std::span<const std::int32_t> entries, const QString& path)
 {
-    const std::size_t capacity = Session::capacity(entries);
+    const std::size_t capacity = Run::capacity(entries);
     if (entries.size() <= capacity)
         return true;
     showWarning(this, QStringLiteral("'%1' holds %2 entries; a run can take %3 of them.\n\n"

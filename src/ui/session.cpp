@@ -3,7 +3,6 @@
 #include "intake/pairs.h"
 
 #include <array>
-#include <limits>
 
 namespace quendrilo::ui {
 
@@ -124,17 +123,6 @@ void Session::rebuild(std::size_t kept, SessionFront& front)
     for (std::size_t i = 0; i < entries_.size(); ++i)
         fresh->SETTEXT(entries_[i], i < kept ? static_cast<Front&>(shown) : quiet);
     run_ = std::move(fresh);
-}
-
-std::size_t Session::capacity(std::span<const std::int32_t> entries)
-{
-    int nonZero = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i] != 0 && ++nonZero == 2)
-            return i + static_cast<std::size_t>(Run::LIMIT);
-    }
-    // The engine never starts: no notebook row is ever written.
-    return std::numeric_limits<std::size_t>::max();
 }
 
 } // namespace quendrilo::ui

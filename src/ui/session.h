@@ -72,13 +72,8 @@ public:
 
     // Replaces the run by one made of `entries`, with nothing to undo or
     // redo. The caller makes sure the capacity stop is not met (see
-    // capacity()).
+    // Run::capacity()).
     RunChange load(std::vector<std::int32_t> entries, SessionFront& front);
-
-    // How many of `entries` a fresh run takes before the capacity stop,
-    // i.e. the longest list of them that leaves it open: the entries up to
-    // its second non-zero one, then one per notebook row.
-    static std::size_t capacity(std::span<const std::int32_t> entries);
 
 private:
     // A fresh run that has played entries_, the first `kept` of them quietly.

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -48,6 +49,8 @@ private slots:
 
     void capacity_data();
     void capacity();
+    void capacityIsWhereTheRunStops_data();
+    void capacityIsWhereTheRunStops();
     void rebuiltRunIsTheSame();
 };
 
@@ -434,6 +437,39 @@ void TestPipeline::capacity()
     QCOMPARE(run->carnet().lastWrittenRow(), 9992);
     QCOMPARE(rowText(*run, 9992), lastRow);
     QCOMPARE(rowText(*run, 9993), QString());
+}
+
+void TestPipeline::capacityIsWhereTheRunStops_data()
+{
+    QTest::addColumn<int>("leadingZeros");
+    QTest::addColumn<int>("zeroEvery"); // a zero after every so many entries; 0 for none
+    QTest::newRow("no zero") << 0 << 0;
+    QTest::newRow("zeros first") << 25 << 0;
+    QTest::newRow("zeros between") << 0 << 3;
+    QTest::newRow("zeros first and between") << 4 << 7;
+}
+
+void TestPipeline::capacityIsWhereTheRunStops()
+{
+    QFETCH(int, leadingZeros);
+    QFETCH(int, zeroEvery);
+    std::vector<std::int32_t> entries(static_cast<std::size_t>(leadingZeros), 0);
+    for (int i = 0; entries.size() < 16000; ++i)
+        entries.push_back(zeroEvery > 0 && i % (zeroEvery + 1) == zeroEvery ? 0 : i % 36 + 1);
+
+    const std::size_t taken = Run::capacity(entries);
+    auto run = std::make_unique<Run>();
+    Recorder front;
+    std::size_t played = 0;
+    while (played < entries.size() && !run->closeRequested())
+        run->SETTEXT(entries[played++], front);
+    // The entry that met the stop is the first one past the capacity.
+    QVERIFY(run->closeRequested());
+    QCOMPARE(played, taken + 1);
+
+    // Nothing before the capacity stops a run.
+    QCOMPARE(Run::capacity(std::vector<std::int32_t>{0, 0, 5}),
+             std::numeric_limits<std::size_t>::max());
 }
 
 void TestPipeline::rebuiltRunIsTheSame()

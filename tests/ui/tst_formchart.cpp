@@ -200,7 +200,7 @@ void TstFormChart::aFullRunIsDrawnFromItsRows()
     std::vector<std::int32_t> spins;
     for (int n : randomSpins(10100, 21))
         spins.push_back(n);
-    spins.resize(Session::capacity(spins) + 1);
+    spins.resize(Run::capacity(spins) + 1);
     form.enterSpins(spins);
     QCOMPARE(messages_->texts.last(), QStringLiteral("limit of  progam is 9990 spin "));
     const int last = form.run().carnet().lastWrittenRow();
