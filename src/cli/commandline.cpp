@@ -5,6 +5,7 @@
 #include "files/settingslists.h"
 #include "files/spinreader.h"
 #include "intake/pairs.h"
+#include "version.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,6 +1,7 @@
 #include "ui/journalkeeper.h"
 
 #include "ui/messages.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFile>
