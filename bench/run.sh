@@ -24,7 +24,7 @@ cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_wind
       bench_files quendrilo
 
 google() { "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null \
-               | grep -E "median|Benchmark"; }
+               | grep -E "median|Benchmark|skipped"; }
 
 echo "== $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)"
 echo "== 1. engine"

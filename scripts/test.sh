@@ -1,21 +1,44 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the formatting check,
-# the normal build, the Debian package and its checks, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# fuzzing run of the replay's input reader.
+# the normal build (the benchmarks included, built but not run), the Debian
+# package and its checks, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the replay's
+# input reader.
+#
+#   scripts/test.sh           the whole (what CI runs)
+#   scripts/test.sh --quick   the normal build and its tests only
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    *)
+        echo "usage: $0 [--quick]" >&2
+        exit 2
+        ;;
+esac
 "$root/scripts/setup.sh"
+
+build_and_test() {
+    echo "== build and test"
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BENCH=ON \
+          >/dev/null
+    cmake --build "$root/build" -j"$jobs"
+    ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+}
+
+if $quick; then
+    build_and_test
+    exit 0
+fi
 
 echo "== formatting (clang-format --dry-run --Werror)"
 git -C "$root" ls-files -z '*.h' '*.cpp' |
     (cd "$root" && xargs -0 clang-format --dry-run --Werror)
 
-echo "== build and test"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" -j"$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+build_and_test
 
 "$root/scripts/check-package.sh"
 

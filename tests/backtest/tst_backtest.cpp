@@ -6,13 +6,12 @@
 #include "backtest/summary.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
-#include "files/spinreader.h"
+#include "common/recordedspins.h"
 
 #include <QtTest>
 
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -47,22 +46,13 @@ QByteArray spinText(const std::vector<int>& spins)
     return text;
 }
 
-// The first `count` spins of a recorded table, or of a seeded draw when
-// the recordings are not on this machine.
+// The first `count` spins recorded at a real table.
 std::vector<int> permanence(int count)
 {
-    QFile f(QStringLiteral("/work/shared/data/wiesbaden/table1.txt"));
-    std::vector<int> spins;
-    if (f.open(QIODevice::ReadOnly)) {
-        const files::SpinList list = files::readSpins(f.read(64 * 1024).toStdString());
-        for (const std::int32_t n : list.spins)
-            spins.push_back(n);
-    }
-    std::mt19937 draw(11);
-    while (spins.size() < static_cast<std::size_t>(count))
-        spins.push_back(static_cast<int>(draw() % 37));
-    spins.resize(static_cast<std::size_t>(count));
-    return spins;
+    static const std::vector<std::int32_t> recorded = testdata::recordedSpins();
+    if (count < 0 || static_cast<std::size_t>(count) > recorded.size())
+        qFatal("%d recorded spins asked, %zu there", count, recorded.size());
+    return std::vector<int>(recorded.begin(), recorded.begin() + count);
 }
 
 const char* const kPairKeys[] = {"nr", "pm", "eo"};

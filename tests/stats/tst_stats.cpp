@@ -1,4 +1,4 @@
-#include "files/spinreader.h"
+#include "common/recordedspins.h"
 #include "intake/wheel.h"
 #include "stats/runstats.h"
 
@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 using namespace quendrilo::stats;
@@ -65,6 +63,17 @@ std::array<std::int32_t, kNumberCount> counts(std::int32_t base,
     for (auto [n, d] : changes)
         c[std::size_t(n)] += d;
     return c;
+}
+
+// The first 5000 spins recorded at a real table. The rows that play them
+// hold figures counted over them by a separate script.
+const V& recordedStart()
+{
+    static const V spins = [] {
+        const V recorded = testdata::recordedSpins();
+        return V(recorded.begin(), recorded.begin() + 5000);
+    }();
+    return spins;
 }
 
 } // namespace
@@ -124,6 +133,12 @@ void TestStats::figures_data()
     QTest::newRow("19 is high") << V{18, 19} << "P" << 1 << 0 << 1;
     QTest::newRow("a zero is not even, yet an entry") << V{0, 2} << "E" << 1 << 0 << 1;
     QTest::newRow("a zero is in no column, yet an entry") << V{0, 3} << "C3" << 1 << 0 << 1;
+
+    QTest::newRow("recorded: the zero") << recordedStart() << "0" << 119 << 43 << 166;
+    QTest::newRow("recorded: the most hits") << recordedStart() << "26" << 171 << 13 << 289;
+    QTest::newRow("recorded: the longest absence") << recordedStart() << "31" << 146 << 31 << 322;
+    QTest::newRow("recorded: D1") << recordedStart() << "D1" << 1586 << 1 << 19;
+    QTest::newRow("recorded: red") << recordedStart() << "R" << 2388 << 0 << 13;
 }
 
 void TestStats::figures()
@@ -164,6 +179,8 @@ void TestStats::runs_data()
     QTest::newRow("broken through a zero") << V{19, 20, 0, 1, 21} << "P" << 1 << 2;
     QTest::newRow("pairs apart: high") << V{19, 20, 21, 1} << "P" << 0 << 3;
     QTest::newRow("pairs apart: low") << V{19, 20, 21, 1} << "M" << 1 << 1;
+    QTest::newRow("recorded: red") << recordedStart() << "R" << 2 << 12;
+    QTest::newRow("recorded: even") << recordedStart() << "E" << 1 << 14;
 }
 
 void TestStats::runs()
@@ -243,6 +260,7 @@ void TestStats::fairWheel_data()
                10,
                {{0, 16}, {1, -8}, {2, -8}, {3, 10}, {4, -10}, {5, 1}, {6, 1}, {7, -1}, {8, -1}}))
         << 58.8 << true << false << fails.arg("58.8");
+    QTest::newRow("recorded") << recordedStart() << 35.7 << true << true << fits.arg("35.7");
 }
 
 void TestStats::fairWheel()
@@ -266,17 +284,7 @@ void TestStats::fairWheel()
 // against a plain recount of the same entries at many points on the way.
 void TestStats::recordedPermanence()
 {
-    const char* path = "/work/shared/data/wiesbaden/table1.txt";
-    std::ifstream file(path);
-    if (!file)
-        QSKIP("the recorded spins are not on this machine");
-    std::stringstream text;
-    text << file.rdbuf();
-    const auto read = quendrilo::files::readSpins(text.str());
-    QVERIFY(!read.error);
-    QVERIFY(read.spins.size() >= 5000);
-    const V spins(read.spins.begin(), read.spins.begin() + 5000);
-    QVERIFY(std::count(spins.begin(), spins.end(), 0) > 0);
+    const V& spins = recordedStart();
 
     using Is = std::function<bool(std::int32_t)>;
     struct Target {
