@@ -7,8 +7,8 @@ set -euo pipefail
 src="$1"
 shift
 declare -A reach
-for spec in "$@"; do
-  reach["${spec%%:*}"]=",${spec#*:},"
+for layer_below in "$@"; do
+  reach["${layer_below%%:*}"]=",${layer_below#*:},"
 done
 status=0
 for layer in "${!reach[@]}"; do
