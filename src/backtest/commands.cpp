@@ -21,7 +21,6 @@
 namespace quendrilo::backtest {
 
 using files::kExitFailure;
-using files::kExitOk;
 using files::kExitUsage;
 using files::kProgram;
 
@@ -146,12 +145,7 @@ int finish(const std::optional<Failure>& failure, const std::string& report, std
         return failure->status;
     }
     out << report;
-    out.flush();
-    if (!out) {
-        err << kProgram << ": cannot write standard output\n";
-        return kExitFailure;
-    }
-    return kExitOk;
+    return files::standardOutputStatus(out, err);
 }
 
 // The size of a regular file, for the progress line's time left; nothing
