@@ -548,7 +548,7 @@ std::string versionText()
 }
 
 int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardInput,
-                    std::ostream& out, std::ostream& err)
+                    std::ostream& out, std::ostream& err, std::FILE* progress)
 {
     try {
         switch (cl.mode) {
@@ -556,8 +556,9 @@ int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardIn
         case Mode::Version: out << versionText(); return kExitOk;
         case Mode::UsageError: err << kProgram << ": " << cl.error << '\n'; return kExitUsage;
         case Mode::Replay: return replay::runReplay(cl.options, standardInput, out, err);
-        case Mode::Backtest: return backtest::runBacktest(cl.backtest, standardInput, out, err);
-        case Mode::Simulate: return backtest::runSimulate(cl.simulate, out, err);
+        case Mode::Backtest:
+            return backtest::runBacktest(cl.backtest, standardInput, out, err, progress);
+        case Mode::Simulate: return backtest::runSimulate(cl.simulate, out, err, progress);
         case Mode::Window: break;
         }
     } catch (const std::bad_alloc&) {
