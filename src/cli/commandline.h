@@ -31,10 +31,6 @@ struct CommandLine {
 // (its standard options, such as -platform or -style) to take.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-std::string usageText();
-std::string replayHelp();
-std::string backtestHelp();
-std::string simulateHelp();
 std::string versionText();
 
 // The whole command line but for the window: help, version, usage errors
