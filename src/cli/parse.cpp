@@ -1,5 +1,7 @@
-// The command line as CLI11 reads it, and what was read turned into a
+// The command line as CLI11 reads it: each command's options, declared once
+// with their description and their checks, and what was read turned into a
 // CommandLine.
+#include "cli/checks.h"
 #include "cli/commandline.h"
 #include "cli/help.h"
 #include "files/commandstatus.h"
@@ -9,93 +11,144 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
 namespace quendrilo::cli {
 
 using files::kProgram;
-using files::parseFollow;
-using files::parseStopLoss;
-using files::quoteName;
-using files::wholeNumber;
 
 namespace {
 
-// ------------------------------------------------------------ option values
-// Each rule is one rule, for every option that takes such a value.
+constexpr Range kSessionEntries{1, backtest::kMaxSession}; // --session, --spins
+constexpr Range kJobs{1, 1024};
+constexpr Range kSessions{1, 1'000'000'000'000};
+constexpr Range kSeed{0, UINT64_MAX};
 
-// Checks that no option's value is the next option: "--carnet --follow"
-// is an error, not a file named "--follow". A name that starts with '-'
-// can be written ./-name.
-const CLI::Validator kNotAnOption(
-    [](std::string& value) -> std::string {
-        if (value.size() > 1 && value[0] == '-')
-            return "needs a value, and " + quoteName(value) + " is an option";
-        return {};
-    },
-    "", "value");
-
-// The options every headless command shares.
-struct Shared {
-    std::string follow;
-    std::string stopLoss;
-    bool force = false;
-    CLI::Option* followOption = nullptr;
-    CLI::Option* stopLossOption = nullptr;
-
-    void add(CLI::App& app, const char* forceHelp)
-    {
-        followOption =
-            app.add_option("--follow", follow,
-                           "pairs followed: a comma-separated subset of nr (black/red), pm "
-                           "(high/low), eo (even/odd), each at most once (default nr)")
-                ->type_name("LIST")
-                ->check(kNotAnOption);
-        stopLossOption = app.add_option("--stop-loss", stopLoss,
-                                        "stop-loss limits, such as nr=10,eo=5, each 0 to 999 "
-                                        "(default 0: no alarm), each pair at most once")
-                             ->type_name("LIST")
-                             ->check(kNotAnOption);
-        forceOption = app.add_flag("--force", force, forceHelp);
-    }
-    CLI::Option* forceOption = nullptr;
-
-    // The settings, or what is wrong with them.
-    std::string settings(Settings& s) const
-    {
-        if (followOption->count() > 0)
-            if (std::string e = parseFollow(follow, s.follow); !e.empty())
-                return "--follow: " + e;
-        if (stopLossOption->count() > 0)
-            if (std::string e = parseStopLoss(stopLoss, s.stopLoss); !e.empty())
-                return "--stop-loss: " + e;
-        return {};
-    }
+// The type CLI11 converts a value to, for a variable of type T.
+template <typename T> struct ValueOf {
+    using type = T;
+};
+template <typename T> struct ValueOf<std::optional<T>> {
+    using type = T;
 };
 
-CLI::Option* fileOption(CLI::App& app, const char* name, std::string& value, const char* help)
-{
-    return app.add_option(name, value, help)->type_name("FILE")->check(kNotAnOption);
-}
+// One command's options, each declared on its CLI11 app with its
+// description and its checks, and the faults their values showed.
+class Command {
+public:
+    explicit Command(CLI::App& app) : app_(app)
+    {
+        app_.set_help_flag("-h,--help", "show this help and exit");
+    }
 
-// What is wrong with a whole-number option's value, or nothing.
-template <typename T>
-std::string numberOption(const CLI::Option* option, const std::string& text, std::uint64_t min,
-                         std::uint64_t max, T& value)
-{
-    if (option->count() == 0)
-        return {};
-    const auto v = wholeNumber(text, min, max);
-    if (!v)
-        return option->get_name() + ": " + quoteName(text) + " is not a whole number from " +
-               std::to_string(min) + " to " + std::to_string(max);
-    value = static_cast<T>(*v);
-    return {};
-}
+    CLI::App& app() { return app_; }
+    const CLI::App& app() const { return app_; }
+    const std::optional<std::string>& fault() const { return faults_.first(); }
 
-constexpr std::uint64_t kMaxJobs = 1024;
-constexpr std::uint64_t kMaxSessions = 1'000'000'000'000;
+    // An option (or, named in capitals, an argument) whose value goes to
+    // `variable`, which may be optional: set only when given.
+    template <typename T>
+    CLI::Option* value(const std::string& name, T& variable, const std::string& description = {})
+    {
+        using Value = typename ValueOf<T>::type;
+        return app_.add_option_function<Value>(
+            name, [&variable](const Value& v) { variable = v; }, description);
+    }
+
+    // The file to read, never empty.
+    CLI::Option* input(const std::string& name, std::string& variable,
+                       const std::string& description = {})
+    {
+        return value(name, variable, description)
+            ->type_name("FILE")
+            ->transform(faults_.check([](std::string& file) -> std::string {
+                if (file.empty())
+                    return "the spin file is needed, or - for standard input";
+                return {};
+            }));
+    }
+
+    template <typename T>
+    CLI::Option* number(const std::string& name, const char* type, T& variable, Range range,
+                        const std::string& description)
+    {
+        return value(name, variable, description)
+            ->type_name(type)
+            ->transform(faults_.wholeNumber(name, range));
+    }
+
+    CLI::Option* output(const std::string& name, std::optional<std::string>& variable,
+                        const std::string& description)
+    {
+        return value(name, variable, description)->type_name("OUT");
+    }
+
+    // --force, which goes with `output`.
+    void force(bool& variable, const CLI::Option* output)
+    {
+        const std::string name = "--force";
+        app_.add_flag(name, variable, "replace OUT even when it is read-only")
+            ->group(output->get_name())
+            ->check(faults_.goesWith(name, output));
+    }
+
+    // A list that `parse` reads into `variable`.
+    template <typename List>
+    void list(const std::string& name, std::string (*parse)(std::string_view, List&),
+              List& variable, const std::string& description)
+    {
+        app_.add_option_function<std::string>(
+                name, [parse, &variable](const std::string& text) { parse(text, variable); },
+                description)
+            ->type_name("LIST")
+            ->transform(faults_.list(name, parse));
+    }
+
+    // The pairs followed and their stop-loss limits.
+    void settings(Settings& settings)
+    {
+        const Settings defaults;
+        list("--follow", &files::parseFollow, settings.follow,
+             "pairs followed: a comma-separated subset of nr (black/red), pm (high/low), eo "
+             "(even/odd), each at most once (default " +
+                 files::followText(defaults.follow) + "; '' for none)");
+        list("--stop-loss", &files::parseStopLoss, settings.stopLoss,
+             "stop-loss limits, such as nr=10,eo=5, each 0 to " +
+                 std::to_string(files::kMaxStopLoss) +
+                 " (default 0: no alarm), each pair at most once");
+    }
+
+    // What a replay takes besides its input.
+    void replayOptions(replay::Options& o)
+    {
+        const CLI::Option* carnet =
+            output("--carnet", o.carnet,
+                   "write the notebook to OUT (replaced whole, or left as it was); standard output "
+                   "without it; /dev/stdout, /dev/stderr and /dev/fd/N are written as they stand "
+                   "(appended to after >>)");
+        force(o.force, carnet);
+        settings(o.settings);
+    }
+
+    // What a backtest and a simulation share.
+    void batchOptions(backtest::Common& c)
+    {
+        number("--jobs", "J", c.jobs, kJobs,
+               "worker threads, " + kJobs.text() +
+                   " (default: the machine's hardware threads); the output is the same for any J");
+        const CLI::Option* csv =
+            output("--csv", c.csv,
+                   "write one record per session to OUT (replaced whole, or left as it was)");
+        force(c.force, csv);
+        settings(c.settings);
+    }
+
+private:
+    CLI::App& app_;
+    Faults faults_;
+};
 
 // A message as it goes to the terminal: one line, no control byte.
 std::string oneLine(std::string_view text)
@@ -115,107 +168,111 @@ std::string oneLine(std::string_view text)
     return out;
 }
 
-bool isSubcommand(std::string_view arg)
+// "a, b and c".
+std::string listText(const std::vector<std::string>& items)
 {
-    return arg == "replay" || arg == "backtest" || arg == "simulate";
-}
-
-// Whether `arg` is one of the options the program itself takes (not one of
-// Qt's for the window).
-bool isOwnOption(std::string_view arg)
-{
-    for (const std::string_view name :
-         {"--replay", "--carnet", "--follow", "--stop-loss", "--force", "--help", "--version"})
-        if (arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-                            arg[name.size()] == '='))
-            return true;
-    return arg == "-h";
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
 }
 
 class Parser {
 public:
     Parser()
     {
-        app_.set_help_flag("-h,--help", "show this help and exit");
+        replayFile_ = program_.input("--replay", programReplay_.input,
+                                     "play FILE as 'quendrilo replay FILE' does, with the "
+                                     "options below");
+        program_.replayOptions(programReplay_);
         app_.add_flag("--version", version_, "show the version and exit");
-        replayFile_ = fileOption(app_, "--replay", replayInput_,
-                                 "play every spin of FILE (- for standard input) with no window");
-        carnet_ = fileOption(app_, "--carnet", carnetFile_, "write the notebook to OUT");
-        shared_.add(app_, "replace OUT even when it is read-only");
 
-        replay_ = app_.add_subcommand("replay", "play a permanence and write its notebook as CSV");
-        replay_->set_help_flag("-h,--help", "show this help and exit");
-        replay_->add_option("FILE", replayInput_, "the spins, - for standard input")
-            ->required()
-            ->check(kNotAnOption);
-        replayCarnet_ = fileOption(*replay_, "--carnet", carnetFile_,
-                                   "write the notebook to OUT, all or nothing (default: standard "
-                                   "output)");
-        replayShared_.add(*replay_, "replace OUT even when it is read-only");
+        replay_.input("FILE", replayOptions_.input)->required();
+        replay_.replayOptions(replayOptions_);
 
-        backtest_ = app_.add_subcommand(
-            "backtest", "play permanences cut into sessions, each by a fresh run, and sum them up");
-        backtest_->set_help_flag("-h,--help", "show this help and exit");
-        backtest_->add_option("FILE", files_, "the permanences, - for standard input")
-            ->required()
-            ->check(kNotAnOption);
-        session_ = backtest_
-                       ->add_option("--session", sessionText_,
-                                    "entries per session, 1 to 9990 (default 9990); the last "
-                                    "session of a file may be shorter")
-                       ->type_name("N")
-                       ->check(kNotAnOption);
-        addBatchOptions(*backtest_, backtestJobs_, backtestCsv_, backtestShared_);
+        backtest_.value("FILE", backtestOptions_.files)->required();
+        backtest_.number("--session", "N", backtestOptions_.session, kSessionEntries,
+                         "entries per session, " + kSessionEntries.text() + " (default " +
+                             std::to_string(backtest::BacktestOptions{}.session) +
+                             "); the last session of a file may be shorter");
+        backtest_.batchOptions(backtestOptions_.common);
 
-        simulate_ = app_.add_subcommand(
-            "simulate", "play sessions of random entries, each by a fresh run, and sum them up");
-        simulate_->set_help_flag("-h,--help", "show this help and exit");
-        sessions_ = simulate_->add_option("--sessions", sessionsText_, "how many sessions")
-                        ->type_name("M")
-                        ->required()
-                        ->check(kNotAnOption);
-        spins_ = simulate_
-                     ->add_option("--spins", spinsText_,
-                                  "entries per session, drawn uniformly from 0 to 36; 1 to 9990")
-                     ->type_name("N")
-                     ->required()
-                     ->check(kNotAnOption);
-        seed_ = simulate_
-                    ->add_option("--seed", seedText_,
-                                 "seed of the draws (default: from the clock, and printed); "
-                                 "session i draws from a generator seeded from S and i")
-                    ->type_name("S")
-                    ->check(kNotAnOption);
-        addBatchOptions(*simulate_, simulateJobs_, simulateCsv_, simulateShared_);
+        simulate_
+            .number("--sessions", "M", simulateOptions_.sessions, kSessions,
+                    "how many sessions, " + kSessions.text())
+            ->required();
+        simulate_
+            .number("--spins", "N", simulateOptions_.spins, kSessionEntries,
+                    "entries per session, " + kSessionEntries.text())
+            ->required();
+        simulate_.number("--seed", "S", simulateOptions_.seed, kSeed,
+                         "the seed, " + kSeed.text() +
+                             ": session i draws from a generator seeded from S and i, so the "
+                             "output depends on S only; without it a seed is taken from the "
+                             "clock and printed");
+        simulate_.batchOptions(simulateOptions_.common);
 
-        // Given twice is checked after parsing, with a message of our own.
-        for (CLI::App* a : {&app_, replay_, backtest_, simulate_})
-            for (CLI::Option* o : a->get_options())
+        for (Command* c : all())
+            for (CLI::Option* o : c->app().get_options()) {
+                // Given twice is checked after parsing, with a message of our own.
                 o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+                if (o->get_items_expected_max() > 0) {
+                    // Before any other check (CLI11 runs the checks that
+                    // may rewrite a value first, the last added first).
+                    o->transform(kNotAnOption);
+                    continue;
+                }
+                for (const std::string& name : o->get_lnames())
+                    if (std::find(flags_.begin(), flags_.end(), "--" + name) == flags_.end())
+                        flags_.push_back("--" + name);
+            }
+    }
+
+    bool isCommand(std::string_view arg) const
+    {
+        const auto commands = subcommands();
+        return std::any_of(commands.begin(), commands.end(),
+                           [arg](const Command* c) { return c->app().get_name() == arg; });
+    }
+
+    // Whether `arg` is one of the program's own options (not one of Qt's
+    // for the window).
+    bool isOwnOption(std::string_view arg) const
+    {
+        for (const CLI::Option* o : app_.get_options()) {
+            for (const std::string& name : o->get_lnames())
+                if (arg == "--" + name || arg.starts_with("--" + name + "="))
+                    return true;
+            for (const std::string& name : o->get_snames())
+                if (arg == "-" + name)
+                    return true;
+        }
+        return false;
     }
 
     CommandLine parse(const std::vector<std::string>& args)
     {
         CommandLine cl;
         for (const std::string& arg : args)
-            for (const char* flag : {"--force", "--help", "--version"})
-                if (arg.rfind(std::string(flag) + "=", 0) == 0)
-                    return fail(cl, std::string(flag) + " takes no value");
+            for (const std::string& flag : flags_)
+                if (arg.starts_with(flag + "="))
+                    return fail(cl, flag + " takes no value");
 
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         try {
             app_.parse(reversed);
         } catch (const CLI::CallForHelp&) {
+            const CLI::App* sub = parsedSubcommand();
             cl.mode = Mode::Help;
-            cl.help = helpFor(parsedSubcommand());
+            cl.help = helpFor(sub);
             return cl;
         } catch (const CLI::ExtrasError&) {
             const CLI::App* sub = parsedSubcommand();
             const std::vector<std::string> extras = (sub ? sub : &app_)->remaining();
             const std::string first = extras.empty() ? std::string() : extras.front();
             if (first.size() > 1 && first[0] == '-')
-                return fail(cl, "unknown option " + quoteName(first));
-            return fail(cl, "unexpected argument " + quoteName(first));
+                return fail(cl, "unknown option " + files::quoteName(first));
+            return fail(cl, "unexpected argument " + files::quoteName(first));
         } catch (const CLI::ArgumentMismatch& e) {
             // The one mismatch left: an option with no value after it.
             const std::string what = e.what();
@@ -223,16 +280,23 @@ public:
         } catch (const CLI::ParseError& e) {
             return fail(cl, e.what());
         }
-        for (const CLI::App* a : {&app_, replay_, backtest_, simulate_})
-            for (const CLI::Option* o : a->get_options())
+        for (const Command* c : all())
+            for (const CLI::Option* o : c->app().get_options())
                 if (o->nonpositional() && o->count() > 1)
                     return fail(cl, o->get_name() + " is given twice");
-        if (replay_->parsed())
-            return forReplay(cl, replayCarnet_, replayShared_);
-        if (backtest_->parsed())
-            return forBacktest(cl);
-        if (simulate_->parsed())
-            return forSimulate(cl);
+
+        if (replay_.app().parsed()) {
+            cl.options = replayOptions_;
+            return done(cl, replay_, Mode::Replay);
+        }
+        if (backtest_.app().parsed()) {
+            cl.backtest = backtestOptions_;
+            return done(cl, backtest_, Mode::Backtest);
+        }
+        if (simulate_.app().parsed()) {
+            cl.simulate = simulateOptions_;
+            return done(cl, simulate_, Mode::Simulate);
+        }
         if (version_) {
             if (args.size() > 1)
                 return fail(cl, "--version takes no other argument");
@@ -240,43 +304,43 @@ public:
             return cl;
         }
         if (replayFile_->count() == 0) {
-            if (carnet_->count() > 0 || shared_.followOption->count() > 0 ||
-                shared_.stopLossOption->count() > 0)
-                return fail(cl, "--carnet, --follow and --stop-loss go with --replay");
-            return fail(cl, "--force goes with --carnet");
+            // The options of --replay that take a value go with it; --force,
+            // by its own check, goes with --carnet.
+            std::vector<std::string> withReplay;
+            bool given = false;
+            for (const CLI::Option* o : app_.get_options())
+                if (o != replayFile_ && o->get_items_expected_max() > 0) {
+                    withReplay.push_back(o->get_name());
+                    given = given || o->count() > 0;
+                }
+            if (given || !program_.fault())
+                return fail(cl, listText(withReplay) + " go with " + replayFile_->get_name());
         }
-        return forReplay(cl, carnet_, shared_);
+        cl.options = programReplay_;
+        return done(cl, program_, Mode::Replay);
     }
 
 private:
-    static void addBatchOptions(CLI::App& app, std::string& jobs, std::string& csv, Shared& shared)
-    {
-        app.add_option("--jobs", jobs,
-                       "worker threads, 1 to 1024 (default: the machine's hardware threads); "
-                       "the output is the same for any J")
-            ->type_name("J")
-            ->check(kNotAnOption);
-        fileOption(app, "--csv", csv, "write one CSV record per session to OUT, all or nothing");
-        shared.add(app, "replace OUT even when it is read-only");
-    }
-
-    CLI::App* parsedSubcommand() const
-    {
-        for (CLI::App* sub : {replay_, backtest_, simulate_})
-            if (sub->parsed())
-                return sub;
-        return nullptr;
-    }
+    std::array<Command*, 4> all() { return {&program_, &replay_, &backtest_, &simulate_}; }
+    std::array<const Command*, 3> subcommands() const { return {&replay_, &backtest_, &simulate_}; }
 
     std::string helpFor(const CLI::App* sub) const
     {
-        if (sub == replay_)
+        if (sub == &replay_.app())
             return replayHelp();
-        if (sub == backtest_)
+        if (sub == &backtest_.app())
             return backtestHelp();
-        if (sub == simulate_)
+        if (sub == &simulate_.app())
             return simulateHelp();
         return usageText();
+    }
+
+    const CLI::App* parsedSubcommand() const
+    {
+        for (const Command* c : subcommands())
+            if (c->app().parsed())
+                return &c->app();
+        return nullptr;
     }
 
     CommandLine fail(CommandLine& cl, std::string_view error) const
@@ -289,112 +353,44 @@ private:
         return cl;
     }
 
-    CommandLine forReplay(CommandLine& cl, const CLI::Option* carnet, const Shared& shared)
+    // The command's values, or the first fault they showed.
+    CommandLine done(CommandLine& cl, const Command& command, Mode mode) const
     {
-        if (replayInput_.empty())
-            return fail(cl, "the spin file is needed, or - for standard input");
-        if (shared.force && carnet->count() == 0)
-            return fail(cl, "--force goes with --carnet");
-        if (std::string e = shared.settings(cl.options.settings); !e.empty())
-            return fail(cl, e);
-        cl.options.input = replayInput_;
-        if (carnet->count() > 0)
-            cl.options.carnet = carnetFile_;
-        cl.options.force = shared.force;
-        cl.mode = Mode::Replay;
-        return cl;
-    }
-
-    std::string common(backtest::Common& c, const CLI::App& app, const std::string& jobs,
-                       const std::string& csv, const Shared& shared) const
-    {
-        if (std::string e = numberOption(app.get_option("--jobs"), jobs, 1, kMaxJobs, c.jobs);
-            !e.empty())
-            return e;
-        if (app.get_option("--csv")->count() > 0)
-            c.csv = csv;
-        if (shared.force && !c.csv)
-            return "--force goes with --csv";
-        c.force = shared.force;
-        return shared.settings(c.settings);
-    }
-
-    CommandLine forBacktest(CommandLine& cl)
-    {
-        backtest::BacktestOptions& o = cl.backtest;
-        o.files = files_;
-        if (std::string e =
-                numberOption(session_, sessionText_, 1, backtest::kMaxSession, o.session);
-            !e.empty())
-            return fail(cl, e);
-        if (std::string e =
-                common(o.common, *backtest_, backtestJobs_, backtestCsv_, backtestShared_);
-            !e.empty())
-            return fail(cl, e);
-        cl.mode = Mode::Backtest;
-        return cl;
-    }
-
-    CommandLine forSimulate(CommandLine& cl)
-    {
-        backtest::SimulateOptions& o = cl.simulate;
-        if (std::string e = numberOption(sessions_, sessionsText_, 1, kMaxSessions, o.sessions);
-            !e.empty())
-            return fail(cl, e);
-        if (std::string e = numberOption(spins_, spinsText_, 1, backtest::kMaxSession, o.spins);
-            !e.empty())
-            return fail(cl, e);
-        std::uint64_t seed = 0;
-        if (std::string e = numberOption(seed_, seedText_, 0, UINT64_MAX, seed); !e.empty())
-            return fail(cl, e);
-        if (seed_->count() > 0)
-            o.seed = seed;
-        if (std::string e =
-                common(o.common, *simulate_, simulateJobs_, simulateCsv_, simulateShared_);
-            !e.empty())
-            return fail(cl, e);
-        cl.mode = Mode::Simulate;
+        if (command.fault())
+            return fail(cl, *command.fault());
+        cl.mode = mode;
         return cl;
     }
 
     CLI::App app_{"", kProgram};
-    bool version_ = false;
-    std::string replayInput_;
-    std::string carnetFile_;
+    Command program_{app_};
+    replay::Options programReplay_; // quendrilo --replay FILE ...
     CLI::Option* replayFile_ = nullptr;
-    CLI::Option* carnet_ = nullptr;
-    Shared shared_;
+    bool version_ = false;
 
-    CLI::App* replay_ = nullptr;
-    CLI::Option* replayCarnet_ = nullptr;
-    Shared replayShared_;
+    Command replay_{*app_.add_subcommand("replay")};
+    replay::Options replayOptions_;
+    Command backtest_{*app_.add_subcommand("backtest")};
+    backtest::BacktestOptions backtestOptions_;
+    Command simulate_{*app_.add_subcommand("simulate")};
+    backtest::SimulateOptions simulateOptions_;
 
-    CLI::App* backtest_ = nullptr;
-    std::vector<std::string> files_;
-    std::string sessionText_;
-    CLI::Option* session_ = nullptr;
-    std::string backtestJobs_, backtestCsv_;
-    Shared backtestShared_;
-
-    CLI::App* simulate_ = nullptr;
-    std::string sessionsText_, spinsText_, seedText_;
-    CLI::Option* sessions_ = nullptr;
-    CLI::Option* spins_ = nullptr;
-    CLI::Option* seed_ = nullptr;
-    std::string simulateJobs_, simulateCsv_;
-    Shared simulateShared_;
+    std::vector<std::string> flags_; // the long names of the options that take no value
 };
 
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
+    Parser parser;
     const bool headless =
-        !args.empty() && (isSubcommand(args.front()) ||
-                          std::any_of(args.begin(), args.end(),
-                                      [](const std::string& a) { return isOwnOption(a); }));
+        !args.empty() && (parser.isCommand(args.front()) ||
+                          std::any_of(args.begin(), args.end(), [&parser](const std::string& a) {
+                              return parser.isOwnOption(a);
+                          }));
     if (!headless)
         return {}; // the window's, with whatever Qt takes
-    return Parser().parse(args);
+    return parser.parse(args);
 }
+
 } // namespace quendrilo::cli
