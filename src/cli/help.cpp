@@ -1,146 +1,262 @@
-// The help texts of the program and of its commands.
 #include "cli/help.h"
 
+#include "files/commandstatus.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quendrilo::cli {
 
-std::string usageText()
-{
-    return "Usage: quendrilo [QT-OPTIONS]\n"
-           "       quendrilo replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
-           "                        [--stop-loss LIST]\n"
-           "       quendrilo backtest [--session N] [--follow LIST] [--stop-loss LIST]\n"
-           "                          [--jobs J] [--csv OUT [--force]] FILE...\n"
-           "       quendrilo simulate --sessions M --spins N [--seed S] [--jobs J]\n"
-           "                          [--follow LIST] [--stop-loss LIST] [--csv OUT [--force]]\n"
-           "       quendrilo --help | --version\n"
-           "\n"
-           "With no command, opens the window; Qt's standard options (-platform NAME,\n"
-           "-style NAME, -reverse, ...) go to it.\n"
-           "\n"
-           "Commands (each has --help):\n"
-           "  replay    play every spin of FILE (- for standard input) with no window,\n"
-           "            then write the notebook as CSV; 'quendrilo --replay FILE' does\n"
-           "            the same\n"
-           "  backtest  cut permanences into sessions, play each through a fresh run, and\n"
-           "            sum them up\n"
-           "  simulate  the same over sessions of random entries\n"
-           "\n"
-           "  --follow LIST     pairs followed: a comma-separated subset of nr, pm, eo,\n"
-           "                    each at most once (default nr)\n"
-           "  --stop-loss LIST  stop-loss limits, such as nr=10,eo=5, each 0 to 999\n"
-           "                    (default 0: no alarm), each pair at most once\n"
-           "  --carnet OUT      write the replay's notebook to OUT (replaced whole, or\n"
-           "                    left as it was); standard output without it;\n"
-           "                    /dev/stdout, /dev/stderr and /dev/fd/N are written as\n"
-           "                    they stand (appended to after >>)\n"
-           "  --force           replace OUT even when it is read-only\n"
-           "  --help            show this help and exit\n"
-           "  --version         show the version and exit\n"
-           "\n"
-           "A spin file holds whole numbers 0 to 36 separated by blanks, commas or line\n"
-           "ends; '#' starts a comment to the end of its line; a byte-order mark at its\n"
-           "start is skipped. Alarms and the capacity message of a replay are written to\n"
-           "standard error as 'spin N: TEXT', once the whole of FILE is read and\n"
-           "accepted.\n"
-           "\n"
-           "Exit status: 0 done, 1 a file could not be read or written, or memory ran\n"
-           "out, 2 bad options or a refused input. Names and tokens in messages show any\n"
-           "byte that is not printable ASCII as \\xNN.\n";
-}
-
 namespace {
 
-const char* const kPairOptions =
-    "  --follow LIST     pairs followed: a comma-separated subset of nr (black/red),\n"
-    "                    pm (high/low), eo (even/odd), each at most once\n"
-    "                    (default nr; '' for none)\n"
-    "  --stop-loss LIST  stop-loss limits, such as nr=10,eo=5, each 0 to 999\n"
-    "                    (default 0: no alarm), each pair at most once\n";
+using files::kProgram;
 
-const char* const kBatchOptions =
-    "  --jobs J          worker threads, 1 to 1024 (default: the machine's hardware\n"
-    "                    threads); the output is the same for any J\n"
-    "  --csv OUT         write one record per session to OUT (replaced whole, or\n"
-    "                    left as it was)\n"
-    "  --force           replace OUT even when it is read-only\n"
-    "  --help            show this help and exit\n";
+// What the help says of a command besides its options.
+struct CommandText {
+    std::string_view name;    // the command; empty for the program itself
+    std::string_view summary; // its line in the program's list of commands
+    std::string_view alias;   // another usage line, or nothing
+    std::string_view intro;   // what it does, before its options
+    std::string_view notes;   // after its options
+};
 
-const char* const kRecords =
-    "\n"
-    "Each record of OUT (CSV, header first) gives the session's source (the file\n"
-    "name as given, or seed:S), its number, the position of its first entry, the\n"
-    "entries and notebook rows; for each pair and for the total of the followed\n"
-    "pairs the balance in the last notebook row (_final) and the lowest balance\n"
-    "(_low, 0 if never below); for each pair the highest net stake (_max_stake)\n"
-    "and the entry of its first stop-loss message (_alarm, empty if none).\n"
-    "Standard output gets a summary: for the total and each followed pair the\n"
-    "mean, median, 5th and 95th percentile of the final balance, the share of\n"
-    "sessions ending above zero and of those that met a stop-loss, the lowest low\n"
-    "and the highest stake.\n";
+constexpr std::string_view kRecords =
+    "Each record of OUT (CSV, header first) gives the session's source (the file name as given, "
+    "or seed:S), its number, the position of its first entry, the entries and notebook rows; for "
+    "each pair and for the total of the followed pairs the balance in the last notebook row "
+    "(_final) and the lowest balance (_low, 0 if never below); for each pair the highest net "
+    "stake (_max_stake) and the entry of its first stop-loss message (_alarm, empty if none). "
+    "Standard output gets a summary: for the total and each followed pair the mean, median, 5th "
+    "and 95th percentile of the final balance, the share of sessions ending above zero and of "
+    "those that met a stop-loss, the lowest low and the highest stake.";
 
-const char* const kExitStatus =
-    "\n"
-    "Exit status: 0 done, 1 a file could not be read or written, or memory ran\n"
-    "out, 2 bad options or a refused input.\n";
+constexpr std::array<CommandText, 4> kTexts{{
+    {"", "", "",
+     "With no command, opens the window; Qt's standard options (-platform NAME, -style NAME, "
+     "-reverse, ...) go to it.",
+     "A spin file holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' "
+     "starts a comment to the end of its line; a byte-order mark at its start is skipped. Alarms "
+     "and the capacity message of a replay are written to standard error as 'spin N: TEXT', once "
+     "the whole of FILE is read and accepted."},
+    {"replay",
+     "play every spin of FILE (- for standard input) with no window, then write the notebook as "
+     "CSV",
+     "quendrilo --replay FILE [the same options]",
+     "Plays every spin of FILE (- for standard input) through the same pipeline as the window, "
+     "with no window and no display, then writes the notebook as CSV.",
+     "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' starts a "
+     "comment to the end of its line. Anything else refuses FILE before a spin is played. Alarms "
+     "and the capacity message go to standard error as 'spin N: TEXT'."},
+    {"backtest", "cut permanences into sessions, play each through a fresh run, and sum them up",
+     "",
+     "Cuts each FILE (- for standard input) into consecutive sessions of N entries and plays each "
+     "through a fresh run.",
+     kRecords},
+    {"simulate", "the same over sessions of random entries", "",
+     "Plays M sessions of N entries drawn uniformly from 0 to 36, each through a fresh run.",
+     kRecords},
+}};
+
+const CommandText& textOf(const CLI::App& app)
+{
+    const std::string_view name = app.get_parent() ? std::string_view(app.get_name()) : "";
+    const auto* text = std::find_if(kTexts.begin(), kTexts.end(),
+                                    [name](const CommandText& t) { return t.name == name; });
+    static constexpr CommandText kNone{};
+    return text == kTexts.end() ? kNone : *text;
+}
+
+constexpr std::size_t kWidth = 79;        // the longest line
+constexpr std::size_t kUsageIndent = 7;   // "Usage: "
+constexpr std::size_t kOptionColumn = 20; // where an option's description starts
+
+// Appends `words` (the items of a line, each kept whole), broken into
+// lines of at most kWidth columns: the first goes on from `column`, the
+// others start at `indent`. Ends with a line end.
+void appendWrapped(std::string& out, const std::vector<std::string>& words, std::size_t column,
+                   std::size_t indent)
+{
+    bool first = true;
+    for (const std::string& word : words) {
+        if (!first && column + 1 + word.size() > kWidth) {
+            out += '\n' + std::string(indent, ' ');
+            column = indent;
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    out += '\n';
+}
+
+// The words of `text`, a quoted phrase ('spin N: TEXT') as one.
+std::vector<std::string> wordsOf(std::string_view text)
+{
+    std::vector<std::string> words;
+    bool quoted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (quoted) {
+            words.back() += " " + std::string(word);
+            quoted = word.find('\'') == std::string_view::npos;
+        } else if (!word.empty()) {
+            words.emplace_back(word);
+            quoted = word.front() == '\'' && word.find('\'', 1) == std::string_view::npos;
+        }
+        at = end + 1;
+    }
+    return words;
+}
+
+void appendParagraph(std::string& out, std::string_view text)
+{
+    if (text.empty())
+        return;
+    out += '\n';
+    appendWrapped(out, wordsOf(text), 0, 0);
+}
+
+std::string exitStatusText(bool program)
+{
+    std::string text = "Exit status: " + std::to_string(files::kExitOk) + " done, " +
+                       std::to_string(files::kExitFailure) +
+                       " a file could not be read or written, or memory ran out, " +
+                       std::to_string(files::kExitUsage) + " bad options or a refused input.";
+    if (program)
+        text += " Names and tokens in messages show any byte that is not printable ASCII as "
+                "\\xNN.";
+    return text;
+}
+
+bool isHelp(const CLI::App& app, const CLI::Option* option)
+{
+    return option == app.get_help_ptr();
+}
+
+// "--session N", or "--force".
+std::string optionWithType(const CLI::Option& option)
+{
+    const std::string type = option.get_type_name();
+    return option.get_items_expected_max() == 0 || type.empty() ? option.get_name()
+                                                                : option.get_name() + " " + type;
+}
+
+// A command's usage line after "Usage: ": the command, its one-value
+// arguments, its options (those that go with another inside its
+// brackets), then its list arguments.
+void appendUsage(std::string& out, const CLI::App& command)
+{
+    const std::string lead = std::string(kProgram) + " " + command.get_name();
+    std::vector<std::string> words{lead};
+    const auto options = command.get_options();
+    for (const CLI::Option* o : options)
+        if (o->get_positional() && o->get_items_expected_max() == 1)
+            words.push_back(o->get_name(true));
+    for (const CLI::Option* o : options) {
+        if (!o->nonpositional() || isHelp(command, o) ||
+            command.get_option_no_throw(o->get_group()) != nullptr)
+            continue;
+        std::string item = optionWithType(*o);
+        for (const CLI::Option* with : options)
+            if (with->get_group() == o->get_name())
+                item += " [" + optionWithType(*with) + "]";
+        words.push_back(o->get_required() ? item : "[" + item + "]");
+    }
+    for (const CLI::Option* o : options)
+        if (o->get_positional() && o->get_items_expected_max() > 1)
+            words.push_back(o->get_name(true) + "...");
+    appendWrapped(out, words, kUsageIndent, kUsageIndent + lead.size() + 1);
+}
+
+void appendOption(std::string& out, const CLI::Option& option)
+{
+    const std::string left = "  " + optionWithType(option);
+    out += left;
+    std::size_t column = left.size();
+    if (column + 2 > kOptionColumn) {
+        out += '\n';
+        column = 0;
+    }
+    out += std::string(kOptionColumn - column, ' ');
+    appendWrapped(out, wordsOf(option.get_description()), kOptionColumn, kOptionColumn);
+}
+
+// The options of a command, in the order declared, the help flag last.
+void appendOptions(std::string& out, const CLI::App& app)
+{
+    out += '\n';
+    for (const CLI::Option* o : app.get_options())
+        if (o->nonpositional() && !isHelp(app, o))
+            appendOption(out, *o);
+    if (app.get_help_ptr() != nullptr)
+        appendOption(out, *app.get_help_ptr());
+}
+
+std::string commandHelp(const CLI::App& command)
+{
+    const CommandText& text = textOf(command);
+    std::string out = "Usage: ";
+    appendUsage(out, command);
+    if (!text.alias.empty())
+        out += std::string(kUsageIndent, ' ') + std::string(text.alias) + '\n';
+    appendParagraph(out, text.intro);
+    appendOptions(out, command);
+    appendParagraph(out, text.notes);
+    appendParagraph(out, exitStatusText(false));
+    return out;
+}
+
+std::string programHelp(const CLI::App& program)
+{
+    const CommandText& text = textOf(program);
+    const std::string indent(kUsageIndent, ' ');
+    std::string out = "Usage: " + std::string(kProgram) + " [QT-OPTIONS]\n";
+    const auto commands = program.get_subcommands([](const CLI::App*) { return true; });
+    for (const CLI::App* command : commands) {
+        out += indent;
+        appendUsage(out, *command);
+    }
+    out += indent + kProgram + " --help | --version\n";
+    appendParagraph(out, text.intro);
+
+    out += "\nCommands (each has --help):\n";
+    std::size_t widest = 0;
+    for (const CLI::App* command : commands)
+        widest = std::max(widest, command->get_name().size());
+    for (const CLI::App* command : commands) {
+        const std::string left = "  " + command->get_name();
+        out += left + std::string(2 + widest + 2 - left.size(), ' ');
+        appendWrapped(out, wordsOf(textOf(*command).summary), 2 + widest + 2, 2 + widest + 2);
+    }
+
+    appendOptions(out, program);
+    appendParagraph(out, text.notes);
+    appendParagraph(out, exitStatusText(true));
+    return out;
+}
+
+class Formatter final : public CLI::FormatterBase {
+public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
+    {
+        return app->get_parent() ? commandHelp(*app) : programHelp(*app);
+    }
+};
 
 } // namespace
 
-std::string replayHelp()
+std::shared_ptr<CLI::FormatterBase> helpFormatter()
 {
-    return std::string(
-               "Usage: quendrilo replay FILE [--carnet OUT [--force]] [--follow LIST]\n"
-               "                        [--stop-loss LIST]\n"
-               "       quendrilo --replay FILE [the same options]\n"
-               "\n"
-               "Plays every spin of FILE (- for standard input) through the same pipeline as\n"
-               "the window, with no window and no display, then writes the notebook as CSV.\n"
-               "\n"
-               "  --carnet OUT      write the notebook to OUT (replaced whole, or left as it\n"
-               "                    was); standard output without it; /dev/stdout,\n"
-               "                    /dev/stderr and /dev/fd/N are written as they stand\n"
-               "  --force           replace OUT even when it is read-only\n") +
-           kPairOptions +
-           "  --help            show this help and exit\n"
-           "\n"
-           "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends;\n"
-           "'#' starts a comment to the end of its line. Anything else refuses FILE\n"
-           "before a spin is played. Alarms and the capacity message go to standard\n"
-           "error as 'spin N: TEXT'." +
-           kExitStatus;
-}
-
-std::string backtestHelp()
-{
-    return std::string(
-               "Usage: quendrilo backtest [--session N] [--follow LIST] [--stop-loss LIST]\n"
-               "                          [--jobs J] [--csv OUT [--force]] FILE...\n"
-               "\n"
-               "Cuts each FILE (- for standard input) into consecutive sessions of N\n"
-               "entries and plays each through a fresh run.\n"
-               "\n"
-               "  --session N       entries per session, 1 to 9990 (default 9990); the\n"
-               "                    last session of a file may be shorter\n") +
-           kPairOptions + kBatchOptions + kRecords + kExitStatus;
-}
-
-std::string simulateHelp()
-{
-    return std::string("Usage: quendrilo simulate --sessions M --spins N [--seed S] [--jobs J]\n"
-                       "                          [--follow LIST] [--stop-loss LIST]\n"
-                       "                          [--csv OUT [--force]]\n"
-                       "\n"
-                       "Plays M sessions of N entries drawn uniformly from 0 to 36, each through\n"
-                       "a fresh run.\n"
-                       "\n"
-                       "  --sessions M      how many sessions, 1 to 1000000000000\n"
-                       "  --spins N         entries per session, 1 to 9990\n"
-                       "  --seed S          the seed, 0 to 18446744073709551615: session i draws\n"
-                       "                    from a generator seeded from S and i, so the output\n"
-                       "                    depends on S only; without it a seed is taken from\n"
-                       "                    the clock and printed\n") +
-           kPairOptions + kBatchOptions + kRecords + kExitStatus;
+    return std::make_shared<Formatter>();
 }
 
 } // namespace quendrilo::cli

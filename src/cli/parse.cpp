@@ -40,6 +40,7 @@ class Command {
 public:
     explicit Command(CLI::App& app) : app_(app)
     {
+        app_.formatter(helpFormatter());
         app_.set_help_flag("-h,--help", "show this help and exit");
     }
 
@@ -185,7 +186,7 @@ public:
                                      "play FILE as 'quendrilo replay FILE' does, with the "
                                      "options below");
         program_.replayOptions(programReplay_);
-        app_.add_flag("--version", version_, "show the version and exit");
+        version_ = app_.add_flag("--version")->description("show the version and exit");
 
         replay_.input("FILE", replayOptions_.input)->required();
         replay_.replayOptions(replayOptions_);
@@ -264,7 +265,7 @@ public:
         } catch (const CLI::CallForHelp&) {
             const CLI::App* sub = parsedSubcommand();
             cl.mode = Mode::Help;
-            cl.help = helpFor(sub);
+            cl.help = (sub ? *sub : app_).help();
             return cl;
         } catch (const CLI::ExtrasError&) {
             const CLI::App* sub = parsedSubcommand();
@@ -297,9 +298,9 @@ public:
             cl.simulate = simulateOptions_;
             return done(cl, simulate_, Mode::Simulate);
         }
-        if (version_) {
+        if (version_->count() > 0) {
             if (args.size() > 1)
-                return fail(cl, "--version takes no other argument");
+                return fail(cl, version_->get_name() + " takes no other argument");
             cl.mode = Mode::Version;
             return cl;
         }
@@ -323,17 +324,6 @@ public:
 private:
     std::array<Command*, 4> all() { return {&program_, &replay_, &backtest_, &simulate_}; }
     std::array<const Command*, 3> subcommands() const { return {&replay_, &backtest_, &simulate_}; }
-
-    std::string helpFor(const CLI::App* sub) const
-    {
-        if (sub == &replay_.app())
-            return replayHelp();
-        if (sub == &backtest_.app())
-            return backtestHelp();
-        if (sub == &simulate_.app())
-            return simulateHelp();
-        return usageText();
-    }
 
     const CLI::App* parsedSubcommand() const
     {
@@ -366,7 +356,7 @@ private:
     Command program_{app_};
     replay::Options programReplay_; // quendrilo --replay FILE ...
     CLI::Option* replayFile_ = nullptr;
-    bool version_ = false;
+    CLI::Option* version_ = nullptr;
 
     Command replay_{*app_.add_subcommand("replay")};
     replay::Options replayOptions_;
