@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     }
     if (cl.mode != cli::Mode::Window) {
         std::ios::sync_with_stdio(false);
-        return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr);
+        return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr, stderr);
     }
 
     const std::string window = windowProgram();

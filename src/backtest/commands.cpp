@@ -13,15 +13,19 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include <sys/stat.h>
 
 namespace quendrilo::backtest {
 
 using files::kExitFailure;
-using files::kExitOk;
 using files::kExitUsage;
 using files::kProgram;
 
@@ -138,22 +142,6 @@ withCsv(const Common& common, const std::function<std::optional<Failure>(const f
     return Failure{files::writeFailureText(status, error)};
 }
 
-int finish(const std::optional<Failure>& failure, const std::string& report, std::ostream& out,
-           std::ostream& err)
-{
-    if (failure) {
-        err << failure->message << '\n';
-        return failure->status;
-    }
-    out << report;
-    out.flush();
-    if (!out) {
-        err << kProgram << ": cannot write standard output\n";
-        return kExitFailure;
-    }
-    return kExitOk;
-}
-
 // The size of a regular file, for the progress line's time left; nothing
 // for standard input, a pipe or a device.
 std::optional<std::uint64_t> regularSize(const std::string& name)
@@ -164,6 +152,194 @@ std::optional<std::uint64_t> regularSize(const std::string& name)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+// The sessions of a backtest: each file (or standard input) cut into
+// consecutive sessions of a given size, read a piece at a time as the
+// workers play the sessions before.
+class FileSessions {
+public:
+    FileSessions(const std::vector<std::string>& files, std::size_t size,
+                 const files::ReadFunction& standardInput)
+        : files_(files), size_(size), standardInput_(standardInput)
+    {
+        // The whole input's size, when every file is a regular one.
+        for (const std::string& name : files_) {
+            const auto bytes = sizes_.emplace_back(regularSize(name));
+            totalBytes_ =
+                totalBytes_ && bytes ? std::optional(*totalBytes_ + *bytes) : std::nullopt;
+        }
+    }
+
+    const std::vector<std::string>& names() const { return files_; }
+
+    std::optional<Failure> feed(const std::function<void(Batch&&)>& submit)
+    {
+        Batch batch;
+        batch.entries.reserve(kBatchEntries + size_);
+        auto handOver = [&] {
+            submit(std::move(batch));
+            batch = Batch{};
+            batch.entries.reserve(kBatchEntries + size_);
+        };
+        for (std::size_t source = 0; source < files_.size(); ++source) {
+            files::InputReader input(files_[source], standardInput_);
+            Session session{source, 1, 1, batch.entries.size(), 0};
+            std::uint64_t position = 0; // entries of the file so far
+            auto close = [&] {
+                batch.sessions.push_back(session);
+                session = Session{source, session.session + 1, position + 1, 0, 0};
+                if (batch.entries.size() >= kBatchEntries)
+                    handOver();
+                session.begin = batch.entries.size();
+            };
+            const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
+                for (const std::int32_t n : spins) {
+                    batch.entries.push_back(static_cast<std::int8_t>(n));
+                    ++position;
+                    if (++session.count == size_)
+                        close();
+                }
+            });
+            if (input.failed())
+                return Failure{std::string(kProgram) + ": " + input.error()};
+            if (refused)
+                return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
+            if (session.count > 0)
+                close();
+            if (sizes_[source])
+                bytesRead_ += *sizes_[source];
+        }
+        if (!batch.sessions.empty())
+            handOver();
+        return std::nullopt;
+    }
+
+    static std::span<const std::int8_t> entries(const Batch& batch, const Session& session,
+                                                std::vector<std::int8_t>& /*scratch*/)
+    {
+        return std::span(batch.entries).subspan(session.begin, session.count);
+    }
+
+    // The files read whole so far, of all of them.
+    std::optional<double> done(const Played& /*played*/) const
+    {
+        if (!totalBytes_ || *totalBytes_ == 0)
+            return std::nullopt;
+        return static_cast<double>(bytesRead_) / static_cast<double>(*totalBytes_);
+    }
+
+private:
+    const std::vector<std::string>& files_;
+    std::size_t size_;
+    const files::ReadFunction& standardInput_;
+    std::vector<std::optional<std::uint64_t>> sizes_;
+    std::optional<std::uint64_t> totalBytes_ = 0;
+    std::uint64_t bytesRead_ = 0;
+};
+
+// The sessions of a simulation: each drawn, on the worker that plays it,
+// from its own generator.
+class DrawnSessions {
+public:
+    DrawnSessions(std::uint64_t seed, std::uint64_t sessions, std::size_t spins)
+        : names_{"seed:" + std::to_string(seed)}, seed_(seed), sessions_(sessions), spins_(spins)
+    {
+    }
+
+    const std::vector<std::string>& names() const { return names_; }
+
+    std::optional<Failure> feed(const std::function<void(Batch&&)>& submit) const
+    {
+        const std::uint64_t perBatch = std::max<std::uint64_t>(1, kBatchEntries / spins_);
+        for (std::uint64_t i = 1; i <= sessions_;) {
+            Batch batch;
+            for (std::uint64_t n = 0; n < perBatch && i <= sessions_; ++n, ++i)
+                batch.sessions.push_back(Session{0, i, (i - 1) * spins_ + 1, 0, spins_});
+            submit(std::move(batch));
+        }
+        return std::nullopt;
+    }
+
+    std::span<const std::int8_t> entries(const Batch& /*batch*/, const Session& session,
+                                         std::vector<std::int8_t>& scratch) const
+    {
+        SessionDraw draw(seed_, session.session - 1);
+        scratch.resize(session.count);
+        for (std::int8_t& n : scratch)
+            n = draw.next();
+        return scratch;
+    }
+
+    std::optional<double> done(const Played& played) const
+    {
+        return static_cast<double>(played.sessions.back().session) / static_cast<double>(sessions_);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::uint64_t seed_;
+    std::uint64_t sessions_;
+    std::size_t spins_;
+};
+
+// Plays every session `source` feeds, each through a fresh run on the
+// workers, and takes them in order: their records go to the CSV file (all
+// or nothing), their summary adds them up, and the progress line on
+// `progressTo` follows them. What a source has:
+//   names()          the sources the records name;
+//   feed(submit)     hands the sessions to `submit` a batch at a time, in
+//                    order, or fails;
+//   entries(batch, session, scratch)
+//                    a session's entries, on the worker that plays it;
+//   done(played)     the share of the whole done once `played` is taken.
+template <typename Source>
+std::variant<Summary, Failure> runSessions(const Common& common, Source& source,
+                                           std::FILE* progressTo)
+{
+    Progress progress(progressTo);
+    std::optional<Summary> summary;
+    const auto failure = withCsv(common, [&](const files::Sink* sink) -> std::optional<Failure> {
+        Collector collector(common.settings, source.names(), sink, progress);
+        const Settings& settings = common.settings;
+        OrderedPool<Batch, Played> pool(
+            jobsFor(common),
+            [&source, &settings](Batch& batch) {
+                Played played{std::move(batch.sessions), {}};
+                played.results.reserve(played.sessions.size());
+                std::vector<std::int8_t> scratch;
+                for (const Session& s : played.sessions)
+                    played.results.push_back(
+                        playSession(source.entries(batch, s, scratch), settings));
+                return played;
+            },
+            [&](Played& played) { collector.take(played, source.done(played)); });
+        if (auto failed = source.feed([&pool](Batch&& batch) { pool.submit(std::move(batch)); }))
+            return failed;
+        pool.finish();
+        if (!collector.flush())
+            return Failure{}; // the file writer says why
+        summary = collector.summary();
+        return std::nullopt;
+    });
+    if (summary)
+        progress.finish(summary->sessions(), summary->entries());
+    if (failure)
+        return *failure;
+    return *summary;
+}
+
+// The end of a command: its summary under `heading` on standard output, or
+// why it failed on standard error.
+int report(const std::variant<Summary, Failure>& outcome, const std::string& heading,
+           std::ostream& out, std::ostream& err)
+{
+    if (const auto* failure = std::get_if<Failure>(&outcome)) {
+        err << failure->message << '\n';
+        return failure->status;
+    }
+    out << heading << '\n' << std::get<Summary>(outcome).text();
+    return files::standardOutputStatus(out, err);
+}
+
 std::string sessionsText(std::int32_t entries)
 {
     return entries == 1 ? "1 entry" : std::to_string(entries) + " entries";
@@ -172,152 +348,25 @@ std::string sessionsText(std::int32_t entries)
 } // namespace
 
 int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
-                std::ostream& out, std::ostream& err)
+                std::ostream& out, std::ostream& err, std::FILE* progress)
 {
-    const std::vector<std::string>& sources = options.files;
-    const auto sessionSize = static_cast<std::size_t>(options.session);
-
-    // The whole input's size, when every source is a regular file.
-    std::vector<std::optional<std::uint64_t>> sizes;
-    std::optional<std::uint64_t> totalBytes = 0;
-    for (const std::string& name : sources) {
-        const auto size = sizes.emplace_back(regularSize(name));
-        totalBytes = totalBytes && size ? std::optional(*totalBytes + *size) : std::nullopt;
-    }
-
-    Progress progress(stderr);
-    std::optional<Summary> summary;
-    const auto failure =
-        withCsv(options.common, [&](const files::Sink* sink) -> std::optional<Failure> {
-            Collector collector(options.common.settings, sources, sink, progress);
-            std::uint64_t bytesRead = 0;
-            auto share = [&]() -> std::optional<double> {
-                if (!totalBytes || *totalBytes == 0)
-                    return std::nullopt;
-                return static_cast<double>(bytesRead) / static_cast<double>(*totalBytes);
-            };
-            const Settings& settings = options.common.settings;
-            OrderedPool<Batch, Played> pool(
-                jobsFor(options.common),
-                [&settings](Batch& batch) {
-                    Played played{std::move(batch.sessions), {}};
-                    played.results.reserve(played.sessions.size());
-                    for (const Session& s : played.sessions)
-                        played.results.push_back(playSession(
-                            std::span(batch.entries).subspan(s.begin, s.count), settings));
-                    return played;
-                },
-                [&](Played& played) { collector.take(played, share()); });
-
-            Batch batch;
-            auto submit = [&] {
-                pool.submit(std::move(batch));
-                batch = Batch{};
-                batch.entries.reserve(kBatchEntries + sessionSize);
-            };
-            batch.entries.reserve(kBatchEntries + sessionSize);
-            for (std::size_t source = 0; source < sources.size(); ++source) {
-                files::InputReader input(sources[source], standardInput);
-                Session session{source, 1, 1, batch.entries.size(), 0};
-                std::uint64_t position = 0; // entries of the source so far
-                auto close = [&] {
-                    batch.sessions.push_back(session);
-                    session = Session{source, session.session + 1, position + 1, 0, 0};
-                    if (batch.entries.size() >= kBatchEntries)
-                        submit();
-                    session.begin = batch.entries.size();
-                };
-                const auto refused =
-                    files::readSpins(input, [&](std::span<const std::int32_t> spins) {
-                        for (const std::int32_t n : spins) {
-                            batch.entries.push_back(static_cast<std::int8_t>(n));
-                            ++position;
-                            if (++session.count == sessionSize)
-                                close();
-                        }
-                    });
-                if (input.failed())
-                    return Failure{std::string(kProgram) + ": " + input.error()};
-                if (refused)
-                    return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
-                if (session.count > 0)
-                    close();
-                if (sizes[source])
-                    bytesRead += *sizes[source];
-            }
-            if (!batch.sessions.empty())
-                submit();
-            pool.finish();
-            if (!collector.flush())
-                return Failure{}; // the file writer says why
-            summary = collector.summary();
-            return std::nullopt;
-        });
-    if (summary)
-        progress.finish(summary->sessions(), summary->entries());
-
-    std::string report;
-    if (!failure) {
-        report = "Backtest of ";
-        for (std::size_t i = 0; i < sources.size(); ++i)
-            report += (i > 0 ? ", " : "") + files::quoteName(sources[i]);
-        report += " in sessions of " + sessionsText(options.session) + "\n" + summary->text();
-    }
-    return finish(failure, report, out, err);
+    FileSessions source(options.files, static_cast<std::size_t>(options.session), standardInput);
+    std::string heading = "Backtest of ";
+    for (std::size_t i = 0; i < options.files.size(); ++i)
+        heading += (i > 0 ? ", " : "") + files::quoteName(options.files[i]);
+    heading += " in sessions of " + sessionsText(options.session);
+    return report(runSessions(options.common, source, progress), heading, out, err);
 }
 
-int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err)
+int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err,
+                std::FILE* progress)
 {
     const std::uint64_t seed = options.seed ? *options.seed : seedFromClock();
-    const std::vector<std::string> sources{"seed:" + std::to_string(seed)};
-    const auto spins = static_cast<std::size_t>(options.spins);
-
-    Progress progress(stderr);
-    std::optional<Summary> summary;
-    const auto failure =
-        withCsv(options.common, [&](const files::Sink* sink) -> std::optional<Failure> {
-            Collector collector(options.common.settings, sources, sink, progress);
-            const Settings& settings = options.common.settings;
-            OrderedPool<Batch, Played> pool(
-                jobsFor(options.common),
-                [&](Batch& batch) {
-                    Played played{std::move(batch.sessions), {}};
-                    played.results.reserve(played.sessions.size());
-                    std::vector<std::int8_t> entries(spins);
-                    for (const Session& s : played.sessions) {
-                        SessionDraw draw(seed, s.session - 1);
-                        for (std::int8_t& n : entries)
-                            n = draw.next();
-                        played.results.push_back(playSession(entries, settings));
-                    }
-                    return played;
-                },
-                [&](Played& played) {
-                    collector.take(played, static_cast<double>(played.sessions.back().session) /
-                                               static_cast<double>(options.sessions));
-                });
-            const std::uint64_t perBatch = std::max<std::uint64_t>(1, kBatchEntries / spins);
-            for (std::uint64_t i = 1; i <= options.sessions;) {
-                Batch batch;
-                for (std::uint64_t n = 0; n < perBatch && i <= options.sessions; ++n, ++i)
-                    batch.sessions.push_back(Session{0, i, (i - 1) * spins + 1, 0, spins});
-                pool.submit(std::move(batch));
-            }
-            pool.finish();
-            if (!collector.flush())
-                return Failure{};
-            summary = collector.summary();
-            return std::nullopt;
-        });
-    if (summary)
-        progress.finish(summary->sessions(), summary->entries());
-
-    std::string report;
-    if (!failure)
-        report = "Simulation of " + std::to_string(options.sessions) + " sessions of " +
-                 sessionsText(options.spins) + " drawn at random, seed " + std::to_string(seed) +
-                 "\n" + summary->text();
-    return finish(failure, report, out, err);
+    const DrawnSessions source(seed, options.sessions, static_cast<std::size_t>(options.spins));
+    const std::string heading = "Simulation of " + std::to_string(options.sessions) +
+                                " sessions of " + sessionsText(options.spins) +
+                                " drawn at random, seed " + std::to_string(seed);
+    return report(runSessions(options.common, source, progress), heading, out, err);
 }
 
 std::uint64_t seedFromClock()

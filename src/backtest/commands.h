@@ -4,6 +4,7 @@
 #include "run/run.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -37,13 +38,15 @@ struct SimulateOptions {
 
 // Cuts each file into consecutive sessions of `session` entries (the last
 // one may be shorter) and plays each through a fresh run. Prints the
-// summary on `out`, writes the records to the CSV file, reports on `err`.
+// summary on `out`, writes the records to the CSV file, reports on `err`,
+// and draws the progress line on `progress` when that is a terminal.
 // Returns the command's exit status.
 int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, std::FILE* progress);
 
 // Plays `sessions` sessions of `spins` uniformly drawn entries.
-int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err);
+int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err,
+                std::FILE* progress);
 
 // The seed a simulation takes when none is given.
 std::uint64_t seedFromClock();

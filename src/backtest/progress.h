@@ -7,10 +7,11 @@
 
 namespace quendrilo::backtest {
 
-// The one progress line of a long command, on standard error when it is a
-// terminal, redrawn at most ten times a second: sessions done, spins per
-// second and, when the whole is known, the time left. Nothing at all when
-// standard error is not a terminal.
+// The one progress line of a long command, on the stream it is given (the
+// program gives standard error) when that is a terminal, redrawn at most
+// ten times a second: sessions done, spins per second and, when the whole
+// is known, the time left. Nothing at all on a stream that is not a
+// terminal, or with no stream.
 class Progress {
 public:
     explicit Progress(std::FILE* terminal);

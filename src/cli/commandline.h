@@ -4,6 +4,7 @@
 #include "files/inputreader.h"
 #include "replay/replay.h"
 
+#include <cstdio>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -30,18 +31,15 @@ struct CommandLine {
 // (its standard options, such as -platform or -style) to take.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-std::string usageText();
-std::string replayHelp();
-std::string backtestHelp();
-std::string simulateHelp();
 std::string versionText();
 
 // The whole command line but for the window: help, version, usage errors
 // and the headless commands. `standardInput` is what "-" reads (the program
-// passes files::descriptorReader(0)). Running out of memory is one line on
-// `err` and status 1.
+// passes files::descriptorReader(0)); a long command draws its progress
+// line on `progress` when that is a terminal (the program passes stderr).
+// Running out of memory is one line on `err` and status 1.
 int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardInput,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err, std::FILE* progress = nullptr);
 // The same, standard input read from a stream.
 int commandLineMain(const CommandLine& cl, std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -1,5 +1,7 @@
 #include "files/commandstatus.h"
 
+#include <ostream>
+
 namespace quendrilo::files {
 
 std::string refusalText(const std::string& displayName, const ReadError& error)
@@ -14,6 +16,15 @@ std::string writeFailureText(WriteStatus status, const std::string& error)
     if (status == WriteStatus::ReadOnly)
         text += " (--force replaces it)";
     return text;
+}
+
+int standardOutputStatus(std::ostream& out, std::ostream& err)
+{
+    out.flush();
+    if (out)
+        return kExitOk;
+    err << kProgram << ": cannot write standard output\n";
+    return kExitFailure;
 }
 
 } // namespace quendrilo::files

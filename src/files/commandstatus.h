@@ -3,6 +3,7 @@
 #include "files/outputfile.h"
 #include "files/spinscanner.h"
 
+#include <iosfwd>
 #include <string>
 
 namespace quendrilo::files {
@@ -23,5 +24,10 @@ std::string refusalText(const std::string& displayName, const ReadError& error);
 // "quendrilo: why" for an output file that was not written, with the
 // option that replaces a read-only one.
 std::string writeFailureText(WriteStatus status, const std::string& error);
+
+// The end of a command's standard output `out`: flushes it and returns
+// kExitOk, or, if anything written to it was lost, says so on `err` and
+// returns kExitFailure.
+int standardOutputStatus(std::ostream& out, std::ostream& err);
 
 } // namespace quendrilo::files

@@ -81,18 +81,14 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
             err << files::writeFailureText(status, error) << '\n';
             return kExitFailure;
         }
-    } else {
-        const bool ok = produce([&out](std::string_view piece) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            return static_cast<bool>(out);
-        });
-        out.flush();
-        if (!ok || !out) {
-            err << kProgram << ": cannot write standard output\n";
-            return kExitFailure;
-        }
+        return kExitOk;
     }
-    return kExitOk;
+    // The sink fails only when `out` has failed, which its status says.
+    produce([&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(out);
+    });
+    return files::standardOutputStatus(out, err);
 }
 
 } // namespace quendrilo::replay

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,8 @@ private slots:
     void appendsWhereTheShellAppends();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
     void windowStart_data();
     void windowStart();
 };
@@ -304,6 +307,74 @@ void TestProgram::interruptedWriteLeavesNothing()
     ::close(watch);
     if (caught == 0)
         QSKIP("the write was always over before the program could be stopped");
+}
+
+void TestProgram::progressOnATerminal_data()
+{
+    QTest::addColumn<QStringList>("args"); // SPINS: a file of 3000 spins
+    QTest::addColumn<QByteArray>("summary");
+    QTest::addColumn<QByteArray>("took");
+
+    QTest::newRow("backtest") << QStringList{"backtest", "--session", "10", "SPINS"}
+                              << QByteArray("Backtest of ")
+                              << QByteArray("300 sessions, 3000 spins in ");
+    QTest::newRow("simulate") << QStringList{"simulate", "--sessions", "300", "--spins",
+                                             "10",       "--seed",     "1"}
+                              << QByteArray("Simulation of 300 sessions")
+                              << QByteArray("300 sessions, 3000 spins in ");
+}
+
+// With standard error on a terminal, a backtest or a simulation shows its
+// progress there and ends it with what the whole took; standard output
+// gets the summary alone.
+void TestProgram::progressOnATerminal()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, summary);
+    QFETCH(QByteArray, took);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString spins = dir.filePath("spins.txt");
+    {
+        QFile f(spins);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 3000; ++i)
+            f.write(QByteArray::number(i % 37) + '\n');
+    }
+    args.replaceInStrings(QStringLiteral("SPINS"), spins);
+
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QByteArray terminal = ::ptsname(master);
+    // Held open here as well, so that the terminal stays up once the
+    // program is gone.
+    const int held = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(held >= 0);
+
+    QProcess p;
+    setUp(p);
+    p.setChildProcessModifier([terminal] {
+        const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
+        ::dup2(fd, 2);
+        ::close(fd);
+    });
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(out.startsWith(summary), out.constData());
+    QVERIFY(!out.contains("spins/s"));
+
+    QByteArray shown;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    ::close(held);
+    ::close(master);
+    QVERIFY2(shown.contains(took) && shown.contains(" M spins/s)"), shown.constData());
 }
 
 // Starting the window: with no display, one line that says so; Qt's own

@@ -254,6 +254,8 @@ void TestBacktest::seedDecidesTheDraws()
     const auto [again, outAgain] = simulate({"--sessions", "5", "--seed", "7"}, "again.csv");
     const auto [ten, out10] = simulate({"--sessions", "10", "--seed", "7"}, "ten.csv");
     const auto [other, outOther] = simulate({"--sessions", "5", "--seed", "8"}, "other.csv");
+    const auto [zeros, outZeros] = simulate({"--sessions", "5", "--seed", "08"}, "zeros.csv");
+    QCOMPARE(zeros, other); // decimal, whatever its leading zeros
     QCOMPARE(again, five);
     QCOMPARE(ten.mid(0, 6), five);
     QVERIFY(other.mid(1) != five.mid(1));
@@ -344,6 +346,37 @@ void TestBacktest::usageErrors_data()
     QTest::newRow("limits with leading zeros are one rule")
         << QStringList{"backtest", "--stop-loss", "nr=0001000", "f"}
         << "--stop-loss: '0001000' is not a limit from 0 to 999 (see quendrilo backtest --help)";
+    QTest::newRow("not a decimal number")
+        << QStringList{"backtest", "--session", "1e3", "f"}
+        << "--session: '1e3' is not a whole number from 1 to 9990 (see quendrilo backtest --help)";
+    QTest::newRow("past 32 bits")
+        << QStringList{"backtest", "--jobs", "4294967297", "f"}
+        << "--jobs: '4294967297' is not a whole number from 1 to 1024 (see quendrilo backtest "
+           "--help)";
+    // What is wrong with the form of the command line is said before what
+    // is wrong with a value; the values are checked in the order of the help.
+    QTest::newRow("an option for a number")
+        << QStringList{"backtest", "--session", "--jobs", "2", "f"}
+        << "--session: needs a value, and '--jobs' is an option (see quendrilo backtest --help)";
+    QTest::newRow("a missing file before a bad value")
+        << QStringList{"backtest", "--session", "0"}
+        << "FILE is required (see quendrilo backtest --help)";
+    QTest::newRow("a missing option before a bad value")
+        << QStringList{"simulate", "--sessions", "0"}
+        << "--spins is required (see quendrilo simulate --help)";
+    QTest::newRow("an unknown option before a bad value")
+        << QStringList{"backtest", "--session", "0", "--fast", "f"}
+        << "unknown option '--fast' (see quendrilo backtest --help)";
+    QTest::newRow("twice before a bad value")
+        << QStringList{"backtest", "--session", "0", "--session", "5", "f"}
+        << "--session is given twice (see quendrilo backtest --help)";
+    QTest::newRow("jobs before the pairs")
+        << QStringList{"backtest", "--follow", "xx", "--jobs", "0", "f"}
+        << "--jobs: '0' is not a whole number from 1 to 1024 (see quendrilo backtest --help)";
+    QTest::newRow("force before the pairs")
+        << QStringList{"simulate", "--sessions",  "1",       "--spins",
+                       "1",        "--stop-loss", "nr=1000", "--force"}
+        << "--force goes with --csv (see quendrilo simulate --help)";
 }
 
 void TestBacktest::usageErrors()

@@ -119,6 +119,13 @@ void TestReplay::usageErrors_data()
         << "unexpected argument 'spins\\x1b[31m.txt'";
     QTest::newRow("control bytes in a value") << QStringList{"--replay", "-", "--follow", "n\nr"}
                                               << "--follow: 'n\\x0ar' is not one of nr, pm, eo";
+    QTest::newRow("no file before force") << QStringList{"--replay", "", "--force", "--follow", "x"}
+                                          << "the spin file is needed, or - for standard input";
+    QTest::newRow("force before the pairs")
+        << QStringList{"--replay", "-", "--force", "--follow", "x"} << "--force goes with --carnet";
+    QTest::newRow("pairs without replay, with force")
+        << QStringList{"--force", "--stop-loss", "x"}
+        << "--carnet, --follow and --stop-loss go with --replay";
 }
 
 void TestReplay::usageErrors()

@@ -1,0 +1,58 @@
+#include "cli/checks.h"
+
+#include "files/quote.h"
+#include "files/settingslists.h"
+
+#include <CLI/CLI.hpp>
+
+namespace quendrilo::cli {
+
+std::string Range::text() const
+{
+    return std::to_string(min) + " to " + std::to_string(max);
+}
+
+const CLI::Validator kNotAnOption(
+    [](std::string& value) -> std::string {
+        if (value.size() > 1 && value[0] == '-')
+            return "needs a value, and " + files::quoteName(value) + " is an option";
+        return {};
+    },
+    "", "value");
+
+CLI::Validator Faults::check(std::function<std::string(std::string&)> rule)
+{
+    return CLI::Validator(
+        [this, rule = std::move(rule)](std::string& value) -> std::string {
+            std::string fault = rule(value);
+            if (!fault.empty() && !first_)
+                first_ = std::move(fault);
+            return {};
+        },
+        "");
+}
+
+CLI::Validator Faults::wholeNumber(const std::string& name, Range range)
+{
+    return check([name, range](std::string& value) -> std::string {
+        const auto number = files::wholeNumber(value, range.min, range.max);
+        std::string fault;
+        if (!number)
+            fault = name + ": " + files::quoteName(value) + " is not a whole number from " +
+                    range.text();
+        // CLI11 would read a leading 0 as octal.
+        value = std::to_string(number.value_or(range.min));
+        return fault;
+    });
+}
+
+CLI::Validator Faults::goesWith(const std::string& flag, const CLI::Option* option)
+{
+    return check([flag, option](std::string&) -> std::string {
+        if (option->count() > 0)
+            return {};
+        return flag + " goes with " + option->get_name();
+    });
+}
+
+} // namespace quendrilo::cli

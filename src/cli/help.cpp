@@ -1,0 +1,262 @@
+#include "cli/help.h"
+
+#include "files/commandstatus.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quendrilo::cli {
+
+namespace {
+
+using files::kProgram;
+
+// What the help says of a command besides its options.
+struct CommandText {
+    std::string_view name;    // the command; empty for the program itself
+    std::string_view summary; // its line in the program's list of commands
+    std::string_view alias;   // another usage line, or nothing
+    std::string_view intro;   // what it does, before its options
+    std::string_view notes;   // after its options
+};
+
+constexpr std::string_view kRecords =
+    "Each record of OUT (CSV, header first) gives the session's source (the file name as given, "
+    "or seed:S), its number, the position of its first entry, the entries and notebook rows; for "
+    "each pair and for the total of the followed pairs the balance in the last notebook row "
+    "(_final) and the lowest balance (_low, 0 if never below); for each pair the highest net "
+    "stake (_max_stake) and the entry of its first stop-loss message (_alarm, empty if none). "
+    "Standard output gets a summary: for the total and each followed pair the mean, median, 5th "
+    "and 95th percentile of the final balance, the share of sessions ending above zero and of "
+    "those that met a stop-loss, the lowest low and the highest stake.";
+
+constexpr std::array<CommandText, 4> kTexts{{
+    {"", "", "",
+     "With no command, opens the window; Qt's standard options (-platform NAME, -style NAME, "
+     "-reverse, ...) go to it.",
+     "A spin file holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' "
+     "starts a comment to the end of its line; a byte-order mark at its start is skipped. Alarms "
+     "and the capacity message of a replay are written to standard error as 'spin N: TEXT', once "
+     "the whole of FILE is read and accepted."},
+    {"replay",
+     "play every spin of FILE (- for standard input) with no window, then write the notebook as "
+     "CSV",
+     "quendrilo --replay FILE [the same options]",
+     "Plays every spin of FILE (- for standard input) through the same pipeline as the window, "
+     "with no window and no display, then writes the notebook as CSV.",
+     "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' starts a "
+     "comment to the end of its line. Anything else refuses FILE before a spin is played. Alarms "
+     "and the capacity message go to standard error as 'spin N: TEXT'."},
+    {"backtest", "cut permanences into sessions, play each through a fresh run, and sum them up",
+     "",
+     "Cuts each FILE (- for standard input) into consecutive sessions of N entries and plays each "
+     "through a fresh run.",
+     kRecords},
+    {"simulate", "the same over sessions of random entries", "",
+     "Plays M sessions of N entries drawn uniformly from 0 to 36, each through a fresh run.",
+     kRecords},
+}};
+
+const CommandText& textOf(const CLI::App& app)
+{
+    const std::string_view name = app.get_parent() ? std::string_view(app.get_name()) : "";
+    const auto* text = std::find_if(kTexts.begin(), kTexts.end(),
+                                    [name](const CommandText& t) { return t.name == name; });
+    static constexpr CommandText kNone{};
+    return text == kTexts.end() ? kNone : *text;
+}
+
+constexpr std::size_t kWidth = 79;        // the longest line
+constexpr std::size_t kUsageIndent = 7;   // "Usage: "
+constexpr std::size_t kOptionColumn = 20; // where an option's description starts
+
+// Appends `words` (the items of a line, each kept whole), broken into
+// lines of at most kWidth columns: the first goes on from `column`, the
+// others start at `indent`. Ends with a line end.
+void appendWrapped(std::string& out, const std::vector<std::string>& words, std::size_t column,
+                   std::size_t indent)
+{
+    bool first = true;
+    for (const std::string& word : words) {
+        if (!first && column + 1 + word.size() > kWidth) {
+            out += '\n' + std::string(indent, ' ');
+            column = indent;
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    out += '\n';
+}
+
+// The words of `text`, a quoted phrase ('spin N: TEXT') as one.
+std::vector<std::string> wordsOf(std::string_view text)
+{
+    std::vector<std::string> words;
+    bool quoted = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (quoted) {
+            words.back() += " " + std::string(word);
+            quoted = word.find('\'') == std::string_view::npos;
+        } else if (!word.empty()) {
+            words.emplace_back(word);
+            quoted = word.front() == '\'' && word.find('\'', 1) == std::string_view::npos;
+        }
+        at = end + 1;
+    }
+    return words;
+}
+
+void appendParagraph(std::string& out, std::string_view text)
+{
+    if (text.empty())
+        return;
+    out += '\n';
+    appendWrapped(out, wordsOf(text), 0, 0);
+}
+
+std::string exitStatusText(bool program)
+{
+    std::string text = "Exit status: " + std::to_string(files::kExitOk) + " done, " +
+                       std::to_string(files::kExitFailure) +
+                       " a file could not be read or written, or memory ran out, " +
+                       std::to_string(files::kExitUsage) + " bad options or a refused input.";
+    if (program)
+        text += " Names and tokens in messages show any byte that is not printable ASCII as "
+                "\\xNN.";
+    return text;
+}
+
+bool isHelp(const CLI::App& app, const CLI::Option* option)
+{
+    return option == app.get_help_ptr();
+}
+
+// "--session N", or "--force".
+std::string optionWithType(const CLI::Option& option)
+{
+    const std::string type = option.get_type_name();
+    return option.get_items_expected_max() == 0 || type.empty() ? option.get_name()
+                                                                : option.get_name() + " " + type;
+}
+
+// A command's usage line after "Usage: ": the command, its one-value
+// arguments, its options (those that go with another inside its
+// brackets), then its list arguments.
+void appendUsage(std::string& out, const CLI::App& command)
+{
+    const std::string lead = std::string(kProgram) + " " + command.get_name();
+    std::vector<std::string> words{lead};
+    const auto options = command.get_options();
+    for (const CLI::Option* o : options)
+        if (o->get_positional() && o->get_items_expected_max() == 1)
+            words.push_back(o->get_name(true));
+    for (const CLI::Option* o : options) {
+        if (!o->nonpositional() || isHelp(command, o) ||
+            command.get_option_no_throw(o->get_group()) != nullptr)
+            continue;
+        std::string item = optionWithType(*o);
+        for (const CLI::Option* with : options)
+            if (with->get_group() == o->get_name())
+                item += " [" + optionWithType(*with) + "]";
+        words.push_back(o->get_required() ? item : "[" + item + "]");
+    }
+    for (const CLI::Option* o : options)
+        if (o->get_positional() && o->get_items_expected_max() > 1)
+            words.push_back(o->get_name(true) + "...");
+    appendWrapped(out, words, kUsageIndent, kUsageIndent + lead.size() + 1);
+}
+
+void appendOption(std::string& out, const CLI::Option& option)
+{
+    const std::string left = "  " + optionWithType(option);
+    out += left;
+    std::size_t column = left.size();
+    if (column + 2 > kOptionColumn) {
+        out += '\n';
+        column = 0;
+    }
+    out += std::string(kOptionColumn - column, ' ');
+    appendWrapped(out, wordsOf(option.get_description()), kOptionColumn, kOptionColumn);
+}
+
+// The options of a command, in the order declared, the help flag last.
+void appendOptions(std::string& out, const CLI::App& app)
+{
+    out += '\n';
+    for (const CLI::Option* o : app.get_options())
+        if (o->nonpositional() && !isHelp(app, o))
+            appendOption(out, *o);
+    if (app.get_help_ptr() != nullptr)
+        appendOption(out, *app.get_help_ptr());
+}
+
+std::string commandHelp(const CLI::App& command)
+{
+    const CommandText& text = textOf(command);
+    std::string out = "Usage: ";
+    appendUsage(out, command);
+    if (!text.alias.empty())
+        out += std::string(kUsageIndent, ' ') + std::string(text.alias) + '\n';
+    appendParagraph(out, text.intro);
+    appendOptions(out, command);
+    appendParagraph(out, text.notes);
+    appendParagraph(out, exitStatusText(false));
+    return out;
+}
+
+std::string programHelp(const CLI::App& program)
+{
+    const CommandText& text = textOf(program);
+    const std::string indent(kUsageIndent, ' ');
+    std::string out = "Usage: " + std::string(kProgram) + " [QT-OPTIONS]\n";
+    const auto commands = program.get_subcommands([](const CLI::App*) { return true; });
+    for (const CLI::App* command : commands) {
+        out += indent;
+        appendUsage(out, *command);
+    }
+    out += indent + kProgram + " --help | --version\n";
+    appendParagraph(out, text.intro);
+
+    out += "\nCommands (each has --help):\n";
+    std::size_t widest = 0;
+    for (const CLI::App* command : commands)
+        widest = std::max(widest, command->get_name().size());
+    for (const CLI::App* command : commands) {
+        const std::string left = "  " + command->get_name();
+        out += left + std::string(2 + widest + 2 - left.size(), ' ');
+        appendWrapped(out, wordsOf(textOf(*command).summary), 2 + widest + 2, 2 + widest + 2);
+    }
+
+    appendOptions(out, program);
+    appendParagraph(out, text.notes);
+    appendParagraph(out, exitStatusText(true));
+    return out;
+}
+
+class Formatter final : public CLI::FormatterBase {
+public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
+    {
+        return app->get_parent() ? commandHelp(*app) : programHelp(*app);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<CLI::FormatterBase> helpFormatter()
+{
+    return std::make_shared<Formatter>();
+}
+
+} // namespace quendrilo::cli

@@ -1,0 +1,386 @@
+// The command line as CLI11 reads it: each command's options, declared once
+// with their description and their checks, and what was read turned into a
+// CommandLine.
+#include "cli/checks.h"
+#include "cli/commandline.h"
+#include "cli/help.h"
+#include "files/commandstatus.h"
+#include "files/quote.h"
+#include "files/settingslists.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace quendrilo::cli {
+
+using files::kProgram;
+
+namespace {
+
+constexpr Range kSessionEntries{1, backtest::kMaxSession}; // --session, --spins
+constexpr Range kJobs{1, 1024};
+constexpr Range kSessions{1, 1'000'000'000'000};
+constexpr Range kSeed{0, UINT64_MAX};
+
+// The type CLI11 converts a value to, for a variable of type T.
+template <typename T> struct ValueOf {
+    using type = T;
+};
+template <typename T> struct ValueOf<std::optional<T>> {
+    using type = T;
+};
+
+// One command's options, each declared on its CLI11 app with its
+// description and its checks, and the faults their values showed.
+class Command {
+public:
+    explicit Command(CLI::App& app) : app_(app)
+    {
+        app_.formatter(helpFormatter());
+        app_.set_help_flag("-h,--help", "show this help and exit");
+    }
+
+    CLI::App& app() { return app_; }
+    const CLI::App& app() const { return app_; }
+    const std::optional<std::string>& fault() const { return faults_.first(); }
+
+    // An option (or, named in capitals, an argument) whose value goes to
+    // `variable`, which may be optional: set only when given.
+    template <typename T>
+    CLI::Option* value(const std::string& name, T& variable, const std::string& description = {})
+    {
+        using Value = typename ValueOf<T>::type;
+        return app_.add_option_function<Value>(
+            name, [&variable](const Value& v) { variable = v; }, description);
+    }
+
+    // The file to read, never empty.
+    CLI::Option* input(const std::string& name, std::string& variable,
+                       const std::string& description = {})
+    {
+        return value(name, variable, description)
+            ->type_name("FILE")
+            ->transform(faults_.check([](std::string& file) -> std::string {
+                if (file.empty())
+                    return "the spin file is needed, or - for standard input";
+                return {};
+            }));
+    }
+
+    template <typename T>
+    CLI::Option* number(const std::string& name, const char* type, T& variable, Range range,
+                        const std::string& description)
+    {
+        return value(name, variable, description)
+            ->type_name(type)
+            ->transform(faults_.wholeNumber(name, range));
+    }
+
+    CLI::Option* output(const std::string& name, std::optional<std::string>& variable,
+                        const std::string& description)
+    {
+        return value(name, variable, description)->type_name("OUT");
+    }
+
+    // --force, which goes with `output`.
+    void force(bool& variable, const CLI::Option* output)
+    {
+        const std::string name = "--force";
+        app_.add_flag(name, variable, "replace OUT even when it is read-only")
+            ->group(output->get_name())
+            ->check(faults_.goesWith(name, output));
+    }
+
+    // A list that `parse` reads into `variable`.
+    template <typename List>
+    void list(const std::string& name, std::string (*parse)(std::string_view, List&),
+              List& variable, const std::string& description)
+    {
+        app_.add_option_function<std::string>(
+                name, [parse, &variable](const std::string& text) { parse(text, variable); },
+                description)
+            ->type_name("LIST")
+            ->transform(faults_.list(name, parse));
+    }
+
+    // The pairs followed and their stop-loss limits.
+    void settings(Settings& settings)
+    {
+        const Settings defaults;
+        list("--follow", &files::parseFollow, settings.follow,
+             "pairs followed: a comma-separated subset of nr (black/red), pm (high/low), eo "
+             "(even/odd), each at most once (default " +
+                 files::followText(defaults.follow) + "; '' for none)");
+        list("--stop-loss", &files::parseStopLoss, settings.stopLoss,
+             "stop-loss limits, such as nr=10,eo=5, each 0 to " +
+                 std::to_string(files::kMaxStopLoss) +
+                 " (default 0: no alarm), each pair at most once");
+    }
+
+    // What a replay takes besides its input.
+    void replayOptions(replay::Options& o)
+    {
+        const CLI::Option* carnet =
+            output("--carnet", o.carnet,
+                   "write the notebook to OUT (replaced whole, or left as it was); standard output "
+                   "without it; /dev/stdout, /dev/stderr and /dev/fd/N are written as they stand "
+                   "(appended to after >>)");
+        force(o.force, carnet);
+        settings(o.settings);
+    }
+
+    // What a backtest and a simulation share.
+    void batchOptions(backtest::Common& c)
+    {
+        number("--jobs", "J", c.jobs, kJobs,
+               "worker threads, " + kJobs.text() +
+                   " (default: the machine's hardware threads); the output is the same for any J");
+        const CLI::Option* csv =
+            output("--csv", c.csv,
+                   "write one record per session to OUT (replaced whole, or left as it was)");
+        force(c.force, csv);
+        settings(c.settings);
+    }
+
+private:
+    CLI::App& app_;
+    Faults faults_;
+};
+
+// A message as it goes to the terminal: one line, no control byte.
+std::string oneLine(std::string_view text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n')
+            out += ' ';
+        else if (c < 0x20 || c == 0x7f)
+            out += files::escapeName(std::string_view(&ch, 1));
+        else
+            out += ch;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// "a, b and c".
+std::string listText(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+class Parser {
+public:
+    Parser()
+    {
+        replayFile_ = program_.input("--replay", programReplay_.input,
+                                     "play FILE as 'quendrilo replay FILE' does, with the "
+                                     "options below");
+        program_.replayOptions(programReplay_);
+        version_ = app_.add_flag("--version")->description("show the version and exit");
+
+        replay_.input("FILE", replayOptions_.input)->required();
+        replay_.replayOptions(replayOptions_);
+
+        backtest_.value("FILE", backtestOptions_.files)->required();
+        backtest_.number("--session", "N", backtestOptions_.session, kSessionEntries,
+                         "entries per session, " + kSessionEntries.text() + " (default " +
+                             std::to_string(backtest::BacktestOptions{}.session) +
+                             "); the last session of a file may be shorter");
+        backtest_.batchOptions(backtestOptions_.common);
+
+        simulate_
+            .number("--sessions", "M", simulateOptions_.sessions, kSessions,
+                    "how many sessions, " + kSessions.text())
+            ->required();
+        simulate_
+            .number("--spins", "N", simulateOptions_.spins, kSessionEntries,
+                    "entries per session, " + kSessionEntries.text())
+            ->required();
+        simulate_.number("--seed", "S", simulateOptions_.seed, kSeed,
+                         "the seed, " + kSeed.text() +
+                             ": session i draws from a generator seeded from S and i, so the "
+                             "output depends on S only; without it a seed is taken from the "
+                             "clock and printed");
+        simulate_.batchOptions(simulateOptions_.common);
+
+        for (Command* c : all())
+            for (CLI::Option* o : c->app().get_options()) {
+                // Given twice is checked after parsing, with a message of our own.
+                o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+                if (o->get_items_expected_max() > 0) {
+                    // Before any other check (CLI11 runs the checks that
+                    // may rewrite a value first, the last added first).
+                    o->transform(kNotAnOption);
+                    continue;
+                }
+                for (const std::string& name : o->get_lnames())
+                    if (std::find(flags_.begin(), flags_.end(), "--" + name) == flags_.end())
+                        flags_.push_back("--" + name);
+            }
+    }
+
+    bool isCommand(std::string_view arg) const
+    {
+        const auto commands = subcommands();
+        return std::any_of(commands.begin(), commands.end(),
+                           [arg](const Command* c) { return c->app().get_name() == arg; });
+    }
+
+    // Whether `arg` is one of the program's own options (not one of Qt's
+    // for the window).
+    bool isOwnOption(std::string_view arg) const
+    {
+        for (const CLI::Option* o : app_.get_options()) {
+            for (const std::string& name : o->get_lnames())
+                if (arg == "--" + name || arg.starts_with("--" + name + "="))
+                    return true;
+            for (const std::string& name : o->get_snames())
+                if (arg == "-" + name)
+                    return true;
+        }
+        return false;
+    }
+
+    CommandLine parse(const std::vector<std::string>& args)
+    {
+        CommandLine cl;
+        for (const std::string& arg : args)
+            for (const std::string& flag : flags_)
+                if (arg.starts_with(flag + "="))
+                    return fail(cl, flag + " takes no value");
+
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        try {
+            app_.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            const CLI::App* sub = parsedSubcommand();
+            cl.mode = Mode::Help;
+            cl.help = (sub ? *sub : app_).help();
+            return cl;
+        } catch (const CLI::ExtrasError&) {
+            const CLI::App* sub = parsedSubcommand();
+            const std::vector<std::string> extras = (sub ? sub : &app_)->remaining();
+            const std::string first = extras.empty() ? std::string() : extras.front();
+            if (first.size() > 1 && first[0] == '-')
+                return fail(cl, "unknown option " + files::quoteName(first));
+            return fail(cl, "unexpected argument " + files::quoteName(first));
+        } catch (const CLI::ArgumentMismatch& e) {
+            // The one mismatch left: an option with no value after it.
+            const std::string what = e.what();
+            return fail(cl, what.substr(0, what.find(':')) + " needs a value");
+        } catch (const CLI::ParseError& e) {
+            return fail(cl, e.what());
+        }
+        for (const Command* c : all())
+            for (const CLI::Option* o : c->app().get_options())
+                if (o->nonpositional() && o->count() > 1)
+                    return fail(cl, o->get_name() + " is given twice");
+
+        if (replay_.app().parsed()) {
+            cl.options = replayOptions_;
+            return done(cl, replay_, Mode::Replay);
+        }
+        if (backtest_.app().parsed()) {
+            cl.backtest = backtestOptions_;
+            return done(cl, backtest_, Mode::Backtest);
+        }
+        if (simulate_.app().parsed()) {
+            cl.simulate = simulateOptions_;
+            return done(cl, simulate_, Mode::Simulate);
+        }
+        if (version_->count() > 0) {
+            if (args.size() > 1)
+                return fail(cl, version_->get_name() + " takes no other argument");
+            cl.mode = Mode::Version;
+            return cl;
+        }
+        if (replayFile_->count() == 0) {
+            // The options of --replay that take a value go with it; --force,
+            // by its own check, goes with --carnet.
+            std::vector<std::string> withReplay;
+            bool given = false;
+            for (const CLI::Option* o : app_.get_options())
+                if (o != replayFile_ && o->get_items_expected_max() > 0) {
+                    withReplay.push_back(o->get_name());
+                    given = given || o->count() > 0;
+                }
+            if (given || !program_.fault())
+                return fail(cl, listText(withReplay) + " go with " + replayFile_->get_name());
+        }
+        cl.options = programReplay_;
+        return done(cl, program_, Mode::Replay);
+    }
+
+private:
+    std::array<Command*, 4> all() { return {&program_, &replay_, &backtest_, &simulate_}; }
+    std::array<const Command*, 3> subcommands() const { return {&replay_, &backtest_, &simulate_}; }
+
+    const CLI::App* parsedSubcommand() const
+    {
+        for (const Command* c : subcommands())
+            if (c->app().parsed())
+                return &c->app();
+        return nullptr;
+    }
+
+    CommandLine fail(CommandLine& cl, std::string_view error) const
+    {
+        cl.mode = Mode::UsageError;
+        const CLI::App* sub = parsedSubcommand();
+        cl.error = oneLine(error) + " (see " +
+                   (sub ? std::string(kProgram) + " " + sub->get_name() + " " : std::string()) +
+                   "--help)";
+        return cl;
+    }
+
+    // The command's values, or the first fault they showed.
+    CommandLine done(CommandLine& cl, const Command& command, Mode mode) const
+    {
+        if (command.fault())
+            return fail(cl, *command.fault());
+        cl.mode = mode;
+        return cl;
+    }
+
+    CLI::App app_{"", kProgram};
+    Command program_{app_};
+    replay::Options programReplay_; // quendrilo --replay FILE ...
+    CLI::Option* replayFile_ = nullptr;
+    CLI::Option* version_ = nullptr;
+
+    Command replay_{*app_.add_subcommand("replay")};
+    replay::Options replayOptions_;
+    Command backtest_{*app_.add_subcommand("backtest")};
+    backtest::BacktestOptions backtestOptions_;
+    Command simulate_{*app_.add_subcommand("simulate")};
+    backtest::SimulateOptions simulateOptions_;
+
+    std::vector<std::string> flags_; // the long names of the options that take no value
+};
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args)
+{
+    Parser parser;
+    const bool headless =
+        !args.empty() && (parser.isCommand(args.front()) ||
+                          std::any_of(args.begin(), args.end(), [&parser](const std::string& a) {
+                              return parser.isOwnOption(a);
+                          }));
+    if (!headless)
+        return {}; // the window's, with whatever Qt takes
+    return parser.parse(args);
+}
+
+} // namespace quendrilo::cli
