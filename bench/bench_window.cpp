@@ -13,10 +13,10 @@
 // --open bare|form), after the application object exists. The same
 // openings repeated inside one process, with every cache warm, are shown
 // beside it.
+#include "run/run.h"
 #include "ui/balancechart.h"
 #include "ui/journalkeeper.h"
 #include "ui/messages.h"
-#include "ui/session.h"
 #include "ui/statsview.h"
 #include "ui/unit1.h"
 
@@ -238,7 +238,7 @@ int main(int argc, char* argv[])
     // first time (the tab makes its widgets) and again after a batch of
     // entries on another tab, from the switch to the tab painted.
     std::vector<std::int32_t> full = randomSpins(10100, 99);
-    full.resize(quendrilo::ui::Session::capacity(full));
+    full.resize(quendrilo::Run::capacity(full));
     for (int tab : {3, 4}) {
         std::vector<double> first, again;
         int rows = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/session.h"
+#include "run/session.h"
 
 #include <QList>
 #include <QPointF>

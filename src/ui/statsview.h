@@ -1,7 +1,7 @@
 #pragma once
 
+#include "run/session.h"
 #include "stats/runstats.h"
-#include "ui/session.h"
 #include "ui/statspad.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "run/session.h"
 #include "ui/filedialogs.h"
-#include "ui/session.h"
 
 #include <QString>
 #include <QWidget>
@@ -88,7 +88,7 @@ signals:
     // session().entries() and session().run() again; it keeps no reference
     // into the run, which a rebuild replaces. `change` says which entries
     // stayed as they were, for views that update only what is new.
-    void runChanged(const quendrilo::ui::RunChange& change);
+    void runChanged(const quendrilo::RunChange& change);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,10 +1,10 @@
-#include "ui/session.h"
+#include "run/session.h"
 
 #include "intake/pairs.h"
 
 #include <array>
 
-namespace quendrilo::ui {
+namespace quendrilo {
 
 namespace {
 
@@ -125,4 +125,4 @@ void Session::rebuild(std::size_t kept, SessionFront& front)
     run_ = std::move(fresh);
 }
 
-} // namespace quendrilo::ui
+} // namespace quendrilo

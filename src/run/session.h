@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace quendrilo::ui {
+namespace quendrilo {
 
 // Why the run changed.
 enum class ChangeCause {
@@ -84,4 +84,4 @@ private:
     std::vector<std::int32_t> redo_; // the last one taken back is at the end
 };
 
-} // namespace quendrilo::ui
+} // namespace quendrilo
