@@ -1,9 +1,9 @@
 // The window's file commands: open spins, resume the last session, save
 // the spins, export the notebook.
 
+#include "files/journal.h"
 #include "ui/display.h"
 #include "ui/filedialogs.h"
-#include "ui/journal.h"
 #include "ui/journalkeeper.h"
 #include "ui/messages.h"
 #include "ui/spinfiles.h"
@@ -63,9 +63,9 @@ bool TForm1::resumeJournal(const QString& path)
     if (!file)
         return false;
     // The run goes on in the same journal, with the settings it ended with.
-    if (const auto settings = Journal::lastSettings(
+    if (const auto settings = files::Journal::lastSettings(
             std::string_view(file->text.constData(), static_cast<std::size_t>(file->text.size()))))
-        applySettings(settings->follow, settings->limits);
+        applySettings(*settings);
     journal_->resume(path, file->text);
     load(std::move(file->entries));
     return true;

@@ -53,8 +53,10 @@ void JournalKeeper::resume(const QString& path, const QByteArray& text)
         warn(error);
 }
 
-void JournalKeeper::follow(std::span<const std::int32_t> entries, const std::string& settings)
+void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
 {
+    using files::Journal;
+    const std::string line = Journal::settingsText(settings);
     std::string error;
     if (!journal_.isOpen()) {
         if (entries.empty())
@@ -67,12 +69,12 @@ void JournalKeeper::follow(std::span<const std::int32_t> entries, const std::str
         if (!origin_.empty())
             header += "# " + origin_ + "\n";
         if (!journal_.create(QFile::encodeName(QDir::cleanPath(sessionsFolder())).toStdString(),
-                             now, header, settings, error)) {
+                             now, header, line, error)) {
             warn(error);
             return;
         }
     }
-    if (!journal_.write(entries, settings, error))
+    if (!journal_.write(entries, line, error))
         warn(error);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/journal.h"
+#include "files/journal.h"
 
 #include <QString>
 
@@ -35,9 +35,8 @@ public:
     // The run goes on in the journal at `path`, whose text is `text`.
     void resume(const QString& path, const QByteArray& text);
 
-    // Makes the journal hold `entries`, the last made under `settings`
-    // (see Journal::settingsText).
-    void follow(std::span<const std::int32_t> entries, const std::string& settings);
+    // Makes the journal hold `entries`, the last made under `settings`.
+    void follow(std::span<const std::int32_t> entries, const Settings& settings);
 
     // The journal's file; empty until it is made.
     QString path() const;
@@ -46,7 +45,7 @@ private:
     void warn(const std::string& error);
 
     QWidget* window_;
-    Journal journal_;
+    files::Journal journal_;
     std::string origin_;
     bool warned_ = false;
 };

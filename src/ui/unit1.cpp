@@ -86,7 +86,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TF
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         display_->show(change, session_.entries());
-        journal_->follow(session_.entries(), settingsText());
+        journal_->follow(session_.entries(), settings());
         undoAction_->setEnabled(session_.canUndo());
         redoAction_->setEnabled(session_.canRedo());
     });
@@ -392,21 +392,19 @@ void TForm1::changed(const RunChange& change)
         close();
 }
 
-std::string TForm1::settingsText() const
+Settings TForm1::settings() const
 {
-    return Journal::settingsText(
-        {ui_->CheckBox1->isChecked(), ui_->CheckBox2->isChecked(), ui_->CheckBox3->isChecked()},
-        {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()});
+    return {{ui_->CheckBox1->isChecked(), ui_->CheckBox2->isChecked(), ui_->CheckBox3->isChecked()},
+            {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()}};
 }
 
-void TForm1::applySettings(const std::array<bool, 3>& follow,
-                           const std::array<std::int32_t, 3>& limits)
+void TForm1::applySettings(const Settings& settings)
 {
     const std::array<QCheckBox*, 3> boxes{ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
     const std::array<QSpinBox*, 3> spins{ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
     for (std::size_t p = 0; p < 3; ++p) {
-        boxes[p]->setChecked(follow[p]);
-        spins[p]->setValue(limits[p]);
+        boxes[p]->setChecked(settings.follow[p]);
+        spins[p]->setValue(settings.stopLoss[p]);
     }
 }
 

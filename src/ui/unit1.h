@@ -133,11 +133,10 @@ private:
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
     void changed(const RunChange& change);
-    // The follow flags and stop-loss limits as the journal records them.
-    std::string settingsText() const;
+    // The follow check boxes and the stop-loss limits as they stand.
+    Settings settings() const;
     // Sets the follow check boxes and the stop-loss limits.
-    void applySettings(const std::array<bool, 3>& follow,
-                       const std::array<std::int32_t, 3>& limits);
+    void applySettings(const Settings& settings);
 
     std::unique_ptr<::Ui::TForm1> ui_;
     Session session_;

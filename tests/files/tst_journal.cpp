@@ -3,8 +3,8 @@
 // named by the run's start, goes on from an earlier journal, and says why
 // when it cannot be written.
 
+#include "files/journal.h"
 #include "files/spinreader.h"
-#include "ui/journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace quendrilo;
-using namespace quendrilo::ui;
+using namespace quendrilo::files;
 
 namespace {
 
@@ -29,15 +29,14 @@ QByteArray contents(const std::string& path)
 Entries readBack(const std::string& path)
 {
     const QByteArray text = contents(path);
-    const files::SpinList list =
-        files::readSpins(std::string_view(text.constData(), std::size_t(text.size())));
+    const SpinList list = readSpins(std::string_view(text.constData(), std::size_t(text.size())));
     if (list.error)
         qFatal("the journal does not read as spins: %s", list.error->message.c_str());
     return list.spins;
 }
 
-const std::string kNr = Journal::settingsText({true, false, false}, {0, 0, 0});
-const std::string kAll = Journal::settingsText({true, true, true}, {5, 0, 12});
+const std::string kNr = Journal::settingsText({{true, false, false}, {0, 0, 0}});
+const std::string kAll = Journal::settingsText({{true, true, true}, {5, 0, 12}});
 
 // 2026-12-17 01:02:03 local time.
 std::time_t start()
@@ -150,7 +149,7 @@ void TstJournal::goesOnFromAnEarlierJournal()
     QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2, 3, 4, 5}));
     QCOMPARE(contents(j.path()), earlier + "\n");
 
-    const std::string eo = Journal::settingsText({false, false, true}, {0, 0, 0});
+    const std::string eo = Journal::settingsText({{false, false, true}, {0, 0, 0}});
     QVERIFY(j.write(Entries{1, 2, 3, 4, 5, 6}, eo, error));
     QCOMPARE(contents(j.path()), earlier + "\n6\n");
     QVERIFY(j.write(Entries{1, 2}, eo, error));
@@ -197,7 +196,7 @@ void TstJournal::folderThatCannotBeMade()
 
 void TstJournal::settingsText()
 {
-    QCOMPARE(Journal::settingsText({false, false, false}, {0, 999, 0}),
+    QCOMPARE(Journal::settingsText({{false, false, false}, {0, 999, 0}}),
              std::string("--follow= --stop-loss=nr=0,pm=999,eo=0"));
     QCOMPARE(kAll, std::string("--follow=nr,pm,eo --stop-loss=nr=5,pm=0,eo=12"));
     const std::string iso = Journal::isoTime(start());
@@ -253,7 +252,8 @@ void TstJournal::lastSettings()
     for (bool f : settings->follow)
         followed += f ? u'1' : u'0';
     QCOMPARE(followed, follow);
-    QCOMPARE((QList<int>{settings->limits[0], settings->limits[1], settings->limits[2]}), limits);
+    QCOMPARE((QList<int>{settings->stopLoss[0], settings->stopLoss[1], settings->stopLoss[2]}),
+             limits);
 }
 
 QTEST_GUILESS_MAIN(TstJournal)

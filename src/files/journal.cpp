@@ -1,4 +1,4 @@
-#include "ui/journal.h"
+#include "files/journal.h"
 
 #include "files/outputfile.h"
 #include "files/settingslists.h"
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quendrilo::ui {
+namespace quendrilo::files {
 
 namespace {
 
@@ -101,7 +101,7 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         text += kSettingsPrefix;
         text += settings;
         text += '\n';
-        if (!files::writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
+        if (!writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
             const bool ok = cannotWrite(error, path);
             ::unlink(path.c_str());
             close();
@@ -143,7 +143,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
             if (comment.starts_with(kSettingsPrefix))
                 current = settingsId(comment.substr(kSettingsPrefix.size()));
             i = end;
-        } else if (files::isSpinSeparator(c) || c == '\n') {
+        } else if (isSpinSeparator(c) || c == '\n') {
             ++i;
         } else {
             if (first)
@@ -151,8 +151,8 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
             first = false;
             const std::size_t start = i;
             std::int32_t value = 0;
-            for (; i < text.size() && !files::isSpinSeparator(text[i]) && text[i] != '\n' &&
-                   text[i] != '#';
+            for (;
+                 i < text.size() && !isSpinSeparator(text[i]) && text[i] != '\n' && text[i] != '#';
                  ++i)
                 value = value * 10 + (text[i] - '0');
             held_.push_back(value);
@@ -164,7 +164,7 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
         startSettings_ = current;
 
     if (!text.empty() && text.back() != '\n') {
-        if (!files::writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
+        if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
             const bool ok = cannotWrite(error, path);
             close();
             return ok;
@@ -216,7 +216,7 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
         out += std::to_string(entries[i]);
         out += '\n';
     }
-    if (!files::writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
+    if (!writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
         const bool ok = cannotWrite(error, path_);
         // Whatever part of it went in is cut off again: the file holds
         // whole entries only, those it held before.
@@ -232,13 +232,13 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
     return true;
 }
 
-std::string Journal::settingsText(const std::array<bool, 3>& follow,
-                                  const std::array<std::int32_t, 3>& limits)
+std::string Journal::settingsText(const Settings& settings)
 {
-    return "--follow=" + files::followText(follow) + " --stop-loss=" + files::stopLossText(limits);
+    return "--follow=" + followText(settings.follow) +
+           " --stop-loss=" + stopLossText(settings.stopLoss);
 }
 
-std::optional<Journal::Settings> Journal::lastSettings(std::string_view text)
+std::optional<Settings> Journal::lastSettings(std::string_view text)
 {
     std::optional<std::string_view> last;
     for (std::size_t i = 0, end = 0; i < text.size(); i = end + 1) {
@@ -256,8 +256,8 @@ std::optional<Journal::Settings> Journal::lastSettings(std::string_view text)
     if (gap == std::string_view::npos)
         return std::nullopt;
     Settings settings;
-    if (!files::parseFollow(lists.substr(0, gap), settings.follow).empty() ||
-        !files::parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.limits).empty())
+    if (!parseFollow(lists.substr(0, gap), settings.follow).empty() ||
+        !parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.stopLoss).empty())
         return std::nullopt;
     return settings;
 }
@@ -279,4 +279,4 @@ std::string Journal::fileStem(std::time_t t)
     return formatLocal(t, "%Y-%m-%d_%H-%M-%S");
 }
 
-} // namespace quendrilo::ui
+} // namespace quendrilo::files

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "run/run.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quendrilo::ui {
+namespace quendrilo::files {
 
 // The journal of a run: a file that holds the run's entries as it stands,
 // in the replay's input format (one number a line, '#' comments), so that
@@ -48,14 +49,9 @@ public:
     std::span<const std::int32_t> entries() const { return held_; }
 
     // The settings of a run as a journal records them: the replay's options.
-    static std::string settingsText(const std::array<bool, 3>& follow,
-                                    const std::array<std::int32_t, 3>& limits);
+    static std::string settingsText(const Settings& settings);
     // The settings that the journal `text` records last, the ones its run
     // ended with; nothing if it records none that read as settings.
-    struct Settings {
-        std::array<bool, 3> follow{};
-        std::array<std::int32_t, 3> limits{};
-    };
     static std::optional<Settings> lastSettings(std::string_view text);
     // The local time `t` in ISO 8601, with its offset from UTC.
     static std::string isoTime(std::time_t t);
@@ -82,4 +78,4 @@ private:
     std::size_t startSettings_ = 0;                    // in force before the first entry
 };
 
-} // namespace quendrilo::ui
+} // namespace quendrilo::files
