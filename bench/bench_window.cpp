@@ -14,11 +14,11 @@
 // openings repeated inside one process, with every cache warm, are shown
 // beside it.
 #include "run/run.h"
-#include "ui/balancechart.h"
-#include "ui/journalkeeper.h"
-#include "ui/messages.h"
-#include "ui/statsview.h"
-#include "ui/unit1.h"
+#include "ui/chart/balancechart.h"
+#include "ui/common/messages.h"
+#include "ui/files/journalkeeper.h"
+#include "ui/stats/statsview.h"
+#include "ui/window/unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

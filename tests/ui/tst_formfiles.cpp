@@ -6,7 +6,7 @@
 
 #include "cli/commandline.h"
 #include "files/spinreader.h"
-#include "ui/journalkeeper.h"
+#include "ui/files/journalkeeper.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 
 #include "formtest.h"
 
-#include "ui/carnetmodel.h"
+#include "ui/notebook/carnetmodel.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "run/session.h"
 #include "stats/runstats.h"
-#include "ui/statspad.h"
+#include "ui/stats/statspad.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "ui/journalkeeper.h"
+#include "ui/files/journalkeeper.h"
 
-#include "ui/messages.h"
+#include "ui/common/messages.h"
 #include "version.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/balancehistory.h"
+#include "ui/chart/balancehistory.h"
 
 #include "run/carnet.h"
 

@@ -2,12 +2,12 @@
 // the spins, export the notebook.
 
 #include "files/journal.h"
-#include "ui/display.h"
-#include "ui/filedialogs.h"
-#include "ui/journalkeeper.h"
-#include "ui/messages.h"
-#include "ui/spinfiles.h"
-#include "ui/unit1.h"
+#include "ui/common/messages.h"
+#include "ui/files/filedialogs.h"
+#include "ui/files/journalkeeper.h"
+#include "ui/files/spinfiles.h"
+#include "ui/window/display.h"
+#include "ui/window/unit1.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "ui/display.h"
+#include "ui/window/display.h"
 
 #include "intake/pairs.h"
-#include "ui/carnetmodel.h"
-#include "ui/look.h"
-#include "ui/messages.h"
+#include "ui/common/look.h"
+#include "ui/common/messages.h"
+#include "ui/notebook/carnetmodel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

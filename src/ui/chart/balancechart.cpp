@@ -1,9 +1,9 @@
-#include "ui/balancechart.h"
+#include "ui/chart/balancechart.h"
 
 #include "intake/pairs.h"
-#include "ui/filedialogs.h"
-#include "ui/messages.h"
-#include "ui/updatepacer.h"
+#include "ui/common/messages.h"
+#include "ui/common/updatepacer.h"
+#include "ui/files/filedialogs.h"
 
 #include <QAction>
 #include <QChart>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/session.h"
-#include "ui/filedialogs.h"
+#include "ui/files/filedialogs.h"
 
 #include <QString>
 #include <QWidget>

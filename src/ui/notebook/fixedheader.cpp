@@ -1,4 +1,4 @@
-#include "ui/fixedheader.h"
+#include "ui/notebook/fixedheader.h"
 
 #include <QStyle>
 

@@ -1,4 +1,4 @@
-#include "ui/browser.h"
+#include "ui/web/browser.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/keyboardentry.h"
+#include "ui/table/keyboardentry.h"
 
 #include "intake/wheel.h"
 

@@ -1,4 +1,4 @@
-#include "ui/filedialogs.h"
+#include "ui/files/filedialogs.h"
 
 #include <QFileDialog>
 

@@ -1,7 +1,7 @@
-#include "ui/pictures.h"
+#include "ui/table/pictures.h"
 
 #include "intake/wheel.h"
-#include "ui/look.h"
+#include "ui/common/look.h"
 
 #include <QFontMetricsF>
 #include <QIconEngine>

@@ -1,4 +1,4 @@
-#include "ui/statspad.h"
+#include "ui/stats/statspad.h"
 
 #include "intake/wheel.h"
 

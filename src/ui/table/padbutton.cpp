@@ -1,4 +1,4 @@
-#include "ui/padbutton.h"
+#include "ui/table/padbutton.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/spinfiles.h"
+#include "ui/files/spinfiles.h"
 
 #include "files/csv.h"
 #include "files/outputfile.h"

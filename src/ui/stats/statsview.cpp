@@ -1,8 +1,8 @@
-#include "ui/statsview.h"
+#include "ui/stats/statsview.h"
 
 #include "stats/fairwheel.h"
-#include "ui/statstablemodel.h"
-#include "ui/updatepacer.h"
+#include "ui/common/updatepacer.h"
+#include "ui/stats/statstablemodel.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "ui/statstablemodel.h"
+#include "ui/stats/statstablemodel.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/session.h"
-#include "ui/balancehistory.h"
+#include "ui/chart/balancehistory.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/updatepacer.h"
+#include "ui/common/updatepacer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/carnetmodel.h"
+#include "ui/notebook/carnetmodel.h"
 
 #include <algorithm>
 
