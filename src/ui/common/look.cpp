@@ -1,8 +1,17 @@
 #include "ui/common/look.h"
 
+#include "intake/wheel.h"
+
 #include <QWidget>
 
 namespace quendrilo::ui {
+
+QColor wheelColour(int n)
+{
+    if (n == 0)
+        return kWheelGreen;
+    return isRed(n) ? kWheelRed : kWheelBlack;
+}
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {

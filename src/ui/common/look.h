@@ -15,6 +15,14 @@ inline const QColor kGreen(0, 128, 0);
 inline const QColor kYellow(255, 255, 0);
 inline const QColor kRed(255, 0, 0);
 
+// The pockets of the wheel: the red numbers, the black ones, the zero.
+inline const QColor kWheelRed(237, 28, 36);
+inline const QColor kWheelBlack(0, 0, 0);
+inline const QColor kWheelGreen(34, 177, 76);
+
+// The colour of number n's pocket on the wheel, n from 0 to 36.
+QColor wheelColour(int n);
+
 inline const QColor kGridCell(0xFB, 0xF7, 0xF8);
 inline const QColor kGridAlternate(0xFF, 0xE8, 0xEF);
 inline const QColor kGridFixed(0xC1, 0xE3, 0xFD);

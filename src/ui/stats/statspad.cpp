@@ -1,6 +1,6 @@
 #include "ui/stats/statspad.h"
 
-#include "intake/wheel.h"
+#include "ui/common/look.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -28,13 +28,6 @@ QColor mix(const QColor& from, const QColor& to, double strength)
     };
     return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
                   channel(from.blue(), to.blue()));
-}
-
-QColor wheelColour(int n)
-{
-    if (n == 0)
-        return QColor(34, 177, 76);
-    return isRed(n) ? QColor(237, 28, 36) : QColor(20, 20, 20);
 }
 
 QString percent(double share)

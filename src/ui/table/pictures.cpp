@@ -1,6 +1,5 @@
 #include "ui/table/pictures.h"
 
-#include "intake/wheel.h"
 #include "ui/common/look.h"
 
 #include <QFontMetricsF>
@@ -14,16 +13,6 @@
 namespace quendrilo::ui {
 
 namespace {
-
-const QColor kWheelRed(237, 28, 36);
-const QColor kWheelGreen(34, 177, 76);
-
-QColor wheelColour(int n)
-{
-    if (n == 0)
-        return kWheelGreen;
-    return isRed(n) ? kWheelRed : QColor(Qt::black);
-}
 
 class WheelIcon : public QIconEngine {
 public:
@@ -42,7 +31,7 @@ public:
         constexpr int pockets = 37;
         constexpr double span = 360.0 / pockets;
         for (int i = 0; i < pockets; ++i) {
-            p->setBrush(i == 0 ? kWheelGreen : (i % 2 == 1 ? kWheelRed : QColor(20, 20, 20)));
+            p->setBrush(i == 0 ? kWheelGreen : (i % 2 == 1 ? kWheelRed : kWheelBlack));
             p->drawPie(ring, static_cast<int>(std::lround((90.0 - span / 2 + i * span) * 16)),
                        static_cast<int>(std::lround(span * 16)) + 1);
         }
