@@ -104,10 +104,7 @@ private:
 
 } // namespace
 
-BalanceChart::BalanceChart(QWidget* parent)
-    : QWidget(parent), pacer_(new UpdatePacer([this] { refresh(); }, this))
-{
-}
+BalanceChart::BalanceChart(QWidget* parent) : RunView(parent) {}
 
 BalanceChart::~BalanceChart() = default;
 
@@ -133,36 +130,16 @@ void BalanceChart::setStopLoss(int p, int limit)
     changed();
 }
 
-void BalanceChart::changed()
-{
-    stale_ = true;
-    if (chart_ && isVisible())
-        pacer_->request();
-}
-
-void BalanceChart::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!chart_)
-        build();
-    if (stale_) {
-        pacer_->cancel();
-        refresh();
-    }
-}
-
 void BalanceChart::hideEvent(QHideEvent* event)
 {
-    QWidget::hideEvent(event);
-    // What waits is done when the tab shows again.
-    pacer_->cancel();
+    RunView::hideEvent(event);
     if (readout_)
         hideReadout();
 }
 
 void BalanceChart::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    RunView::resizeEvent(event);
     if (!view_)
         return;
     view_->setGeometry(rect());
@@ -225,7 +202,7 @@ void BalanceChart::build()
     marker_->setZValue(100);
     marker_->hide();
 
-    view_ = new PacedChartView(chart_, pacer_, this);
+    view_ = new PacedChartView(chart_, pacer(), this);
     view_->setObjectName(QStringLiteral("BalanceChartView"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setRenderHint(QPainter::Antialiasing);
@@ -256,9 +233,6 @@ void BalanceChart::build()
 
 void BalanceChart::refresh()
 {
-    if (!chart_)
-        return;
-    stale_ = false;
     columns_ = view_->viewport()->width();
 
     // The rows from 0 to a round number past the last; the balances from
@@ -312,7 +286,7 @@ bool BalanceChart::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::Leave)
             hideReadout();
     }
-    return QWidget::eventFilter(watched, event);
+    return RunView::eventFilter(watched, event);
 }
 
 void BalanceChart::hover(const QPoint& pos)
@@ -364,12 +338,7 @@ void BalanceChart::chooseFileAndSave()
 
 bool BalanceChart::savePng(const QString& path)
 {
-    if (!chart_)
-        build();
-    if (stale_) {
-        pacer_->cancel();
-        refresh();
-    }
+    bringUpToDate();
     const bool readoutShown = readout_->isVisible();
     const bool markerShown = marker_->isVisible();
     hideReadout();

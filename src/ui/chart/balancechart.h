@@ -2,9 +2,9 @@
 
 #include "run/session.h"
 #include "ui/chart/balancehistory.h"
+#include "ui/common/runview.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <array>
 
@@ -21,8 +21,6 @@ class Carnet;
 
 namespace quendrilo::ui {
 
-class UpdatePacer;
-
 // The "Chart" tab: the running balance of each pair (the notebook's nrS,
 // pmS and eoS) and their total against the notebook row, each pair's
 // stop-loss limit as a dashed line of its colour at minus the limit when
@@ -30,17 +28,17 @@ class UpdatePacer;
 // the pointer, its spin and the balances there; the context menu saves
 // the chart as a PNG picture.
 //
-// The chart itself is made the first time the tab is shown. Until then,
-// and while the tab is hidden, only the balances are gathered (a few
-// numbers per notebook row); the series get them in one replace() each
-// when the tab is shown, or once per change of the run while it shows
-// (see UpdatePacer). A line with more rows than the plot has pixels gets
+// The chart itself is made the first time the tab is shown (see RunView).
+// Until then, and while the tab is hidden, only the balances are gathered
+// (a few numbers per notebook row); the series get them in one replace()
+// each when the tab is shown, or once per change of the run while it
+// shows. A line with more rows than the plot has pixels gets
 // those rows that make its picture: in each pixel column the rows where it
 // enters and leaves, its lowest and its highest (see
 // BalanceHistory::drawn()). Qt Charts lays out every point of a line again
 // on each change, so this keeps a change of a full run within a few
 // milliseconds; the readout tells every row.
-class BalanceChart : public QWidget {
+class BalanceChart : public RunView {
     Q_OBJECT
 
 public:
@@ -58,8 +56,6 @@ public:
     bool savePng(const QString& path);
 
     const BalanceHistory& history() const { return history_; }
-    // The chart is made and shows the run as it stands.
-    bool current() const { return chart_ && !stale_; }
 
     // The readout of the row held at index i of history().
     QString readout(int i) const;
@@ -68,25 +64,21 @@ public:
     static QString lineName(int line);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build();
-    void changed();
-    void refresh();
+    void build() override;
+    void refresh() override;
     void hover(const QPoint& pos);
     void hideReadout();
     void chooseFileAndSave();
 
     BalanceHistory history_;
     std::array<int, 3> limits_{};
-    bool stale_ = true;
     int columns_ = 0; // the width the lines were reduced for
 
-    UpdatePacer* pacer_ = nullptr;
     QChartView* view_ = nullptr;
     QChart* chart_ = nullptr;
     QValueAxis* x_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ui/stats/statsview.h"
 
 #include "stats/fairwheel.h"
-#include "ui/common/updatepacer.h"
 #include "ui/stats/statstablemodel.h"
 
 #include <QBoxLayout>
@@ -14,10 +13,7 @@
 
 namespace quendrilo::ui {
 
-StatsView::StatsView(QWidget* parent)
-    : QWidget(parent), pacer_(new UpdatePacer([this] { refresh(); }, this))
-{
-}
+StatsView::StatsView(QWidget* parent) : RunView(parent) {}
 
 StatsView::~StatsView() = default;
 
@@ -32,31 +28,12 @@ void StatsView::follow(const RunChange& change, std::span<const std::int32_t> en
     for (; counted_ < entries.size(); ++counted_)
         stats_.add(entries[counted_]);
 
-    stale_ = true;
-    if (body_ && isVisible())
-        pacer_->request();
-}
-
-void StatsView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!body_)
-        build();
-    if (stale_) {
-        pacer_->cancel();
-        refresh();
-    }
-}
-
-void StatsView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    pacer_->cancel();
+    changed();
 }
 
 void StatsView::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    RunView::resizeEvent(event);
     if (body_)
         body_->setGeometry(rect());
 }
@@ -153,9 +130,6 @@ void StatsView::setShade(StatsPad::Shade shade)
 
 void StatsView::refresh()
 {
-    if (!body_)
-        return;
-    stale_ = false;
     pad_->setStats(stats_);
     model_->setStats(stats_);
     entries_->setText(QStringLiteral("Entries: %1").arg(stats_.entries()));

@@ -2,9 +2,8 @@
 
 #include "run/session.h"
 #include "stats/runstats.h"
+#include "ui/common/runview.h"
 #include "ui/stats/statspad.h"
-
-#include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +16,6 @@ class QTableView;
 namespace quendrilo::ui {
 
 class StatsTableModel;
-class UpdatePacer;
 
 // The "Stats" tab: what the wheel has produced in this run. The numbers
 // on a pad coloured by hits or by sleeper (a switch), the dozens, columns
@@ -25,11 +23,9 @@ class UpdatePacer;
 // fair-wheel check in one sentence.
 //
 // The statistics follow every change of the run at a small fixed cost per
-// entry (an undo, a load or a resume counts them again from the entries).
-// The widgets are made the first time the tab is shown, and while it is
-// hidden nothing is put on screen: it shows the run as it stands when it
-// is shown again.
-class StatsView : public QWidget {
+// entry (an undo, a load or a resume counts them again from the entries);
+// they are put on screen as a RunView is.
+class StatsView : public RunView {
     Q_OBJECT
 
 public:
@@ -40,24 +36,18 @@ public:
     void follow(const RunChange& change, std::span<const std::int32_t> entries);
 
     const stats::RunStats& stats() const { return stats_; }
-    // The widgets are made and show the statistics as they stand.
-    bool current() const { return body_ && !stale_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void build();
-    void refresh();
+    void build() override;
+    void refresh() override;
     void setShade(StatsPad::Shade shade);
 
     stats::RunStats stats_;
     std::size_t counted_ = 0; // entries in stats_
-    bool stale_ = true;
 
-    UpdatePacer* pacer_ = nullptr;
     QWidget* body_ = nullptr;
     StatsPad* pad_ = nullptr;
     QRadioButton* byHits_ = nullptr;
