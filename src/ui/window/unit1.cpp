@@ -1,5 +1,6 @@
 #include "ui/window/unit1.h"
 
+#include "backtest/commands.h"
 #include "ui/chart/balancechart.h"
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
@@ -25,8 +26,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <chrono>
-#include <random>
 
 namespace quendrilo::ui {
 
@@ -42,7 +41,8 @@ const QRect kGridRect(-4, 0, 523, 236);
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<::Ui::TForm1>())
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<::Ui::TForm1>()), random_(backtest::seedFromClock(), 0)
 {
     // Every place and size of the layout was made for a 12-pixel sans-serif
     // face; the desktop's own face is often wider and would cut the captions.
@@ -420,17 +420,12 @@ void TForm1::SpeedButtonNClick(int N)
 
 void TForm1::Button2Click()
 {
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    const auto clock = static_cast<std::uint64_t>(now);
-    std::mt19937 random(static_cast<std::mt19937::result_type>(clock ^ (clock >> 32)));
-    std::uniform_int_distribution<std::int32_t> wheel(0, 36);
-
     // Each drawn spin goes through the whole pipeline, message boxes
     // included, before the next; the spin that meets the capacity stop is
     // the last one taken.
     std::vector<std::int32_t> batch(static_cast<std::size_t>(ui_->SpinEdit1->value()));
     for (std::int32_t& n : batch)
-        n = wheel(random);
+        n = random_.next();
     enterSpins(batch);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backtest/draw.h"
 #include "run/session.h"
 #include "ui/files/filedialogs.h"
 
@@ -152,6 +153,9 @@ private:
     QString lastFolder_;
 
     std::array<QString, 3> browserPrograms_;
+    // The spins of "RND": drawn as a simulation draws them, from one
+    // generator seeded from the clock when the window opens.
+    backtest::SessionDraw random_;
 };
 
 } // namespace quendrilo::ui
