@@ -12,18 +12,16 @@
 #include "ui/table/keyboardentry.h"
 #include "ui/table/padbutton.h"
 #include "ui/table/pictures.h"
-#include "ui/web/browser.h"
+#include "ui/web/siteweb.h"
 #include "ui/window/display.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextCursor>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -99,7 +97,10 @@ TForm1::TForm1(QWidget* parent)
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    siteWeb_ = std::make_unique<SiteWeb>(
+        this, std::array<const QRadioButton*, 3>{ui_->RadioButton1, ui_->RadioButton2,
+                                                 ui_->RadioButton3});
+    connect(ui_->Button4, &QPushButton::clicked, this, [this] { siteWeb_->Button4Click(); });
 
     setUpKeyboard();
     setUpCommands();
@@ -445,49 +446,6 @@ void TForm1::Button1Click()
     end.movePosition(QTextCursor::End);
     end.insertBlock();
     end.insertText(line);
-}
-
-// ---------------------------------------------------------------- SiteWeb
-
-QString TForm1::browserName(int radio)
-{
-    return ui::browserName(radio);
-}
-
-QString TForm1::browserProgram(int radio) const
-{
-    if (radio < 1 || radio > 3)
-        return {};
-    const QString& chosen = browserPrograms_[static_cast<std::size_t>(radio - 1)];
-    return chosen.isEmpty() ? defaultBrowserProgram(radio) : chosen;
-}
-
-void TForm1::setBrowserProgram(int radio, const QString& program)
-{
-    if (radio >= 1 && radio <= 3)
-        browserPrograms_[static_cast<std::size_t>(radio - 1)] = program;
-}
-
-QString TForm1::WEBSIT() const
-{
-    return QUrl::fromLocalFile(findProductPage()).toString();
-}
-
-void TForm1::Button4Click()
-{
-    const QRadioButton* radios[] = {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3};
-    for (int radio = 1; radio <= 3; ++radio) {
-        if (!radios[radio - 1]->isChecked())
-            continue;
-        QProcess RUNPROGRAM;
-        RUNPROGRAM.setProgram(browserProgram(radio));
-        RUNPROGRAM.setArguments({WEBSIT()});
-        if (!RUNPROGRAM.startDetached()) {
-            showMessage(
-                this, QStringLiteral("Could not start the browser %1 (%2): %3")
-                          .arg(browserName(radio), RUNPROGRAM.program(), RUNPROGRAM.errorString()));
-        }
-    }
 }
 
 } // namespace quendrilo::ui

@@ -28,6 +28,7 @@ class CarnetModel;
 class Display;
 class JournalKeeper;
 class KeyboardEntry;
+class SiteWeb;
 class StatsView;
 struct SpinFile;
 
@@ -74,14 +75,8 @@ public:
     // The journal of this run; empty until its first entry.
     QString journalPath() const;
 
-    // The browser program of each radio button (1 "IExplorer", 2 "Chrome",
-    // 3 "Firefox"). Until one is set, the platform's usual program is used.
-    static QString browserName(int radio);
-    QString browserProgram(int radio) const;
-    void setBrowserProgram(int radio, const QString& program);
-
-    // The address of the product page that "SiteWeb" opens.
-    QString WEBSIT() const;
+    // "SiteWeb" and its browsers.
+    SiteWeb& siteWeb() { return *siteWeb_; }
 
 signals:
     // The run changed. A view of the run (the lists, the bet fields, the
@@ -104,7 +99,6 @@ private:
     void Button1Click();
     void Button2Click();
     void Button3Click();
-    void Button4Click();
 
     // The file commands through the file dialogs (filecommands.cpp).
     void openSpins();
@@ -145,14 +139,13 @@ private:
     std::unique_ptr<Display> display_;
     std::unique_ptr<JournalKeeper> journal_;
     std::unique_ptr<KeyboardEntry> keyboard_;
+    std::unique_ptr<SiteWeb> siteWeb_;
     StatsView* statsView_ = nullptr;
     BalanceChart* balanceChart_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
     QString lastFolder_;
-
-    std::array<QString, 3> browserPrograms_;
     // The spins of "RND": drawn as a simulation draws them, from one
     // generator seeded from the clock when the window opens.
     backtest::SessionDraw random_;

@@ -1,21 +1,19 @@
-#include "ui/web/browser.h"
+#include "ui/web/siteweb.h"
+
+#include "ui/common/messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 namespace quendrilo::ui {
 
-QString browserName(int radio)
-{
-    switch (radio) {
-    case 1: return QStringLiteral("IExplorer");
-    case 2: return QStringLiteral("Chrome");
-    default: return QStringLiteral("Firefox");
-    }
-}
+namespace {
 
 QString defaultBrowserProgram(int radio)
 {
@@ -69,6 +67,57 @@ QString findProductPage()
     if (!located.isEmpty())
         return located;
     return QDir::cleanPath(candidates[0]);
+}
+
+} // namespace
+
+SiteWeb::SiteWeb(QWidget* window, const std::array<const QRadioButton*, 3>& radios)
+    : window_(window), radios_(radios)
+{
+}
+
+QString SiteWeb::browserName(int radio)
+{
+    switch (radio) {
+    case 1: return QStringLiteral("IExplorer");
+    case 2: return QStringLiteral("Chrome");
+    default: return QStringLiteral("Firefox");
+    }
+}
+
+QString SiteWeb::browserProgram(int radio) const
+{
+    if (radio < 1 || radio > 3)
+        return {};
+    const QString& chosen = programs_[static_cast<std::size_t>(radio - 1)];
+    return chosen.isEmpty() ? defaultBrowserProgram(radio) : chosen;
+}
+
+void SiteWeb::setBrowserProgram(int radio, const QString& program)
+{
+    if (radio >= 1 && radio <= 3)
+        programs_[static_cast<std::size_t>(radio - 1)] = program;
+}
+
+QString SiteWeb::WEBSIT() const
+{
+    return QUrl::fromLocalFile(findProductPage()).toString();
+}
+
+void SiteWeb::Button4Click()
+{
+    for (int radio = 1; radio <= 3; ++radio) {
+        if (!radios_[static_cast<std::size_t>(radio - 1)]->isChecked())
+            continue;
+        QProcess RUNPROGRAM;
+        RUNPROGRAM.setProgram(browserProgram(radio));
+        RUNPROGRAM.setArguments({WEBSIT()});
+        if (!RUNPROGRAM.startDetached()) {
+            showMessage(window_, QStringLiteral("Could not start the browser %1 (%2): %3")
+                                     .arg(browserName(radio), RUNPROGRAM.program(),
+                                          RUNPROGRAM.errorString()));
+        }
+    }
 }
 
 } // namespace quendrilo::ui
