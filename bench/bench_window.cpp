@@ -16,6 +16,7 @@
 #include "run/run.h"
 #include "ui/chart/balancechart.h"
 #include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/stats/statsview.h"
 #include "ui/window/unit1.h"
@@ -225,7 +226,7 @@ int main(int argc, char* argv[])
         showActive(w);
         QElapsedTimer t;
         t.start();
-        if (!w.openSpinFile(file))
+        if (!w.fileCommands().openSpinFile(file))
             qFatal("the spin file was refused");
         QApplication::processEvents();
         opens.push_back(double(t.nsecsElapsed()) / 1e9);

@@ -4,6 +4,7 @@
 // stand-in for the message boxes.
 
 #include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
 #include "ui/files/filedialogs.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"

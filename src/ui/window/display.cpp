@@ -147,12 +147,12 @@ void Display::rowWritten(std::int32_t row)
 
 std::int32_t Display::stopLossLimit(std::int32_t p) const
 {
-    return p >= 1 && p <= 3 ? controls_.stopLoss[static_cast<std::size_t>(p - 1)]->value() : 0;
+    return p >= 1 && p <= kPairCount ? pair(p).stopLoss->value() : 0;
 }
 
 bool Display::follows(std::int32_t p) const
 {
-    return p >= 1 && p <= 3 && controls_.follow[static_cast<std::size_t>(p - 1)]->isChecked();
+    return p >= 1 && p <= kPairCount && pair(p).follow->isChecked();
 }
 
 void Display::rebuildStarts(const Run& fresh)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/session.h"
+#include "ui/window/paircontrols.h"
 
 #include <QString>
 
@@ -9,10 +10,8 @@
 #include <span>
 #include <string>
 
-class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QSpinBox;
 class QWidget;
 
 namespace quendrilo::ui {
@@ -24,8 +23,7 @@ struct DisplayControls {
     QPlainTextEdit* spinList = nullptr;           // Memo1
     std::array<QPlainTextEdit*, 3> letterMemos{}; // Memo3 to Memo5, pair by pair
     std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12: codes XR to XP
-    std::array<QCheckBox*, 3> follow{};           // CheckBox1 to CheckBox3
-    std::array<QSpinBox*, 3> stopLoss{};          // SpinEdit2 to SpinEdit4
+    AllPairControls pairs{};
     CarnetModel* carnet = nullptr;
 };
 
@@ -69,6 +67,11 @@ private:
         bool bet = false;
     };
     static constexpr std::size_t FIELDS = 6;
+
+    const PairControls& pair(std::int32_t p) const
+    {
+        return controls_.pairs[static_cast<std::size_t>(p - 1)];
+    }
 
     QWidget* window_;
     DisplayControls controls_;

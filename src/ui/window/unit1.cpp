@@ -5,6 +5,7 @@
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/common/placement.h"
+#include "ui/files/filecommands.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/notebook/fixedheader.h"
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <vector>
 
 namespace quendrilo::ui {
 
@@ -74,17 +76,22 @@ TForm1::TForm1(QWidget* parent)
     controls.letterMemos = {ui_->Memo3, ui_->Memo4, ui_->Memo5};
     controls.betFields = {ui_->Edit7,  ui_->Edit8,  ui_->Edit9,
                           ui_->Edit10, ui_->Edit11, ui_->Edit12};
-    controls.follow = {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
-    controls.stopLoss = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
+    controls.pairs = pairControls();
     controls.carnet = carnetModel_;
     display_ = std::make_unique<Display>(this, controls);
     journal_ = std::make_unique<JournalKeeper>(this);
+    fileCommands_ = std::make_unique<FileCommands>(
+        this, session_, *journal_,
+        [this](std::vector<std::int32_t> entries) {
+            changed(session_.load(std::move(entries), *display_));
+        },
+        [this](const Settings& settings) { showSettings(pairControls(), settings); });
 
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         display_->show(change, session_.entries());
-        journal_->follow(session_.entries(), settings());
+        journal_->follow(session_.entries(), settingsOf(pairControls()));
         undoAction_->setEnabled(session_.canUndo());
         redoAction_->setEnabled(session_.canRedo());
     });
@@ -145,8 +152,10 @@ void TForm1::setUpLook()
 
     // Check boxes grow to their caption when the face needs more room than
     // their place gives; labels size themselves to their text.
-    for (QCheckBox* c : {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3})
+    for (const PairControls& pair : pairControls()) {
+        QCheckBox* c = pair.follow;
         c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
+    }
     for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5, ui_->Label6,
                       ui_->Label7})
         l->adjustSize();
@@ -169,7 +178,7 @@ void TForm1::setUpPad()
     // The keyboard goes from the zero through the numbers in order, then the
     // batch size, "RND", the follow check boxes and "Close"; the lists and
     // fields are displays and take no keyboard.
-    QWidget* chain[] = {
+    std::vector<QWidget*> chain = {
         ui_->SpeedButton37, ui_->SpeedButton1,  ui_->SpeedButton2,  ui_->SpeedButton3,
         ui_->SpeedButton4,  ui_->SpeedButton5,  ui_->SpeedButton6,  ui_->SpeedButton7,
         ui_->SpeedButton8,  ui_->SpeedButton9,  ui_->SpeedButton10, ui_->SpeedButton11,
@@ -179,9 +188,11 @@ void TForm1::setUpPad()
         ui_->SpeedButton24, ui_->SpeedButton25, ui_->SpeedButton26, ui_->SpeedButton27,
         ui_->SpeedButton28, ui_->SpeedButton29, ui_->SpeedButton30, ui_->SpeedButton31,
         ui_->SpeedButton32, ui_->SpeedButton33, ui_->SpeedButton34, ui_->SpeedButton35,
-        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2,       ui_->CheckBox1,
-        ui_->CheckBox2,     ui_->CheckBox3,     ui_->Button3};
-    for (std::size_t i = 1; i < std::size(chain); ++i)
+        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2};
+    for (const PairControls& pair : pairControls())
+        chain.push_back(pair.follow);
+    chain.push_back(ui_->Button3);
+    for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
 
@@ -247,9 +258,9 @@ void TForm1::setUpCommands()
     undoAction_->setEnabled(false);
     redoAction_->setEnabled(false);
     command({QKeySequence(Qt::CTRL | Qt::Key_R)}, [this] { Button2Click(); });
-    command({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { openSpins(); });
-    command({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { saveSpins(); });
-    command({QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { exportNotebookAs(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_O)}, [this] { fileCommands_->openSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] { fileCommands_->saveSpins(); });
+    command({QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { fileCommands_->exportNotebookAs(); });
 
     connect(undoAction_, &QAction::enabledChanged, ui_->UndoButton, &QWidget::setEnabled);
     connect(redoAction_, &QAction::enabledChanged, ui_->RedoButton, &QWidget::setEnabled);
@@ -260,10 +271,12 @@ void TForm1::setUpCommands()
     ui_->Button2->setToolTip(QStringLiteral("Draws as many random spins as the box above says "
                                             "(Ctrl+R)"));
 
-    connect(ui_->ResumeButton, &QPushButton::clicked, this, &TForm1::resumeLastSession);
-    connect(ui_->OpenButton, &QPushButton::clicked, this, &TForm1::openSpins);
-    connect(ui_->SaveButton, &QPushButton::clicked, this, &TForm1::saveSpins);
-    connect(ui_->ExportButton, &QPushButton::clicked, this, &TForm1::exportNotebookAs);
+    FileCommands* files = fileCommands_.get();
+    connect(ui_->ResumeButton, &QPushButton::clicked, this,
+            [files] { files->resumeLastSession(); });
+    connect(ui_->OpenButton, &QPushButton::clicked, this, [files] { files->openSpins(); });
+    connect(ui_->SaveButton, &QPushButton::clicked, this, [files] { files->saveSpins(); });
+    connect(ui_->ExportButton, &QPushButton::clicked, this, [files] { files->exportNotebookAs(); });
 }
 
 void TForm1::setUpViews()
@@ -278,9 +291,9 @@ void TForm1::setUpViews()
         statsView_->follow(change, session_.entries());
         balanceChart_->follow(change, session_.run().carnet());
     });
-    const QSpinBox* limits[] = {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
-    for (int p = 1; p <= 3; ++p) {
-        connect(limits[p - 1], &QSpinBox::valueChanged, balanceChart_,
+    const AllPairControls pairs = pairControls();
+    for (int p = 1; p <= kPairCount; ++p) {
+        connect(pairs[std::size_t(p - 1)].stopLoss, &QSpinBox::valueChanged, balanceChart_,
                 [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
     }
 }
@@ -393,20 +406,11 @@ void TForm1::changed(const RunChange& change)
         close();
 }
 
-Settings TForm1::settings() const
+AllPairControls TForm1::pairControls() const
 {
-    return {{ui_->CheckBox1->isChecked(), ui_->CheckBox2->isChecked(), ui_->CheckBox3->isChecked()},
-            {ui_->SpinEdit2->value(), ui_->SpinEdit3->value(), ui_->SpinEdit4->value()}};
-}
-
-void TForm1::applySettings(const Settings& settings)
-{
-    const std::array<QCheckBox*, 3> boxes{ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3};
-    const std::array<QSpinBox*, 3> spins{ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4};
-    for (std::size_t p = 0; p < 3; ++p) {
-        boxes[p]->setChecked(settings.follow[p]);
-        spins[p]->setValue(settings.stopLoss[p]);
-    }
+    return {{{ui_->CheckBox1, ui_->SpinEdit2},
+             {ui_->CheckBox2, ui_->SpinEdit3},
+             {ui_->CheckBox3, ui_->SpinEdit4}}};
 }
 
 QString TForm1::journalPath() const

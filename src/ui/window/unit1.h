@@ -2,18 +2,14 @@
 
 #include "backtest/draw.h"
 #include "run/session.h"
-#include "ui/files/filedialogs.h"
+#include "ui/window/paircontrols.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
-#include <vector>
 
 class QAction;
 
@@ -26,18 +22,20 @@ namespace quendrilo::ui {
 class BalanceChart;
 class CarnetModel;
 class Display;
+class FileCommands;
 class JournalKeeper;
 class KeyboardEntry;
 class SiteWeb;
 class StatsView;
-struct SpinFile;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook, with undo and
 // redo, keyboard entry, the journal and the file commands; and two views
 // of the run, its statistics ("Stats") and its balances ("Chart"). It owns
-// the session (the run and its entries); every entry goes through
-// Run::SETTEXT with the window's Display as the run's front.
+// the session (the run and its entries) and wires the parts that do the
+// rest: every entry goes through Run::SETTEXT with the window's Display as
+// the run's front; the journal is kept by a JournalKeeper, the files by
+// FileCommands, "SiteWeb" by SiteWeb, the typed numbers by KeyboardEntry.
 //
 // Every view of the run follows one notification, runChanged(), sent once
 // per click, random batch, typed number, undo, redo and load, when the run,
@@ -60,21 +58,14 @@ public:
     bool undo();
     bool redo();
 
-    // The file commands with their file given; each is false, after a box
-    // that says why, if the file was refused or could not be written.
-    // A file or journal whose entries would meet the capacity stop is
-    // refused, and a refused one changes nothing.
-    bool openSpinFile(const QString& path);
-    bool resumeJournal(const QString& path);
-    bool saveSpinFile(const QString& path);
-    bool exportNotebook(const QString& path);
-
     const Session& session() const { return session_; }
     const Run& run() const { return session_.run(); }
     const CarnetModel& carnetModel() const { return *carnetModel_; }
     // The journal of this run; empty until its first entry.
     QString journalPath() const;
 
+    // Open spins, resume the last session, save spins, export the notebook.
+    FileCommands& fileCommands() { return *fileCommands_; }
     // "SiteWeb" and its browsers.
     SiteWeb& siteWeb() { return *siteWeb_; }
 
@@ -100,21 +91,6 @@ private:
     void Button2Click();
     void Button3Click();
 
-    // The file commands through the file dialogs (filecommands.cpp).
-    void openSpins();
-    void saveSpins();
-    void exportNotebookAs();
-    void resumeLastSession();
-    bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
-    // The spins of `path` if it reads as spins and fits in a run; else the
-    // reason is shown and nothing is returned.
-    std::optional<SpinFile> readForARun(const QString& path);
-    void load(std::vector<std::int32_t> entries);
-    QString suggestedPath(const QString& name) const;
-    // The file the player chooses for `choice` (empty if none), the folder
-    // of the last one offered first, `name` suggested.
-    QString choosePath(FileChoice choice, const QString& name);
-
     void FormCreate();
     void CLTEXTDC();
 
@@ -128,10 +104,9 @@ private:
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
     void changed(const RunChange& change);
-    // The follow check boxes and the stop-loss limits as they stand.
-    Settings settings() const;
-    // Sets the follow check boxes and the stop-loss limits.
-    void applySettings(const Settings& settings);
+    // The follow check box and the stop-loss limit of each pair: the one
+    // list of them.
+    AllPairControls pairControls() const;
 
     std::unique_ptr<::Ui::TForm1> ui_;
     Session session_;
@@ -139,13 +114,13 @@ private:
     std::unique_ptr<Display> display_;
     std::unique_ptr<JournalKeeper> journal_;
     std::unique_ptr<KeyboardEntry> keyboard_;
+    std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<SiteWeb> siteWeb_;
     StatsView* statsView_ = nullptr;
     BalanceChart* balanceChart_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
-    QString lastFolder_;
     // The spins of "RND": drawn as a simulation draws them, from one
     // generator seeded from the clock when the window opens.
     backtest::SessionDraw random_;
