@@ -32,12 +32,12 @@ namespace quendrilo::ui {
 // Until then, and while the tab is hidden, only the balances are gathered
 // (a few numbers per notebook row); the series get them in one replace()
 // each when the tab is shown, or once per change of the run while it
-// shows. A line with more rows than the plot has pixels gets
-// those rows that make its picture: in each pixel column the rows where it
-// enters and leaves, its lowest and its highest (see
-// BalanceHistory::drawn()). Qt Charts lays out every point of a line again
-// on each change, so this keeps a change of a full run within a few
-// milliseconds; the readout tells every row.
+// shows. A line with more rows than the plot has pixels gets those rows
+// that make its picture: in each pixel column the rows where it enters and
+// leaves, its lowest and its highest (see BalanceHistory::drawn()). Qt
+// Charts lays out every point of a line again on each change, so this
+// keeps a change of a full run within a few milliseconds; the readout
+// tells every row.
 class BalanceChart : public RunView {
     Q_OBJECT
 
