@@ -13,12 +13,13 @@
 // --open bare|form), after the application object exists. The same
 // openings repeated inside one process, with every cache warm, are shown
 // beside it.
-#include "ui/balancechart.h"
-#include "ui/journalkeeper.h"
-#include "ui/messages.h"
-#include "ui/session.h"
-#include "ui/statsview.h"
-#include "ui/unit1.h"
+#include "run/run.h"
+#include "ui/chart/balancechart.h"
+#include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
+#include "ui/files/journalkeeper.h"
+#include "ui/stats/statsview.h"
+#include "ui/window/unit1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -225,7 +226,7 @@ int main(int argc, char* argv[])
         showActive(w);
         QElapsedTimer t;
         t.start();
-        if (!w.openSpinFile(file))
+        if (!w.fileCommands().openSpinFile(file))
             qFatal("the spin file was refused");
         QApplication::processEvents();
         opens.push_back(double(t.nsecsElapsed()) / 1e9);

@@ -1,7 +1,7 @@
 // The window's program: started by `quendrilo` for the window, so that the
 // headless commands never load Qt.
 #include "files/quote.h"
-#include "ui/unit1.h"
+#include "ui/window/unit1.h"
 
 #include <QApplication>
 

@@ -3,8 +3,8 @@
 // presses Ctrl+R with a batch of 25, "undo" Ctrl+Z, "redo" Ctrl+Y), and
 // once the command's click is complete prints "done", the run's entries and
 // its journal. It ends only when killed, or at the end of its input.
-#include "ui/messages.h"
-#include "ui/unit1.h"
+#include "ui/common/messages.h"
+#include "ui/window/unit1.h"
 
 #include <QApplication>
 #include <QSpinBox>

@@ -1,8 +1,8 @@
 #include "cli/commandline.h"
-#include "ui/carnetmodel.h"
-#include "ui/messages.h"
+#include "ui/common/messages.h"
+#include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
-#include "ui/unit1.h"
+#include "ui/window/unit1.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>

@@ -3,11 +3,12 @@
 // Helpers shared by the window's tests: controls by name, memo lines, and a
 // stand-in for the message boxes.
 
-#include "ui/carnetmodel.h"
-#include "ui/filedialogs.h"
-#include "ui/messages.h"
+#include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
+#include "ui/files/filedialogs.h"
+#include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
-#include "ui/unit1.h"
+#include "ui/window/unit1.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

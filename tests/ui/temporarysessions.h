@@ -4,7 +4,7 @@
 // never into the user's; in memory where the system offers it, so that the
 // journal's flush to the disk after every action costs the tests nothing.
 
-#include "ui/journalkeeper.h"
+#include "ui/files/journalkeeper.h"
 
 #include <QDir>
 #include <QFileInfo>

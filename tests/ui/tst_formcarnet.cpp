@@ -3,7 +3,7 @@
 
 #include "formtest.h"
 
-#include "ui/carnetmodel.h"
+#include "ui/notebook/carnetmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

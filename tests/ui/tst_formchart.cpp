@@ -184,7 +184,7 @@ void TstFormChart::pointsEqualTheNotebook()
     // After loading other spins in place of the run.
     const QString file = dir.filePath(QStringLiteral("spins.txt"));
     writeSpinFile(file, randomSpins(120, 9));
-    QVERIFY(form.openSpinFile(file));
+    QVERIFY(form.fileCommands().openSpinFile(file));
     QVERIFY(showTab(form, kChartTab));
     QCOMPARE(linesAgainstTheNotebook(form), QString());
     QCOMPARE(balanceChart(form)->history().lastRow(), form.run().carnet().lastWrittenRow());

@@ -5,7 +5,7 @@
 
 #include "formtest.h"
 
-#include "ui/placement.h"
+#include "ui/common/placement.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 
 #include "cli/commandline.h"
 #include "files/spinreader.h"
-#include "ui/journalkeeper.h"
+#include "ui/files/journalkeeper.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -182,7 +182,7 @@ void TstFormFiles::journalReplaysAsTheRun()
     enter(form, {0, 0, 14});
 
     const QString exported = dir.filePath(QStringLiteral("window.csv"));
-    QVERIFY(form.exportNotebook(exported));
+    QVERIFY(form.fileCommands().exportNotebook(exported));
     const QByteArray window = contents(exported);
     QVERIFY(window.startsWith(",perm,cn,S-NR"));
     QCOMPARE(replayCarnet(form.journalPath(), dir.filePath(QStringLiteral("journal.csv"))), window);
@@ -247,7 +247,7 @@ void TstFormFiles::unwritableJournalWarnsOncePerRun()
     // A new run is warned about again, once.
     const QString spins = dir.filePath(QStringLiteral("spins.txt"));
     writeFile(spins, "1 2 3\n");
-    QVERIFY(form.openSpinFile(spins));
+    QVERIFY(form.fileCommands().openSpinFile(spins));
     enter(form, {4});
     form.undo();
     enter(form, {5});
@@ -398,7 +398,7 @@ void TstFormFiles::badFileChangesNothing()
     TForm1 form;
     enter(form, {30, 1, 2, 2, 19, 12, 30});
     const QString journal = form.journalPath();
-    QVERIFY(!form.openSpinFile(path));
+    QVERIFY(!form.fileCommands().openSpinFile(path));
     QCOMPARE(warnings_->texts.size(), 1);
     QVERIFY2(warnings_->texts[0].contains(message), qPrintable(warnings_->texts[0]));
     if (message.startsWith(QLatin1Char(':')))
@@ -423,7 +423,7 @@ void TstFormFiles::aFullRunIsTaken()
     writeFile(path, text);
     TForm1 form;
     form.show();
-    QVERIFY(form.openSpinFile(path));
+    QVERIFY(form.fileCommands().openSpinFile(path));
     QVERIFY(form.isVisible());
     QCOMPARE(form.session().entries().size(), std::size_t(9994));
     QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
@@ -458,7 +458,7 @@ void TstFormFiles::saveSpins()
 
     // And opened again, the spins give the same window.
     TForm1 reopened;
-    QVERIFY(reopened.openSpinFile(path));
+    QVERIFY(reopened.fileCommands().openSpinFile(path));
     QCOMPARE(firstDifference(form, reopened), QString());
     QVERIFY(warnings_->texts.isEmpty());
 }
@@ -469,8 +469,8 @@ void TstFormFiles::writeFailureIsReported()
     TForm1 form;
     enter(form, {1, 2, 3});
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/x.txt"));
-    QVERIFY(!form.saveSpinFile(missing));
-    QVERIFY(!form.exportNotebook(missing));
+    QVERIFY(!form.fileCommands().saveSpinFile(missing));
+    QVERIFY(!form.fileCommands().exportNotebook(missing));
     QCOMPARE(warnings_->texts.size(), 2);
     for (const QString& w : warnings_->texts)
         QVERIFY2(w.contains(missing) && w.contains(QStringLiteral("No such file")), qPrintable(w));

@@ -4,7 +4,7 @@
 
 #include "formtest.h"
 
-#include "ui/carnetmodel.h"
+#include "ui/notebook/carnetmodel.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -88,6 +88,7 @@ private slots:
     void firstEntries();
     void randomBatch_data();
     void randomBatch();
+    void eachBatchIsNew();
     void batchShowsWhatSingleEntriesShow();
 
     void letterMemos_data();
@@ -190,6 +191,18 @@ void TstFormSpins::randomBatch()
         spins.begin(), spins.end(), [](const QString& s) { return s != QLatin1String("0"); });
     QCOMPARE(form.run().rout().GETCN(), nonZero);
     QCOMPARE(lines(memo(form, 3)).size(), nonZero);
+}
+
+void TstFormSpins::eachBatchIsNew()
+{
+    TForm1 form;
+    spinEdit(form, 1)->setValue(20);
+    auto* rnd = control<QPushButton>(form, QStringLiteral("Button2"));
+    rnd->click();
+    rnd->click();
+    const QStringList spins = lines(memo(form, 1));
+    QCOMPARE(spins.size(), 40);
+    QVERIFY(spins.mid(0, 20) != spins.mid(20));
 }
 
 void TstFormSpins::batchShowsWhatSingleEntriesShow()

@@ -109,7 +109,7 @@ void TstFormViews::viewsShowWhatAFreshWindowShows()
                 QCoreApplication::processEvents();
             }
             break;
-        case Step::Load: QVERIFY(form.openSpinFile(file)); break;
+        case Step::Load: QVERIFY(form.fileCommands().openSpinFile(file)); break;
         }
     }
 

@@ -3,6 +3,8 @@
 
 #include "formtest.h"
 
+#include "ui/web/siteweb.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +67,7 @@ private slots:
 void TstSiteWeb::pageIsInstalledBesideTheProgram()
 {
     TForm1 form;
-    const QUrl address(form.WEBSIT());
+    const QUrl address(form.siteWeb().WEBSIT());
     QVERIFY(address.isLocalFile());
     const QFileInfo page(address.toLocalFile());
     QVERIFY2(page.exists(), qPrintable(page.filePath()));
@@ -83,9 +85,9 @@ void TstSiteWeb::startsTheChosenBrowserOnceWithTheAddress()
     const QString otherLog = dir.filePath(QStringLiteral("other.log"));
 
     TForm1 form;
-    form.setBrowserProgram(1, standInBrowser(dir, QStringLiteral("ie"), otherLog));
-    form.setBrowserProgram(2, standInBrowser(dir, QStringLiteral("chrome"), log));
-    form.setBrowserProgram(3, standInBrowser(dir, QStringLiteral("firefox"), otherLog));
+    form.siteWeb().setBrowserProgram(1, standInBrowser(dir, QStringLiteral("ie"), otherLog));
+    form.siteWeb().setBrowserProgram(2, standInBrowser(dir, QStringLiteral("chrome"), log));
+    form.siteWeb().setBrowserProgram(3, standInBrowser(dir, QStringLiteral("firefox"), otherLog));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     openOptions(form);
@@ -95,7 +97,7 @@ void TstSiteWeb::startsTheChosenBrowserOnceWithTheAddress()
 
     MessageRecorder messages;
     click(control<QPushButton>(form, QStringLiteral("Button4")));
-    QTRY_COMPARE(logLines(log), (QStringList{QStringLiteral("start"), form.WEBSIT()}));
+    QTRY_COMPARE(logLines(log), (QStringList{QStringLiteral("start"), form.siteWeb().WEBSIT()}));
     QTest::qWait(200);
     QCOMPARE(logLines(log).size(), 2);
     QVERIFY(!QFileInfo::exists(otherLog));
@@ -110,8 +112,8 @@ void TstSiteWeb::radioChangeActsOnTheNextClick()
     const QString firefoxLog = dir.filePath(QStringLiteral("firefox.log"));
 
     TForm1 form;
-    form.setBrowserProgram(2, standInBrowser(dir, QStringLiteral("chrome"), chromeLog));
-    form.setBrowserProgram(3, standInBrowser(dir, QStringLiteral("firefox"), firefoxLog));
+    form.siteWeb().setBrowserProgram(2, standInBrowser(dir, QStringLiteral("chrome"), chromeLog));
+    form.siteWeb().setBrowserProgram(3, standInBrowser(dir, QStringLiteral("firefox"), firefoxLog));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     openOptions(form);
@@ -122,7 +124,8 @@ void TstSiteWeb::radioChangeActsOnTheNextClick()
     QTRY_COMPARE(logLines(chromeLog).size(), 2);
     click(control<QRadioButton>(form, QStringLiteral("RadioButton3")));
     click(siteWeb);
-    QTRY_COMPARE(logLines(firefoxLog), (QStringList{QStringLiteral("start"), form.WEBSIT()}));
+    QTRY_COMPARE(logLines(firefoxLog),
+                 (QStringList{QStringLiteral("start"), form.siteWeb().WEBSIT()}));
     QTest::qWait(200);
     QCOMPARE(logLines(chromeLog).size(), 2);
 }
@@ -132,7 +135,7 @@ void TstSiteWeb::missingBrowserIsReportedAndSpinsGoOn()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     TForm1 form;
-    form.setBrowserProgram(2, dir.filePath(QStringLiteral("no-such-browser")));
+    form.siteWeb().setBrowserProgram(2, dir.filePath(QStringLiteral("no-such-browser")));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     openOptions(form);
@@ -155,15 +158,15 @@ void TstSiteWeb::missingBrowserIsReportedAndSpinsGoOn()
 void TstSiteWeb::browserPrograms()
 {
     TForm1 form;
-    QCOMPARE(TForm1::browserName(1), QStringLiteral("IExplorer"));
-    QCOMPARE(TForm1::browserName(2), QStringLiteral("Chrome"));
-    QCOMPARE(TForm1::browserName(3), QStringLiteral("Firefox"));
+    QCOMPARE(SiteWeb::browserName(1), QStringLiteral("IExplorer"));
+    QCOMPARE(SiteWeb::browserName(2), QStringLiteral("Chrome"));
+    QCOMPARE(SiteWeb::browserName(3), QStringLiteral("Firefox"));
     for (int radio = 1; radio <= 3; ++radio)
-        QVERIFY(!form.browserProgram(radio).isEmpty());
-    form.setBrowserProgram(3, QStringLiteral("/opt/browser with blanks/firefox"));
-    QCOMPARE(form.browserProgram(3), QStringLiteral("/opt/browser with blanks/firefox"));
-    form.setBrowserProgram(3, QString());
-    QVERIFY(form.browserProgram(3) != QStringLiteral("/opt/browser with blanks/firefox"));
+        QVERIFY(!form.siteWeb().browserProgram(radio).isEmpty());
+    form.siteWeb().setBrowserProgram(3, QStringLiteral("/opt/browser with blanks/firefox"));
+    QCOMPARE(form.siteWeb().browserProgram(3), QStringLiteral("/opt/browser with blanks/firefox"));
+    form.siteWeb().setBrowserProgram(3, QString());
+    QVERIFY(form.siteWeb().browserProgram(3) != QStringLiteral("/opt/browser with blanks/firefox"));
 }
 
 QTEST_MAIN(TstSiteWeb)

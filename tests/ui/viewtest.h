@@ -5,10 +5,10 @@
 // windows can be compared and a difference read in the failure.
 
 #include "formtest.h"
-#include "ui/balancechart.h"
-#include "ui/statspad.h"
-#include "ui/statstablemodel.h"
-#include "ui/statsview.h"
+#include "ui/chart/balancechart.h"
+#include "ui/stats/statspad.h"
+#include "ui/stats/statstablemodel.h"
+#include "ui/stats/statsview.h"
 
 #include <QAbstractButton>
 #include <QChart>

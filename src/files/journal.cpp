@@ -1,0 +1,282 @@
+#include "files/journal.h"
+
+#include "files/outputfile.h"
+#include "files/settingslists.h"
+#include "files/spinscanner.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quendrilo::files {
+
+namespace {
+
+std::string formatLocal(std::time_t t, const char* format)
+{
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char text[64];
+    const std::size_t n = std::strftime(text, sizeof text, format, &local);
+    return std::string(text, n);
+}
+
+// The line of `text` that starts at `i`, without its line end or a CR
+// before it; `end` is set to where the line end is (or the text ends).
+std::string_view lineFrom(std::string_view text, std::size_t i, std::size_t& end)
+{
+    end = text.find('\n', i);
+    if (end == std::string_view::npos)
+        end = text.size();
+    std::string_view line = text.substr(i, end - i);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+} // namespace
+
+Journal::~Journal()
+{
+    close();
+}
+
+void Journal::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+    size_ = 0;
+    held_.clear();
+    offsets_.clear();
+    settingsOf_.clear();
+    settings_.assign(1, std::string());
+    startSettings_ = 0;
+}
+
+bool Journal::cannotWrite(std::string& error, const std::string& path)
+{
+    error = "cannot write the journal '" + path + "': " + std::strerror(errno);
+    return false;
+}
+
+std::size_t Journal::settingsId(std::string_view settings)
+{
+    for (std::size_t i = 0; i < settings_.size(); ++i)
+        if (settings_[i] == settings)
+            return i;
+    settings_.emplace_back(settings);
+    return settings_.size() - 1;
+}
+
+bool Journal::create(const std::string& folder, std::time_t start, std::string_view header,
+                     std::string_view settings, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make the journal folder '" + folder + "': " + ec.message();
+        return false;
+    }
+    const std::string stem = folder + "/" + fileStem(start);
+    for (int n = 1; n <= 99; ++n) {
+        const std::string path = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt";
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return cannotWrite(error, path);
+
+        close();
+        fd_ = fd;
+        path_ = path;
+        std::string text(header);
+        text += kSettingsPrefix;
+        text += settings;
+        text += '\n';
+        if (!writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
+            const bool ok = cannotWrite(error, path);
+            ::unlink(path.c_str());
+            close();
+            return ok;
+        }
+        size_ = text.size();
+        startSettings_ = settingsId(settings);
+        // The new name in the folder lasts as well.
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+    error = "cannot write a journal in '" + folder + "': every name for this second is taken";
+    return false;
+}
+
+bool Journal::resume(const std::string& path, std::string_view text, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return cannotWrite(error, path);
+    close();
+    fd_ = fd;
+    path_ = path;
+    size_ = text.size();
+
+    // Where each entry starts, read as the spin reader reads the text.
+    std::size_t current = 0;
+    bool first = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '#') {
+            std::size_t end = 0;
+            const std::string_view comment = lineFrom(text, i, end);
+            if (comment.starts_with(kSettingsPrefix))
+                current = settingsId(comment.substr(kSettingsPrefix.size()));
+            i = end;
+        } else if (isSpinSeparator(c) || c == '\n') {
+            ++i;
+        } else {
+            if (first)
+                startSettings_ = current;
+            first = false;
+            const std::size_t start = i;
+            std::int32_t value = 0;
+            for (;
+                 i < text.size() && !isSpinSeparator(text[i]) && text[i] != '\n' && text[i] != '#';
+                 ++i)
+                value = value * 10 + (text[i] - '0');
+            held_.push_back(value);
+            offsets_.push_back(start);
+            settingsOf_.push_back(current);
+        }
+    }
+    if (first)
+        startSettings_ = current;
+
+    if (!text.empty() && text.back() != '\n') {
+        if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
+            const bool ok = cannotWrite(error, path);
+            close();
+            return ok;
+        }
+        ++size_;
+    }
+    return true;
+}
+
+bool Journal::write(std::span<const std::int32_t> entries, std::string_view settings,
+                    std::string& error)
+{
+    if (fd_ < 0) {
+        error = "no journal is open";
+        return false;
+    }
+    std::size_t keep = 0;
+    while (keep < held_.size() && keep < entries.size() && held_[keep] == entries[keep])
+        ++keep;
+
+    if (keep < held_.size()) {
+        if (::ftruncate(fd_, static_cast<off_t>(offsets_[keep])) != 0)
+            return cannotWrite(error, path_);
+        size_ = offsets_[keep];
+        held_.resize(keep);
+        offsets_.resize(keep);
+        settingsOf_.resize(keep);
+        if (keep == entries.size()) {
+            if (::fdatasync(fd_) != 0)
+                return cannotWrite(error, path_);
+            return true;
+        }
+    }
+    if (keep == entries.size())
+        return true;
+
+    const std::size_t inForce = keep > 0 ? settingsOf_[keep - 1] : startSettings_;
+    const std::size_t wanted = settingsId(settings);
+    std::string out;
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(entries.size() - keep);
+    for (std::size_t i = keep; i < entries.size(); ++i) {
+        offsets.push_back(size_ + out.size());
+        if (i == keep && wanted != inForce) {
+            out += kSettingsPrefix;
+            out += settings;
+            out += '\n';
+        }
+        out += std::to_string(entries[i]);
+        out += '\n';
+    }
+    if (!writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
+        const bool ok = cannotWrite(error, path_);
+        // Whatever part of it went in is cut off again: the file holds
+        // whole entries only, those it held before.
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+            // Nothing more can be done here; the next write tries again.
+        }
+        return ok;
+    }
+    size_ += out.size();
+    held_.insert(held_.end(), entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
+    offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
+    settingsOf_.resize(held_.size(), wanted);
+    return true;
+}
+
+std::string Journal::settingsText(const Settings& settings)
+{
+    return "--follow=" + followText(settings.follow) +
+           " --stop-loss=" + stopLossText(settings.stopLoss);
+}
+
+std::optional<Settings> Journal::lastSettings(std::string_view text)
+{
+    std::optional<std::string_view> last;
+    for (std::size_t i = 0, end = 0; i < text.size(); i = end + 1) {
+        const std::string_view line = lineFrom(text, i, end);
+        if (line.starts_with(kSettingsPrefix))
+            last = line.substr(kSettingsPrefix.size());
+    }
+    // "--follow=LIST --stop-loss=LIST", as settingsText() writes it.
+    constexpr std::string_view kFollow = "--follow=";
+    constexpr std::string_view kStopLoss = " --stop-loss=";
+    if (!last || !last->starts_with(kFollow))
+        return std::nullopt;
+    const std::string_view lists = last->substr(kFollow.size());
+    const std::size_t gap = lists.find(kStopLoss);
+    if (gap == std::string_view::npos)
+        return std::nullopt;
+    Settings settings;
+    if (!parseFollow(lists.substr(0, gap), settings.follow).empty() ||
+        !parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.stopLoss).empty())
+        return std::nullopt;
+    return settings;
+}
+
+std::string Journal::isoTime(std::time_t t)
+{
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    const long offset = local.tm_gmtoff / 60; // minutes east of UTC
+    const long minutes = (offset < 0 ? -offset : offset) % (24 * 60);
+    const auto two = [](long v) { return std::string(1, char('0' + v / 10)) + char('0' + v % 10); };
+    const std::string zone =
+        std::string(offset < 0 ? "-" : "+") + two(minutes / 60) + ":" + two(minutes % 60);
+    return formatLocal(t, "%Y-%m-%dT%H:%M:%S") + zone;
+}
+
+std::string Journal::fileStem(std::time_t t)
+{
+    return formatLocal(t, "%Y-%m-%d_%H-%M-%S");
+}
+
+} // namespace quendrilo::files

@@ -1,0 +1,128 @@
+#include "run/session.h"
+
+#include "intake/pairs.h"
+
+#include <array>
+
+namespace quendrilo {
+
+namespace {
+
+// The settings a replay reads, taken once: they cannot change while it runs.
+std::array<bool, kPairCount> followed(const Front& front)
+{
+    std::array<bool, kPairCount> f{};
+    for (int p = 1; p <= kPairCount; ++p)
+        f[static_cast<std::size_t>(p - 1)] = front.follows(p);
+    return f;
+}
+
+// Replays entries with no message box and no close: no alarm is raised
+// during a replay, so no limit is read. The bet fields' reports go through.
+class Replaying : public Front {
+public:
+    explicit Replaying(Front& to) : to_(to), follows_(followed(to)) {}
+
+    void message(const std::string&) override {}
+    void closeWindow() override {}
+    void CLTEXTSE() override { to_.CLTEXTSE(); }
+    void MISECHS(std::int32_t N, std::int32_t PUNTA) override { to_.MISECHS(N, PUNTA); }
+    std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
+    bool follows(std::int32_t p) const override
+    {
+        return follows_[static_cast<std::size_t>(p - 1)];
+    }
+
+protected:
+    Front& to_;
+
+private:
+    std::array<bool, kPairCount> follows_;
+};
+
+// Replays entries whose lines are on screen already: only the bet fields'
+// reports go through.
+class FieldsOnly final : public Replaying {
+public:
+    using Replaying::Replaying;
+};
+
+// Replays entries to be shown: every report goes through.
+class Quiet final : public Replaying {
+public:
+    using Replaying::Replaying;
+
+    void appendSpin(std::int32_t NUM) override { to_.appendSpin(NUM); }
+    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override
+    {
+        to_.appendLetters(rn, pm, oe);
+    }
+    void rowWritten(std::int32_t row) override { to_.rowWritten(row); }
+};
+
+} // namespace
+
+Session::Session() : run_(std::make_unique<Run>()) {}
+
+Session::~Session() = default;
+
+RunChange Session::enter(std::span<const std::int32_t> numbers, Front& front)
+{
+    const std::size_t before = entries_.size();
+    for (std::int32_t n : numbers) {
+        if (run_->closeRequested())
+            break;
+        run_->SETTEXT(n, front);
+        entries_.push_back(n);
+    }
+    if (entries_.size() != before)
+        redo_.clear();
+    return {ChangeCause::Entry, before, before, entries_.size(), false};
+}
+
+std::optional<RunChange> Session::undo(SessionFront& front)
+{
+    if (entries_.empty())
+        return std::nullopt;
+    const std::size_t before = entries_.size();
+    redo_.push_back(entries_.back());
+    entries_.pop_back();
+    rebuild(entries_.size(), front);
+    return RunChange{ChangeCause::Undo, entries_.size(), before, entries_.size(), true};
+}
+
+std::optional<RunChange> Session::redo(SessionFront& front)
+{
+    if (redo_.empty() || run_->closeRequested())
+        return std::nullopt;
+    // The run as it stands goes on with the entry: what a run fed the whole
+    // list would hold, since a run's state depends on its entries alone.
+    const std::size_t before = entries_.size();
+    Quiet quiet(front);
+    run_->SETTEXT(redo_.back(), quiet);
+    entries_.push_back(redo_.back());
+    redo_.pop_back();
+    return RunChange{ChangeCause::Redo, before, before, entries_.size(), false};
+}
+
+RunChange Session::load(std::vector<std::int32_t> entries, SessionFront& front)
+{
+    const std::size_t before = entries_.size();
+    entries_ = std::move(entries);
+    redo_.clear();
+    rebuild(0, front);
+    return {ChangeCause::Load, 0, before, entries_.size(), true};
+}
+
+void Session::rebuild(std::size_t kept, SessionFront& front)
+{
+    auto fresh = std::make_unique<Run>();
+    front.rebuildStarts(*fresh);
+    FieldsOnly shown(front);
+    Quiet quiet(front);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        fresh->SETTEXT(entries_[i], i < kept ? static_cast<Front&>(shown) : quiet);
+    run_ = std::move(fresh);
+}
+
+} // namespace quendrilo

@@ -1,0 +1,359 @@
+#include "ui/chart/balancechart.h"
+
+#include "intake/pairs.h"
+#include "ui/common/messages.h"
+#include "ui/common/updatepacer.h"
+#include "ui/files/filedialogs.h"
+
+#include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quendrilo::ui {
+
+namespace {
+
+// The lines' colours: the three pairs, then their total, told apart at a
+// glance and on paper.
+const std::array<QColor, BalanceHistory::kLines> kLineColours{QColor(204, 37, 41), // ROUGE/NOIR
+                                                              QColor(31, 96, 196), // PASSE/MANQUE
+                                                              QColor(22, 140, 60), // EVEN/ODD
+                                                              QColor(40, 40, 40)}; // the total
+
+// A step of 1, 2 or 5 times a power of ten that cuts `span` into at most
+// `parts` parts.
+double niceStep(double span, int parts)
+{
+    const double least = std::max(span, 1.0) / parts;
+    const double power = std::pow(10.0, std::floor(std::log10(least)));
+    for (double m : {1.0, 2.0, 5.0}) {
+        if (m * power >= least)
+            return m * power;
+    }
+    return 10.0 * power;
+}
+
+// The least of 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times a power of ten
+// that is at least `v` (and at least 1): an end for an axis that is
+// passed every fifth or so of growth.
+double roundUp(double v)
+{
+    v = std::max(v, 1.0);
+    const double power = std::pow(10.0, std::floor(std::log10(v)));
+    for (double m : {1.0, 1.2, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0, 8.0}) {
+        if (m * power >= v)
+            return m * power;
+    }
+    return 10.0 * power;
+}
+
+// An axis from `low` to `high` with a label every `step`. Every label of
+// the axis is laid out as soon as its range or its step changes: of the
+// two, the one that makes fewer labels is set first.
+void setScale(QValueAxis* axis, double low, double high, double step)
+{
+    if (step > axis->tickInterval()) {
+        axis->setTickInterval(step);
+        axis->setRange(low, high);
+    } else {
+        axis->setRange(low, high);
+        axis->setTickInterval(step);
+    }
+}
+
+QString signedNumber(std::int64_t n)
+{
+    // The sign of a negative number as a minus, not a hyphen.
+    return n < 0 ? QStringLiteral("\u2212") + QString::number(n).mid(1) : QString::number(n);
+}
+
+// The chart's view, which tells the pacer what its painting costs.
+class PacedChartView final : public QChartView {
+public:
+    PacedChartView(QChart* chart, UpdatePacer* pacer, QWidget* parent)
+        : QChartView(chart, parent), pacer_(pacer)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QElapsedTimer t;
+        t.start();
+        QChartView::paintEvent(event);
+        pacer_->spent(t.nsecsElapsed());
+    }
+
+private:
+    UpdatePacer* pacer_;
+};
+
+} // namespace
+
+BalanceChart::BalanceChart(QWidget* parent) : RunView(parent) {}
+
+BalanceChart::~BalanceChart() = default;
+
+QString BalanceChart::lineName(int line)
+{
+    if (line == BalanceHistory::kTotal)
+        return QStringLiteral("Total");
+    const std::string_view caption = pairFacts(line + 1).caption;
+    return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
+}
+
+void BalanceChart::follow(const RunChange& change, const Carnet& carnet)
+{
+    history_.follow(change, carnet);
+    changed();
+}
+
+void BalanceChart::setStopLoss(int p, int limit)
+{
+    if (p < 1 || p > 3 || limits_[std::size_t(p - 1)] == limit)
+        return;
+    limits_[std::size_t(p - 1)] = limit;
+    changed();
+}
+
+void BalanceChart::hideEvent(QHideEvent* event)
+{
+    RunView::hideEvent(event);
+    if (readout_)
+        hideReadout();
+}
+
+void BalanceChart::resizeEvent(QResizeEvent* event)
+{
+    RunView::resizeEvent(event);
+    if (!view_)
+        return;
+    view_->setGeometry(rect());
+    if (view_->viewport()->width() != columns_)
+        changed();
+}
+
+void BalanceChart::build()
+{
+    QFont small = font();
+    small.setPixelSize(10);
+    QFont legend = font();
+    legend.setPixelSize(11);
+
+    chart_ = new QChart;
+    chart_->setBackgroundRoundness(0);
+    chart_->setMargins(QMargins(2, 0, 8, 0));
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->legend()->setAlignment(Qt::AlignTop);
+    chart_->legend()->setFont(legend);
+
+    x_ = new QValueAxis;
+    y_ = new QValueAxis;
+    for (QValueAxis* a : {x_, y_}) {
+        a->setLabelFormat(QStringLiteral("%d"));
+        a->setLabelsFont(small);
+        a->setTickType(QValueAxis::TicksDynamic);
+        a->setTickAnchor(0);
+    }
+    chart_->addAxis(x_, Qt::AlignBottom);
+    chart_->addAxis(y_, Qt::AlignLeft);
+
+    for (int line = 0; line < BalanceHistory::kLines; ++line) {
+        auto* s = new QLineSeries;
+        s->setName(lineName(line));
+        QPen pen(kLineColours[std::size_t(line)]);
+        pen.setWidth(line == BalanceHistory::kTotal ? 2 : 1);
+        s->setPen(pen);
+        chart_->addSeries(s);
+        s->attachAxis(x_);
+        s->attachAxis(y_);
+        lines_[std::size_t(line)] = s;
+    }
+    for (int p = 1; p <= 3; ++p) {
+        auto* s = new QLineSeries;
+        s->setName(QStringLiteral("Stop loss ") + lineName(p - 1));
+        QPen pen(kLineColours[std::size_t(p - 1)]);
+        pen.setWidth(1);
+        pen.setStyle(Qt::DashLine);
+        s->setPen(pen);
+        chart_->addSeries(s);
+        s->attachAxis(x_);
+        s->attachAxis(y_);
+        s->setVisible(false);
+        limitLines_[std::size_t(p - 1)] = s;
+    }
+
+    marker_ = new QGraphicsLineItem(chart_);
+    marker_->setPen(QPen(QColor(120, 120, 120), 0, Qt::DotLine));
+    marker_->setZValue(100);
+    marker_->hide();
+
+    view_ = new PacedChartView(chart_, pacer(), this);
+    view_->setObjectName(QStringLiteral("BalanceChartView"));
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setGeometry(rect());
+    view_->viewport()->setMouseTracking(true);
+    view_->viewport()->installEventFilter(this);
+
+    auto* save = new QAction(QStringLiteral("Save as PNG..."), view_);
+    save->setObjectName(QStringLiteral("SaveChartAction"));
+    connect(save, &QAction::triggered, this, &BalanceChart::chooseFileAndSave);
+    view_->addAction(save);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    readout_ = new QLabel(view_);
+    readout_->setObjectName(QStringLiteral("ChartReadout"));
+    readout_->setFont(legend);
+    readout_->setAutoFillBackground(true);
+    QPalette pal = readout_->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255, 225));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    readout_->setPalette(pal);
+    readout_->setMargin(3);
+    readout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    readout_->hide();
+
+    view_->show();
+}
+
+void BalanceChart::refresh()
+{
+    columns_ = view_->viewport()->width();
+
+    // The rows from 0 to a round number past the last; the balances from
+    // round numbers below the lowest and above the highest, zero and every
+    // limit drawn included, with a little room. Both depend on the figures
+    // alone, and change only when the lines outgrow them.
+    const double xEnd = roundUp(std::max(history_.lastRow(), 10));
+    double low = double(history_.lowest());
+    for (int limit : limits_) {
+        if (limit > 0)
+            low = std::min(low, double(-limit));
+    }
+    const double high = double(history_.highest());
+    const double room = std::max(high - low, 10.0) * 0.05;
+    const double yLow = -roundUp(room - low);
+    const double yHigh = roundUp(high + room);
+
+    // Setting a scale lays the lines out again: they are emptied first, so
+    // that only their new points are laid out, once.
+    if (x_->max() != xEnd || y_->min() != yLow || y_->max() != yHigh) {
+        for (QLineSeries* s : lines_)
+            s->clear();
+        // Balances and rows are whole numbers: so are the labels.
+        setScale(x_, 0, xEnd, std::max(1.0, niceStep(xEnd, 5)));
+        setScale(y_, yLow, yHigh, std::max(1.0, niceStep(yHigh - yLow, 6)));
+    }
+    for (int line = 0; line < BalanceHistory::kLines; ++line)
+        lines_[std::size_t(line)]->replace(history_.drawn(line, 0, xEnd, columns_));
+    for (std::size_t p = 0; p < limitLines_.size(); ++p) {
+        const int limit = limits_[p];
+        QLineSeries* s = limitLines_[p];
+        if (limit > 0)
+            s->replace({QPointF(0, -limit), QPointF(xEnd, -limit)});
+        else
+            s->clear();
+        s->setVisible(limit > 0);
+        // The legend names the pairs once; the dashed line has the colour
+        // of its pair. (A series shown again shows its marker again.)
+        for (QLegendMarker* m : chart_->legend()->markers(s))
+            m->setVisible(false);
+    }
+    if (readout_->isVisible())
+        hover(view_->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+bool BalanceChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (view_ && watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            hover(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::Leave)
+            hideReadout();
+    }
+    return RunView::eventFilter(watched, event);
+}
+
+void BalanceChart::hover(const QPoint& pos)
+{
+    const QPointF at = chart_->mapFromScene(view_->mapToScene(pos));
+    const QRectF plot = chart_->plotArea();
+    if (history_.empty() || !plot.contains(at)) {
+        hideReadout();
+        return;
+    }
+    const int i = history_.nearest(chart_->mapToValue(at, lines_[0]).x());
+    const double x = chart_->mapToPosition(QPointF(history_.row(i), 0), lines_[0]).x();
+    marker_->setLine(x, plot.top(), x, plot.bottom());
+    marker_->show();
+
+    readout_->setText(readout(i));
+    readout_->adjustSize();
+    // Along the top or the bottom of the plot, away from the pointer.
+    const QRect area = view_->mapFromScene(chart_->mapToScene(plot).boundingRect()).boundingRect();
+    const bool pointerHigh = pos.y() < area.center().y();
+    readout_->move(area.left() + 4,
+                   pointerHigh ? area.bottom() - readout_->height() - 3 : area.top() + 3);
+    readout_->show();
+    readout_->raise();
+}
+
+void BalanceChart::hideReadout()
+{
+    readout_->hide();
+    marker_->hide();
+}
+
+QString BalanceChart::readout(int i) const
+{
+    QString text = QStringLiteral("Row %1, spin %2").arg(history_.row(i)).arg(history_.spin(i));
+    for (int line = 0; line < BalanceHistory::kLines; ++line)
+        text += (line == 0 ? QStringLiteral("\n") : QStringLiteral("   ")) + lineName(line) +
+                QLatin1Char(' ') + signedNumber(history_.balance(line, i));
+    return text;
+}
+
+void BalanceChart::chooseFileAndSave()
+{
+    const QString path = chooseFile(window(), FileChoice::SaveChart,
+                                    QDir::home().filePath(QStringLiteral("balance.png")));
+    if (!path.isEmpty())
+        savePng(path);
+}
+
+bool BalanceChart::savePng(const QString& path)
+{
+    bringUpToDate();
+    const bool readoutShown = readout_->isVisible();
+    const bool markerShown = marker_->isVisible();
+    hideReadout();
+    const QImage picture = view_->grab().toImage();
+    readout_->setVisible(readoutShown);
+    marker_->setVisible(markerShown);
+
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())
+        return true;
+    const QString why =
+        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    showWarning(this, QStringLiteral("Could not write the chart to '%1': %2").arg(path, why));
+    return false;
+}
+
+} // namespace quendrilo::ui

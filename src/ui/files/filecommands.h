@@ -1,0 +1,75 @@
+#pragma once
+
+#include "run/run.h"
+#include "ui/files/filedialogs.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+class QWidget;
+
+namespace quendrilo {
+class Session;
+}
+
+namespace quendrilo::ui {
+
+class JournalKeeper;
+struct SpinFile;
+
+// The window's file commands: open spins, resume the last session, save
+// the spins, export the notebook. Each is there with its file given, and
+// through the file dialog, which offers the folder of the last file chosen
+// first.
+class FileCommands {
+public:
+    // Replaces the window's run by one made of the entries given.
+    using Load = std::function<void(std::vector<std::int32_t> entries)>;
+    // Sets the window's follow check boxes and stop-loss limits.
+    using ApplySettings = std::function<void(const Settings& settings)>;
+
+    // `window` is the parent of the boxes and dialogs; `session` the
+    // window's run and its entries, `journal` its journal.
+    FileCommands(QWidget* window, const Session& session, JournalKeeper& journal, Load load,
+                 ApplySettings applySettings);
+
+    // The commands with their file given; each is false, after a box that
+    // says why, if the file was refused or could not be written. A file or
+    // journal whose entries would meet the capacity stop is refused, and a
+    // refused one changes nothing.
+    bool openSpinFile(const QString& path);
+    bool resumeJournal(const QString& path);
+    bool saveSpinFile(const QString& path);
+    bool exportNotebook(const QString& path);
+
+    // The commands through the file dialog; the last session is the
+    // newest journal, not the run's own, that holds an entry.
+    void openSpins();
+    void saveSpins();
+    void exportNotebookAs();
+    void resumeLastSession();
+
+private:
+    bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
+    // The spins of `path` if it reads as spins and fits in a run; else the
+    // reason is shown and nothing is returned.
+    std::optional<SpinFile> readForARun(const QString& path);
+    QString suggestedPath(const QString& name) const;
+    // The file the player chooses for `choice` (empty if none), the folder
+    // of the last one offered first, `name` suggested.
+    QString choosePath(FileChoice choice, const QString& name);
+
+    QWidget* window_;
+    const Session& session_;
+    JournalKeeper& journal_;
+    Load load_;
+    ApplySettings applySettings_;
+    QString lastFolder_;
+};
+
+} // namespace quendrilo::ui

@@ -1,0 +1,97 @@
+#include "ui/files/journalkeeper.h"
+
+#include "ui/common/messages.h"
+#include "version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <ctime>
+
+namespace quendrilo::ui {
+
+namespace {
+
+QString& chosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString sessionsFolder()
+{
+    if (!chosenFolder().isEmpty())
+        return chosenFolder();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/sessions");
+}
+
+void setSessionsFolder(const QString& folder)
+{
+    chosenFolder() = folder;
+}
+
+void JournalKeeper::newRun(const QString& origin)
+{
+    journal_.close();
+    origin_ = origin.toStdString();
+    warned_ = false;
+}
+
+void JournalKeeper::resume(const QString& path, const QByteArray& text)
+{
+    journal_.close();
+    origin_.clear();
+    warned_ = false;
+    std::string error;
+    if (!journal_.resume(QFile::encodeName(path).toStdString(),
+                         std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                         error))
+        warn(error);
+}
+
+void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
+{
+    using files::Journal;
+    const std::string line = Journal::settingsText(settings);
+    std::string error;
+    if (!journal_.isOpen()) {
+        if (entries.empty())
+            return; // a run leaves no journal until it has an entry
+        const std::time_t now = std::time(nullptr);
+        std::string header = "# Quendrilo " QUENDRILO_VERSION
+                             " journal: the entries of one run, one a line; play them again "
+                             "with: quendrilo --replay FILE\n";
+        header += "# started " + Journal::isoTime(now) + "\n";
+        if (!origin_.empty())
+            header += "# " + origin_ + "\n";
+        if (!journal_.create(QFile::encodeName(QDir::cleanPath(sessionsFolder())).toStdString(),
+                             now, header, line, error)) {
+            warn(error);
+            return;
+        }
+    }
+    if (!journal_.write(entries, line, error))
+        warn(error);
+}
+
+QString JournalKeeper::path() const
+{
+    return QFile::decodeName(journal_.path().c_str());
+}
+
+void JournalKeeper::warn(const std::string& error)
+{
+    if (warned_)
+        return;
+    warned_ = true;
+    showWarning(window_, QStringLiteral("The journal of this run cannot be kept: %1\n\n"
+                                        "The window goes on working; save the spins "
+                                        "(Ctrl+S) to keep them.")
+                             .arg(QString::fromStdString(error)));
+}
+
+} // namespace quendrilo::ui

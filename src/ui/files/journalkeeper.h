@@ -1,0 +1,53 @@
+#pragma once
+
+#include "files/journal.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class QWidget;
+
+namespace quendrilo::ui {
+
+// The folder of the journals: "sessions" in the user's data location
+// (QStandardPaths::AppDataLocation), unless another one was set.
+QString sessionsFolder();
+// Puts journals in `folder` from now on (tests do); empty: back to the
+// usual place.
+void setSessionsFolder(const QString& folder);
+
+// Keeps the window's run in its journal. A run's journal is made at its
+// first entry, in sessionsFolder(), and named by that moment; from then
+// on it follows every change of the run. A journal that cannot be written
+// is warned about once per run; the window goes on working, and each later
+// change tries again.
+class JournalKeeper {
+public:
+    explicit JournalKeeper(QWidget* window) : window_(window) {}
+
+    // A new run starts: its journal will be a new file. `origin`, if any, is
+    // a line for its header ("opened from ...").
+    void newRun(const QString& origin = {});
+
+    // The run goes on in the journal at `path`, whose text is `text`.
+    void resume(const QString& path, const QByteArray& text);
+
+    // Makes the journal hold `entries`, the last made under `settings`.
+    void follow(std::span<const std::int32_t> entries, const Settings& settings);
+
+    // The journal's file; empty until it is made.
+    QString path() const;
+
+private:
+    void warn(const std::string& error);
+
+    QWidget* window_;
+    files::Journal journal_;
+    std::string origin_;
+    bool warned_ = false;
+};
+
+} // namespace quendrilo::ui

@@ -1,0 +1,94 @@
+#include "ui/table/pictures.h"
+
+#include "ui/common/look.h"
+
+#include <QFontMetricsF>
+#include <QIconEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quendrilo::ui {
+
+namespace {
+
+class WheelIcon : public QIconEngine {
+public:
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        const double size = std::min(rect.width(), rect.height());
+        const QRectF outer(rect.x() + 0.5, rect.y() + 0.5, size - 1.0, size - 1.0);
+        p->setBrush(QColor(92, 51, 23));
+        p->drawEllipse(outer);
+
+        const double m = size * 0.08;
+        const QRectF ring = outer.adjusted(m, m, -m, -m);
+        constexpr int pockets = 37;
+        constexpr double span = 360.0 / pockets;
+        for (int i = 0; i < pockets; ++i) {
+            p->setBrush(i == 0 ? kWheelGreen : (i % 2 == 1 ? kWheelRed : kWheelBlack));
+            p->drawPie(ring, static_cast<int>(std::lround((90.0 - span / 2 + i * span) * 16)),
+                       static_cast<int>(std::lround(span * 16)) + 1);
+        }
+        p->setBrush(kGreen);
+        p->drawEllipse(ring.center(), size * 0.27, size * 0.27);
+        p->setBrush(QColor(212, 175, 55));
+        p->drawEllipse(ring.center(), size * 0.09, size * 0.09);
+        const double a = std::numbers::pi / 4;
+        const double r = ring.width() / 2 * 0.8;
+        p->setBrush(kYellow);
+        p->drawEllipse(
+            QPointF(ring.center().x() + r * std::cos(a), ring.center().y() - r * std::sin(a)),
+            size * 0.07, size * 0.07);
+        p->restore();
+    }
+
+    QIconEngine* clone() const override { return new WheelIcon; }
+};
+
+} // namespace
+
+PadPictures::PadPictures(const QFont& font) : advance_(QFontMetricsF(font).horizontalAdvance('0'))
+{
+    for (int d = 0; d < 10; ++d)
+        digits_[static_cast<std::size_t>(d)].addText(0, 0, font, QString::number(d));
+}
+
+QPainterPath PadPictures::outline(int n) const
+{
+    QPainterPath path;
+    const QString text = QString::number(n);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        path.addPath(digits_[static_cast<std::size_t>(text[i].digitValue())].translated(
+            advance_ * static_cast<double>(i), 0));
+    return path;
+}
+
+QPixmap PadPictures::number(int n) const
+{
+    QPixmap pm(19, n == 19 ? 20 : 19);
+    pm.fill(wheelColour(n));
+    QPainterPath number = outline(n);
+    const QRectF box = number.boundingRect();
+    number.translate(std::round(pm.width() / 2.0 - box.center().x()),
+                     std::round(pm.height() / 2.0 - box.center().y()));
+    QPainter p(&pm);
+    // Filled crisp: a picture this small reads better without soft edges;
+    // filled twice, half a pixel apart, for a heavier stroke.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillPath(number, kYellow);
+    p.fillPath(number.translated(0.5, 0), kYellow);
+    return pm;
+}
+
+QIcon wheelIcon()
+{
+    return QIcon(new WheelIcon);
+}
+
+} // namespace quendrilo::ui

@@ -1,0 +1,168 @@
+#include "ui/window/display.h"
+
+#include "intake/pairs.h"
+#include "ui/common/look.h"
+#include "ui/common/messages.h"
+#include "ui/notebook/carnetmodel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace quendrilo::ui {
+
+namespace {
+
+// Keeps the first `lines` lines of a list, removing those after them.
+void keepLines(QPlainTextEdit* list, int lines)
+{
+    QTextDocument* doc = list->document();
+    if (lines >= doc->blockCount())
+        return;
+    QTextCursor cut(doc);
+    if (lines > 0) {
+        const QTextBlock last = doc->findBlockByNumber(lines - 1);
+        cut.setPosition(last.position() + last.length() - 1);
+    }
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+}
+
+void appendLines(QPlainTextEdit* list, QString& lines)
+{
+    if (lines.isEmpty())
+        return;
+    list->appendPlainText(lines);
+    lines.resize(0);
+}
+
+} // namespace
+
+Display::Display(QWidget* window, const DisplayControls& controls)
+    : window_(window), controls_(controls)
+{
+}
+
+void Display::show(const RunChange& change, std::span<const std::int32_t> entries)
+{
+    // Lines shown while a click was under way (before a message box) are
+    // those of its new entries; only entries taken back or replaced leave.
+    const int kept = static_cast<int>(change.kept);
+    if (change.kept < change.before && kept < spinLinesShown_) {
+        // One spin line per entry, one letter line per non-zero entry.
+        keepLines(controls_.spinList, kept);
+        spinLinesShown_ = kept;
+        const auto nonZero = static_cast<int>(std::count_if(entries.begin(), entries.begin() + kept,
+                                                            [](std::int32_t n) { return n != 0; }));
+        for (QPlainTextEdit* memo : controls_.letterMemos)
+            keepLines(memo, nonZero);
+    }
+    if (change.rebuilt) {
+        // Rows up to the longer of the two notebooks may have changed.
+        rowWritten(1);
+        rowWritten(controls_.carnet->carnet().lastWrittenRow());
+    }
+    flush();
+}
+
+void Display::flush()
+{
+    spinLinesShown_ +=
+        static_cast<int>(spinLines_.count(QLatin1Char('\n'))) + (spinLines_.isEmpty() ? 0 : 1);
+    appendLines(controls_.spinList, spinLines_);
+    for (std::size_t i = 0; i < letterLines_.size(); ++i)
+        appendLines(controls_.letterMemos[i], letterLines_[i]);
+
+    // Each field is compared with what it shows, so that it never keeps a
+    // text or a colour the run did not give it.
+    for (std::size_t i = 0; i < FIELDS; ++i) {
+        QLineEdit* e = controls_.betFields[i];
+        const QString text = QString::fromStdString(fields_[i].text);
+        const QColor& colour = fields_[i].bet ? kYellow : kGreen;
+        if (e->text() != text)
+            e->setText(text);
+        if (e->palette().color(QPalette::Base) != colour)
+            e->setPalette(fieldPalette(e->palette(), colour));
+    }
+
+    if (firstRowWritten_ != 0) {
+        controls_.carnet->rowsWritten(firstRowWritten_, lastRowWritten_);
+        firstRowWritten_ = lastRowWritten_ = 0;
+    }
+}
+
+void Display::message(const std::string& text)
+{
+    flush();
+    showMessage(window_, QString::fromStdString(text));
+}
+
+void Display::appendSpin(std::int32_t NUM)
+{
+    if (!spinLines_.isEmpty())
+        spinLines_ += QLatin1Char('\n');
+    spinLines_ += QString::number(NUM);
+}
+
+void Display::appendLetters(std::string_view rn, std::string_view pm, std::string_view oe)
+{
+    const std::string_view lines[] = {rn, pm, oe};
+    for (std::size_t i = 0; i < letterLines_.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        QString& memo = letterLines_[i];
+        if (!memo.isEmpty())
+            memo += QLatin1Char('\n');
+        memo += QLatin1StringView(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
+    }
+}
+
+void Display::CLTEXTSE()
+{
+    fields_.fill(BetField{});
+}
+
+void Display::MISECHS(std::int32_t N, std::int32_t PUNTA)
+{
+    if (N < XR || N > XP)
+        return;
+    fields_[static_cast<std::size_t>(N - XR)] = BetField{std::to_string(PUNTA), true};
+}
+
+void Display::rowWritten(std::int32_t row)
+{
+    if (row < 1)
+        return;
+    if (firstRowWritten_ == 0 || row < firstRowWritten_)
+        firstRowWritten_ = row;
+    lastRowWritten_ = std::max(lastRowWritten_, row);
+}
+
+std::int32_t Display::stopLossLimit(std::int32_t p) const
+{
+    return p >= 1 && p <= kPairCount ? pair(p).stopLoss->value() : 0;
+}
+
+bool Display::follows(std::int32_t p) const
+{
+    return p >= 1 && p <= kPairCount && pair(p).follow->isChecked();
+}
+
+void Display::rebuildStarts(const Run& fresh)
+{
+    // A fresh run starts with every field idle; the rows of the notebook
+    // it replaces are to be redrawn.
+    CLTEXTSE();
+    rowWritten(1);
+    rowWritten(controls_.carnet->carnet().lastWrittenRow());
+    controls_.carnet->setCarnet(fresh.carnet());
+}
+
+} // namespace quendrilo::ui

@@ -1,0 +1,26 @@
+#include "ui/window/paircontrols.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+namespace quendrilo::ui {
+
+Settings settingsOf(const AllPairControls& pairs)
+{
+    Settings settings;
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        settings.follow[p] = pairs[p].follow->isChecked();
+        settings.stopLoss[p] = pairs[p].stopLoss->value();
+    }
+    return settings;
+}
+
+void showSettings(const AllPairControls& pairs, const Settings& settings)
+{
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+        pairs[p].follow->setChecked(settings.follow[p]);
+        pairs[p].stopLoss->setValue(settings.stopLoss[p]);
+    }
+}
+
+} // namespace quendrilo::ui

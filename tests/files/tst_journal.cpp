@@ -1,0 +1,260 @@
+// The journal file: it holds the run's entries as it stands after every
+// write, in a form the replay reads, with its settings as comments; it is
+// named by the run's start, goes on from an earlier journal, and says why
+// when it cannot be written.
+
+#include "files/journal.h"
+#include "files/spinreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+using namespace quendrilo;
+using namespace quendrilo::files;
+
+namespace {
+
+using Entries = std::vector<std::int32_t>;
+
+QByteArray contents(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+Entries readBack(const std::string& path)
+{
+    const QByteArray text = contents(path);
+    const SpinList list = readSpins(std::string_view(text.constData(), std::size_t(text.size())));
+    if (list.error)
+        qFatal("the journal does not read as spins: %s", list.error->message.c_str());
+    return list.spins;
+}
+
+const std::string kNr = Journal::settingsText({{true, false, false}, {0, 0, 0}});
+const std::string kAll = Journal::settingsText({{true, true, true}, {5, 0, 12}});
+
+// 2026-12-17 01:02:03 local time.
+std::time_t start()
+{
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 17;
+    t.tm_hour = 1;
+    t.tm_min = 2;
+    t.tm_sec = 3;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+} // namespace
+
+class TstJournal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void namedByItsStart();
+    void holdsTheEntriesAfterEveryWrite();
+    void settingsAreRecordedWhereTheyChange();
+    void goesOnFromAnEarlierJournal();
+    void fullDiskIsReportedAndNothingHalfWritten();
+    void folderThatCannotBeMade();
+    void settingsText();
+    void lastSettings_data();
+    void lastSettings();
+};
+
+void TstJournal::namedByItsStart()
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.filePath(QStringLiteral("a/sessions")).toStdString();
+    Journal first, second;
+    std::string error;
+    QVERIFY2(first.create(folder, start(), "# header\n", kNr, error), error.c_str());
+    QVERIFY2(second.create(folder, start(), "# header\n", kNr, error), error.c_str());
+    QCOMPARE(QString::fromStdString(first.path()),
+             QString::fromStdString(folder) + QStringLiteral("/2026-12-17_01-02-03.txt"));
+    QCOMPARE(QString::fromStdString(second.path()),
+             QString::fromStdString(folder) + QStringLiteral("/2026-12-17_01-02-03-2.txt"));
+    QCOMPARE(contents(first.path()), QByteArray("# header\n# settings: --follow=nr "
+                                                "--stop-loss=nr=0,pm=0,eo=0\n"));
+    QVERIFY(readBack(first.path()).empty());
+}
+
+void TstJournal::holdsTheEntriesAfterEveryWrite()
+{
+    QTemporaryDir dir;
+    Journal j;
+    std::string error;
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
+    // Entries made, taken back, put back, replaced, taken back to none.
+    const std::vector<Entries> steps = {
+        {17}, {17, 0, 22, 5}, {17, 0, 22}, {17, 0, 22, 5}, {17, 0, 22, 5, 36, 1, 2}, {17, 0, 9},
+        {},   {3, 3},
+    };
+    for (const Entries& e : steps) {
+        QVERIFY2(j.write(e, kNr, error), error.c_str());
+        QCOMPARE(readBack(j.path()), e);
+        QCOMPARE(Entries(j.entries().begin(), j.entries().end()), e);
+    }
+    QCOMPARE(contents(j.path()), QByteArray("# h\n# settings: --follow=nr "
+                                            "--stop-loss=nr=0,pm=0,eo=0\n3\n3\n"));
+}
+
+void TstJournal::settingsAreRecordedWhereTheyChange()
+{
+    QTemporaryDir dir;
+    Journal j;
+    std::string error;
+    QVERIFY(j.create(dir.path().toStdString(), start(), "", kNr, error));
+    QVERIFY(j.write(Entries{1, 2}, kNr, error));
+    QVERIFY(j.write(Entries{1, 2, 3, 4}, kAll, error));
+    QCOMPARE(contents(j.path()), QByteArray("# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n"
+                                            "1\n2\n"
+                                            "# settings: --follow=nr,pm,eo "
+                                            "--stop-loss=nr=5,pm=0,eo=12\n"
+                                            "3\n4\n"));
+    // Taking back the first entry made under them takes their line too.
+    QVERIFY(j.write(Entries{1, 2}, kAll, error));
+    QCOMPARE(contents(j.path()),
+             QByteArray("# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n2\n"));
+    QVERIFY(j.write(Entries{1, 2, 7}, kNr, error));
+    QCOMPARE(readBack(j.path()), (Entries{1, 2, 7}));
+    QVERIFY(!contents(j.path()).contains("eo=12"));
+}
+
+void TstJournal::goesOnFromAnEarlierJournal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("earlier.txt"));
+    // Written by hand: several numbers a line, commas, a comment after a
+    // number, no line end at the end.
+    const QByteArray earlier = "# earlier\n# settings: --follow=eo --stop-loss=nr=0,pm=0,eo=0\n"
+                               "1 2,3\n4#x\n5";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    Journal j;
+    std::string error;
+    QVERIFY2(j.resume(path.toStdString(),
+                      std::string_view(earlier.constData(), std::size_t(earlier.size())), error),
+             error.c_str());
+    QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2, 3, 4, 5}));
+    QCOMPARE(contents(j.path()), earlier + "\n");
+
+    const std::string eo = Journal::settingsText({{false, false, true}, {0, 0, 0}});
+    QVERIFY(j.write(Entries{1, 2, 3, 4, 5, 6}, eo, error));
+    QCOMPARE(contents(j.path()), earlier + "\n6\n");
+    QVERIFY(j.write(Entries{1, 2}, eo, error));
+    QCOMPARE(readBack(j.path()), (Entries{1, 2}));
+    QVERIFY(j.write(Entries{1, 2, 30}, eo, error));
+    QCOMPARE(readBack(j.path()), (Entries{1, 2, 30}));
+    QVERIFY(contents(j.path()).startsWith("# earlier\n"));
+}
+
+void TstJournal::fullDiskIsReportedAndNothingHalfWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.txt"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    Journal j;
+    std::string error;
+    QVERIFY2(j.resume(path.toStdString(), "", error), error.c_str());
+    QVERIFY(!j.write(Entries{1, 2, 3}, kNr, error));
+    QVERIFY2(error.find("No space left on device") != std::string::npos, error.c_str());
+    QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
+    QVERIFY(j.entries().empty());
+    // Every later write tries again, and fails again.
+    error.clear();
+    QVERIFY(!j.write(Entries{1, 2, 3, 4}, kNr, error));
+    QVERIFY(!error.empty());
+}
+
+void TstJournal::folderThatCannotBeMade()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    Journal j;
+    std::string error;
+    QVERIFY(!j.create((file + QStringLiteral("/quendrilo/sessions")).toStdString(), start(), "",
+                      kNr, error));
+    QVERIFY2(error.find("Not a directory") != std::string::npos, error.c_str());
+    QVERIFY(!j.isOpen());
+    QVERIFY(!j.write(Entries{1}, kNr, error));
+}
+
+void TstJournal::settingsText()
+{
+    QCOMPARE(Journal::settingsText({{false, false, false}, {0, 999, 0}}),
+             std::string("--follow= --stop-loss=nr=0,pm=999,eo=0"));
+    QCOMPARE(kAll, std::string("--follow=nr,pm,eo --stop-loss=nr=5,pm=0,eo=12"));
+    const std::string iso = Journal::isoTime(start());
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^2026-12-17T01:02:03[+-]\d\d:\d\d$)"))
+                 .match(QString::fromStdString(iso))
+                 .hasMatch(),
+             iso.c_str());
+}
+
+void TstJournal::lastSettings_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("follow"); // the pairs followed, as 0 and 1
+    QTest::addColumn<QList<int>>("limits");
+
+    const QByteArray all = QByteArray::fromStdString("# settings: " + kAll + "\n");
+    const QByteArray nr = QByteArray::fromStdString("# settings: " + kNr + "\n");
+    QTest::newRow("one") << all + "1\n2\n" << true << "111" << QList<int>{5, 0, 12};
+    QTest::newRow("the last of several") << all + "1\n" + nr + "2\n"
+                                         << true << "100" << QList<int>{0, 0, 0};
+    QTest::newRow("at the very end, CRLF")
+        << QByteArray("1\r\n# settings: --follow=eo --stop-loss=nr=1,pm=2,eo=3\r\n") << true
+        << "001" << QList<int>{1, 2, 3};
+    QTest::newRow("none followed") << QByteArray("# settings: --follow= --stop-loss=nr=0,pm=0,eo=0")
+                                   << true << "000" << QList<int>{0, 0, 0};
+    QTest::newRow("no settings") << QByteArray("# a spin file\n1 2 3\n") << false << ""
+                                 << QList<int>{};
+    QTest::newRow("not at a line's start")
+        << QByteArray("1 # settings: --follow=pm --stop-loss=nr=0\n") << false << ""
+        << QList<int>{};
+    QTest::newRow("an unknown pair")
+        << QByteArray("# settings: --follow=xx --stop-loss=nr=0\n") << false << "" << QList<int>{};
+    QTest::newRow("a limit out of range")
+        << QByteArray("# settings: --follow=nr --stop-loss=nr=1000\n") << false << ""
+        << QList<int>{};
+    QTest::newRow("no stop-loss") << QByteArray("# settings: --follow=nr\n") << false << ""
+                                  << QList<int>{};
+}
+
+void TstJournal::lastSettings()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    const auto settings =
+        Journal::lastSettings(std::string_view(text.constData(), std::size_t(text.size())));
+    QCOMPARE(settings.has_value(), found);
+    if (!found)
+        return;
+    QFETCH(QString, follow);
+    QFETCH(QList<int>, limits);
+    QString followed;
+    for (bool f : settings->follow)
+        followed += f ? u'1' : u'0';
+    QCOMPARE(followed, follow);
+    QCOMPARE((QList<int>{settings->stopLoss[0], settings->stopLoss[1], settings->stopLoss[2]}),
+             limits);
+}
+
+QTEST_GUILESS_MAIN(TstJournal)
+#include "tst_journal.moc"
