@@ -4,9 +4,9 @@ namespace quendrilo {
 
 std::string_view Engine::betLetter(std::int32_t i) const
 {
-    // Odd sub-systems (S) take the spin just come, even ones (A) the one before.
+    // S takes the spin just come, A the one before.
     const std::int32_t n = rout_.GETCN();
-    return pairLetter((i + 1) / 2, i % 2 == 1 ? n : n - 1);
+    return pairLetter(pairOfSubSystem(i), isSSubSystem(i) ? n : n - 1);
 }
 
 void Engine::SET03()
@@ -20,10 +20,10 @@ void Engine::SET03()
         before[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n - 1);
     }
 
-    for (std::int32_t i = 1; i <= 6; ++i) {
-        const auto pair = static_cast<std::size_t>((i - 1) / 2);
-        // Odd sub-systems (S) bet the spin just come, even ones (A) the one before.
-        const TextWord bet = i % 2 == 1 ? now[pair] : before[pair];
+    for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
+        const auto pair = static_cast<std::size_t>(pairOfSubSystem(i) - 1);
+        // S bets the spin just come, A the one before.
+        const TextWord bet = isSSubSystem(i) ? now[pair] : before[pair];
         SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();

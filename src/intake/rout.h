@@ -34,10 +34,6 @@ public:
     std::string GETDOZZ(std::int32_t IX) const { return DOZZ.GETVLASTR(IX); }
     std::string GETCOL(std::int32_t IX) const { return COL.GETVLASTR(IX); }
 
-    // The letters of slot IX without a copy, for the engine's comparisons.
-    std::string_view viewRNX(std::int32_t IX) const { return RN().viewVLASTR(IX); }
-    std::string_view viewPMX(std::int32_t IX) const { return PM().viewVLASTR(IX); }
-    std::string_view viewOEX(std::int32_t IX) const { return OE().viewVLASTR(IX); }
     // The letter history of pair p (1 black/red, 2 high/low, 3 even/odd),
     // and its letter at slot IX.
     const DIVERS& letters(std::int32_t p) const

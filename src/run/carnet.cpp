@@ -92,7 +92,7 @@ void Carnet::SETABEL(const Engine& eng)
     const std::int32_t k = eng.spinIndex();
     number(0, r);
     number(PERM_COLUMN, eng.PERM().GETVLAINT(k));
-    for (std::int32_t i = 1; i <= 6; ++i) {
+    for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
         const SRRIT& s = eng.TBCHSRT()[i];
         const std::int32_t j = s.MCN.GETCN();
         const int col = stepColumn(i);

@@ -12,8 +12,8 @@ namespace quendrilo {
 
 struct EngineTestAccess {
     Engine& engine;
-    OneBased<SRRIT, 7>& TBCHSRT{engine.TBCHSRT_};
-    OneBased<SRRIT, 4>& TBMM{engine.TBMM_};
+    OneBased<SRRIT, kSubSystemCount>& TBCHSRT{engine.TBCHSRT_};
+    OneBased<SRRIT, kPairCount>& TBMM{engine.TBMM_};
     DIVERS& MCN{engine.MCN_};
 
     void SET02() { engine.SET02(); }

@@ -159,7 +159,7 @@ void TestNetBets::combineByDirectCall()
     QCOMPARE(P.MS.GETVLAINT(6), 12);
     QCOMPARE(P.MP.GETVLASTR(5), std::string());
     QCOMPARE(P.MP.GETVLASTR(7), std::string());
-    for (int other = 1; other <= 4; ++other)
+    for (int other = 1; other <= quendrilo::kPairCount; ++other)
         if (other != pair)
             QCOMPARE(b.raw.TBMM[other].MT.GETVLAINT(6), 0);
 }
@@ -217,7 +217,7 @@ void TestNetBets::settle()
     QCOMPARE(QString::fromStdString(P.MP.GETVLASTR(1)), open);
     QCOMPARE(P.MT.GETVLAINT(1), stake);
     QCOMPARE(P.MS.GETVLAINT(1), before);
-    for (int other = 1; other <= 4; ++other)
+    for (int other = 1; other <= quendrilo::kPairCount; ++other)
         if (other != pair)
             QCOMPARE(b.raw.TBMM[other].SIT.GETVLINT(), 0);
 }

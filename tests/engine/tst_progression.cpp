@@ -178,7 +178,7 @@ void TestProgression::settleOneBet()
         QCOMPARE(s.MT.GETVLAINT(2), stakeBefore);
         QCOMPARE(s.MCN.GETCN(), 3);
         // The other sub-systems are not touched.
-        for (int other = 1; other <= 7; ++other) {
+        for (int other = 1; other <= quendrilo::kSubSystemCount; ++other) {
             if (other == i)
                 continue;
             QCOMPARE(b.raw.TBCHSRT[other].SIT.GETVLINT(), 0);
