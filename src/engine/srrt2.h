@@ -100,13 +100,7 @@ public:
     bool netLetterIs(std::int32_t p, int which) const
     {
         // A letter of the pair is its word; a longer text is no letter.
-        return TBMM_[p].MP.wordVLASTR(spinIndex()) == pairWord(p, which);
-    }
-
-    // Pair p's first (which 0) or second (which 1) letter as a word.
-    static constexpr TextWord pairWord(std::int32_t p, int which)
-    {
-        return kPairWords[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(which)];
+        return TBMM_[p].MP.wordVLASTR(spinIndex()) == Rout::letterWord(p, which);
     }
 
 private:
@@ -153,14 +147,8 @@ private:
     static bool isBetAt(std::int32_t p, const DIVERS& letters, std::int32_t IX)
     {
         const TextWord w = letters.wordVLASTR(IX);
-        return w == pairWord(p, 0) || w == pairWord(p, 1);
+        return w == Rout::letterWord(p, 0) || w == Rout::letterWord(p, 1);
     }
-    // Each pair's two letters as words.
-    static constexpr std::array<std::array<TextWord, 2>, kPairCount> kPairWords{{
-        {textWord(kPairs[0].first), textWord(kPairs[0].second)},
-        {textWord(kPairs[1].first), textWord(kPairs[1].second)},
-        {textWord(kPairs[2].first), textWord(kPairs[2].second)},
-    }};
 
     const Rout& rout_;
     OneBased<SRRIT, kSubSystemCount> TBCHSRT_;

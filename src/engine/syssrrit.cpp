@@ -44,7 +44,7 @@ void Engine::SET02()
         // The open net bet is a letter of the pair, or no bet; the spin's
         // letter is one of the pair's too: their words stand for them.
         const TextWord L = P.MP.wordVLASTR(k - 1);
-        if (L != pairWord(p, 0) && L != pairWord(p, 1))
+        if (L != Rout::letterWord(p, 0) && L != Rout::letterWord(p, 1))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();

@@ -31,6 +31,10 @@ struct PairFacts {
 };
 
 inline constexpr int kPairCount = 3;
+// The pairs by their numbers.
+inline constexpr int kBlackRed = 1;
+inline constexpr int kHighLow = 2;
+inline constexpr int kEvenOdd = 3;
 
 inline constexpr std::array<PairFacts, kPairCount> kPairs{{
     {"nr", "N", XN, "R", XR, "ROUGE/NOIR", "STOP LOSE ROUGE/NOIR !!!!!", "S-NR", "A-NR", "    R"},

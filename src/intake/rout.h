@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/pairs.h"
+#include "intake/wheel.h"
 #include "store/divobj.h"
 #include "store/onebased.h"
 
@@ -56,12 +57,28 @@ public:
     void SETTBRR();
     void SETTBNN();
 
+    // Pair p's first (which 0) or second (which 1) letter as the word its
+    // history holds it in.
+    static constexpr TextWord letterWord(std::int32_t p, int which)
+    {
+        return kLetterWords[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(which)];
+    }
+
     const OneBased<std::int32_t, 20>& TBRR() const { return TBRR_; }
     const OneBased<std::int32_t, 20>& TBNN() const { return TBNN_; }
 
 private:
-    static constexpr std::string_view XXN_ = pairFacts(1).first;
-    static constexpr std::string_view XXR_ = pairFacts(1).second;
+    // Each pair's two letters as words.
+    static constexpr std::array<std::array<TextWord, 2>, kPairCount> kLetterWords{{
+        {textWord(kPairs[0].first), textWord(kPairs[0].second)},
+        {textWord(kPairs[1].first), textWord(kPairs[1].second)},
+        {textWord(kPairs[2].first), textWord(kPairs[2].second)},
+    }};
+    // The names of the dozens and the columns as words.
+    static constexpr std::array<TextWord, 3> kDozenWords{
+        textWord(dozenLabel(1)), textWord(dozenLabel(2)), textWord(dozenLabel(3))};
+    static constexpr std::array<TextWord, 3> kColumnWords{
+        textWord(columnLabel(1)), textWord(columnLabel(2)), textWord(columnLabel(3))};
 
     // The colour letter of each number 0 to 36 as the tables give it.
     void scanColours();
@@ -108,35 +125,26 @@ inline void Rout::SETRNX(std::int32_t NUM)
 
 inline void Rout::SETPMX(std::int32_t NUM)
 {
-    if (NUM >= 1 && NUM <= 18)
-        PM().SETVLASTR("M", CN);
-    else if (NUM > 18)
-        PM().SETVLASTR("P", CN);
+    if (NUM >= 1)
+        PM().setTextWord(letterWord(kHighLow, NUM > 18 ? 0 : 1), CN); // P, M
 }
 
 inline void Rout::SETOEX(std::int32_t NUM)
 {
-    OE().SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
+    OE().setTextWord(letterWord(kEvenOdd, NUM % 2 > 0 ? 1 : 0), CN); // O, E
 }
 
+// A number outside the wheel is in no dozen and no column.
 inline void Rout::SETDOZZINE(std::int32_t NUM)
 {
-    if (NUM >= 1 && NUM <= 12)
-        SETDOZZ("D1");
-    else if (NUM >= 13 && NUM <= 24)
-        SETDOZZ("D2");
-    else if (NUM >= 25 && NUM <= 36)
-        SETDOZZ("D3");
+    if (const int d = dozenOf(NUM); d != 0)
+        DOZZ.setTextWord(kDozenWords[static_cast<std::size_t>(d - 1)], CN);
 }
 
 inline void Rout::SETCOONNE(std::int32_t NUM)
 {
-    switch (NUM % 3) {
-    case 1: SETCOL("C1"); break;
-    case 2: SETCOL("C2"); break;
-    case 0: SETCOL("C3"); break;
-    default: break; // a negative number has no column
-    }
+    if (const int c = columnOf(NUM); c != 0)
+        COL.setTextWord(kColumnWords[static_cast<std::size_t>(c - 1)], CN);
 }
 
 inline void Rout::SETDOZZ(std::string_view VL)

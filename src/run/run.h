@@ -122,9 +122,9 @@ private:
     {
         // The histories hold the pair's letters only: their words stand for them.
         const TextWord letter = rout_.letters(p).wordVLASTR(i);
-        if (letter == Engine::pairWord(p, 0))
+        if (letter == Rout::letterWord(p, 0))
             return pairFacts(p).first;
-        if (letter == Engine::pairWord(p, 1))
+        if (letter == Rout::letterWord(p, 1))
             return pairFacts(p).memoSecond;
         return {};
     }

@@ -40,14 +40,12 @@ constexpr std::array<Places, kNumberCount> kPlaces = placesTable();
 
 std::string_view label(Dozen d)
 {
-    static constexpr std::array<std::string_view, 3> names{"D1", "D2", "D3"};
-    return names[std::size_t(d)];
+    return dozenLabel(int(d) + 1);
 }
 
 std::string_view label(Column c)
 {
-    static constexpr std::array<std::string_view, 3> names{"C1", "C2", "C3"};
-    return names[std::size_t(c)];
+    return columnLabel(int(c) + 1);
 }
 
 bool RunStats::add(std::int32_t number)
