@@ -18,7 +18,8 @@ namespace quendrilo::files {
 inline constexpr std::int32_t kMaxStopLoss = 999;
 
 // A whole number: decimal digits only (leading zeros are fine), from `min`
-// to `max`.
+// to `max`. The one reader of a decimal number in the program's options
+// and lists: the limits here, the command line's counts and seed.
 std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max);
 
