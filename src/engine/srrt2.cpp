@@ -14,14 +14,14 @@ void Engine::SET03()
     const std::int32_t n = rout_.GETCN();
     // Each pair's letter of the spin just come and of the one before: the
     // histories hold letters only, each of them its word.
-    std::array<TextWord, kPairCount> now{}, before{};
+    PerPair<TextWord> now, before;
     for (std::int32_t p = 1; p <= kPairCount; ++p) {
-        now[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n);
-        before[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n - 1);
+        now[p] = rout_.letters(p).wordVLASTR(n);
+        before[p] = rout_.letters(p).wordVLASTR(n - 1);
     }
 
     for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
-        const auto pair = static_cast<std::size_t>(pairOfSubSystem(i) - 1);
+        const int pair = pairOfSubSystem(i);
         // S bets the spin just come, A the one before.
         const TextWord bet = isSSubSystem(i) ? now[pair] : before[pair];
         SRRIT& s = TBCHSRT_[i];

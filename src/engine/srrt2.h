@@ -78,7 +78,7 @@ public:
     }
 
     const OneBased<SRRIT, kSubSystemCount>& TBCHSRT() const { return TBCHSRT_; }
-    const OneBased<SRRIT, kPairCount>& TBMM() const { return TBMM_; }
+    const PerPair<SRRIT>& TBMM() const { return TBMM_; }
     const DIVERS& MCN() const { return MCN_; }
     const DIVERS& PERM() const { return PERM_; }
 
@@ -152,7 +152,7 @@ private:
 
     const Rout& rout_;
     OneBased<SRRIT, kSubSystemCount> TBCHSRT_;
-    OneBased<SRRIT, kPairCount> TBMM_;
+    PerPair<SRRIT> TBMM_;
     DIVERS MCN_;
     DIVERS PERM_;
 };

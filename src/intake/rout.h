@@ -37,10 +37,7 @@ public:
 
     // The letter history of pair p (1 black/red, 2 high/low, 3 even/odd),
     // and its letter at slot IX.
-    const DIVERS& letters(std::int32_t p) const
-    {
-        return letters_[static_cast<std::size_t>(p - 1)];
-    }
+    const DIVERS& letters(std::int32_t p) const { return letters_[p]; }
     std::string_view viewLetter(std::int32_t p, std::int32_t IX) const
     {
         return letters(p).viewVLASTR(IX);
@@ -61,7 +58,7 @@ public:
     // history holds it in.
     static constexpr TextWord letterWord(std::int32_t p, int which)
     {
-        return kLetterWords[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(which)];
+        return kLetterWords[p][static_cast<std::size_t>(which)];
     }
 
     const OneBased<std::int32_t, 20>& TBRR() const { return TBRR_; }
@@ -69,11 +66,12 @@ public:
 
 private:
     // Each pair's two letters as words.
-    static constexpr std::array<std::array<TextWord, 2>, kPairCount> kLetterWords{{
-        {textWord(kPairs[0].first), textWord(kPairs[0].second)},
-        {textWord(kPairs[1].first), textWord(kPairs[1].second)},
-        {textWord(kPairs[2].first), textWord(kPairs[2].second)},
-    }};
+    static constexpr PerPair<std::array<TextWord, 2>> kLetterWords = [] {
+        PerPair<std::array<TextWord, 2>> words;
+        for (int p = 1; p <= kPairCount; ++p)
+            words[p] = {textWord(pairFacts(p).first), textWord(pairFacts(p).second)};
+        return words;
+    }();
     // The names of the dozens and the columns as words.
     static constexpr std::array<TextWord, 3> kDozenWords{
         textWord(dozenLabel(1)), textWord(dozenLabel(2)), textWord(dozenLabel(3))};
@@ -87,17 +85,16 @@ private:
     std::array<TextWord, 37> colour_{}; // 0: in neither table
     OneBased<std::int32_t, 20> TBRR_;
     OneBased<std::int32_t, 20> TBNN_;
-    // The histories, each written at slot CN.
-    // The letter histories, one per pair in pair order, then the dozens and
-    // the columns.
-    std::array<DIVERS, kPairCount> letters_;
+    // The histories, each written at slot CN: the letters of each pair,
+    // then the dozens and the columns.
+    PerPair<DIVERS> letters_;
     DIVERS DOZZ, COL;
-    DIVERS& RN() { return letters_[0]; }
-    DIVERS& PM() { return letters_[1]; }
-    DIVERS& OE() { return letters_[2]; }
-    const DIVERS& RN() const { return letters_[0]; }
-    const DIVERS& PM() const { return letters_[1]; }
-    const DIVERS& OE() const { return letters_[2]; }
+    DIVERS& RN() { return letters_[kBlackRed]; }
+    DIVERS& PM() { return letters_[kHighLow]; }
+    DIVERS& OE() { return letters_[kEvenOdd]; }
+    const DIVERS& RN() const { return letters_[kBlackRed]; }
+    const DIVERS& PM() const { return letters_[kHighLow]; }
+    const DIVERS& OE() const { return letters_[kEvenOdd]; }
 };
 
 // Recording a spin runs for every entry: inline, so that the letters
