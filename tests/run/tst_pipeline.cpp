@@ -235,7 +235,8 @@ void TestPipeline::alarmThreshold_data()
 }
 
 // The balance recorded at the current engine spin index is set by hand:
-// it is what the check reads.
+// it is what the check reads, and no short run lands on each of these
+// balances (the lowest one takes thousands of spins).
 void TestPipeline::alarmThreshold()
 {
     QFETCH(int, limit);
