@@ -26,8 +26,6 @@ public:
     void SETOEX(std::int32_t NUM);
     void SETDOZZINE(std::int32_t NUM);
     void SETCOONNE(std::int32_t NUM);
-    void SETDOZZ(std::string_view VL);
-    void SETCOL(std::string_view VL);
 
     std::string GETRNX(std::int32_t IX) const { return RN().GETVLASTR(IX); }
     std::string GETPMX(std::int32_t IX) const { return PM().GETVLASTR(IX); }
@@ -73,10 +71,14 @@ private:
         return words;
     }();
     // The names of the dozens and the columns as words.
-    static constexpr std::array<TextWord, 3> kDozenWords{
-        textWord(dozenLabel(1)), textWord(dozenLabel(2)), textWord(dozenLabel(3))};
-    static constexpr std::array<TextWord, 3> kColumnWords{
-        textWord(columnLabel(1)), textWord(columnLabel(2)), textWord(columnLabel(3))};
+    static constexpr auto kWordsOf = [](const std::array<std::string_view, 3>& labels) {
+        std::array<TextWord, 3> words{};
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            words[i] = textWord(labels[i]);
+        return words;
+    };
+    static constexpr std::array<TextWord, 3> kDozenWords = kWordsOf(kDozenLabels);
+    static constexpr std::array<TextWord, 3> kColumnWords = kWordsOf(kColumnLabels);
 
     // The colour letter of each number 0 to 36 as the tables give it.
     void scanColours();
@@ -142,16 +144,6 @@ inline void Rout::SETCOONNE(std::int32_t NUM)
 {
     if (const int c = columnOf(NUM); c != 0)
         COL.setTextWord(kColumnWords[static_cast<std::size_t>(c - 1)], CN);
-}
-
-inline void Rout::SETDOZZ(std::string_view VL)
-{
-    DOZZ.SETVLASTR(VL, CN);
-}
-
-inline void Rout::SETCOL(std::string_view VL)
-{
-    COL.SETVLASTR(VL, CN);
 }
 
 } // namespace quendrilo
