@@ -23,6 +23,12 @@ public:
 
     constexpr T& operator[](int i) { return slots_[static_cast<std::size_t>(i - 1)]; }
     constexpr const T& operator[](int i) const { return slots_[static_cast<std::size_t>(i - 1)]; }
+    // A size_t is a 0-based place in an array, not a number from 1 to N.
+    template <typename U>
+    requires std::is_unsigned_v<U> T& operator[](U) = delete;
+    template <typename U>
+    requires std::is_unsigned_v<U>
+    const T& operator[](U) const = delete;
 
     // Slots 1 to N, in order.
     constexpr auto begin() { return slots_.begin(); }
