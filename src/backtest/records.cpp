@@ -38,7 +38,7 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
         out += ',';
         appendNumber(out, v);
     }
-    auto perPair = [&](const std::array<std::int32_t, kPairCount>& values) {
+    auto perPair = [&](const PerPair<std::int32_t>& values) {
         for (const std::int32_t v : values) {
             out += ',';
             appendNumber(out, v);

@@ -21,7 +21,7 @@ public:
     void message(const std::string& text) override
     {
         for (int p = 1; p <= kPairCount; ++p) {
-            std::int32_t& first = result_.firstAlarm[static_cast<std::size_t>(p - 1)];
+            std::int32_t& first = result_.firstAlarm[p];
             if (first == 0 && text == pairFacts(p).alarm)
                 first = entry_;
         }
@@ -35,15 +35,14 @@ public:
         std::int64_t total = 0;
         std::int64_t totalStake = 0;
         for (int p = 1; p <= kPairCount; ++p) {
-            const auto i = static_cast<std::size_t>(p - 1);
             const std::int32_t balance =
                 (*numbers)[static_cast<std::size_t>(Carnet::balanceColumn(p))];
             const std::int32_t stake =
                 (*numbers)[static_cast<std::size_t>(Carnet::netStakeColumn(p))];
-            result_.finalBalance[i] = balance;
-            result_.lowBalance[i] = std::min(result_.lowBalance[i], balance);
-            result_.maxStake[i] = std::max(result_.maxStake[i], stake);
-            if (settings_.follow[i]) {
+            result_.finalBalance[p] = balance;
+            result_.lowBalance[p] = std::min(result_.lowBalance[p], balance);
+            result_.maxStake[p] = std::max(result_.maxStake[p], stake);
+            if (settings_.follow[p]) {
                 total += balance;
                 totalStake += stake;
             }

@@ -3,14 +3,13 @@
 #include "intake/pairs.h"
 #include "run/run.h"
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 namespace quendrilo::backtest {
 
 // What one session did, read from its notebook and from the messages its
-// run raised. Index p - 1 is pair p.
+// run raised.
 struct SessionResult {
     std::int32_t entries = 0; // entries played
     std::int32_t rows = 0;    // notebook rows written
@@ -18,12 +17,12 @@ struct SessionResult {
     // Per pair, from the notebook's columns: the balance in the last row
     // (0 with no row), the lowest balance over the rows or 0 if it never
     // went below, and the highest net stake (0 with no row).
-    std::array<std::int32_t, kPairCount> finalBalance{};
-    std::array<std::int32_t, kPairCount> lowBalance{};
-    std::array<std::int32_t, kPairCount> maxStake{};
+    PerPair<std::int32_t> finalBalance;
+    PerPair<std::int32_t> lowBalance;
+    PerPair<std::int32_t> maxStake;
     // The entry (1-based, within the session) at which the pair's first
     // stop-loss message came; 0 if none came.
-    std::array<std::int32_t, kPairCount> firstAlarm{};
+    PerPair<std::int32_t> firstAlarm;
 
     // The same for the sum of the followed pairs, row by row.
     std::int64_t totalFinal = 0;

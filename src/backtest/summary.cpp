@@ -69,12 +69,12 @@ void Summary::add(const SessionResult& r)
     entries_ += static_cast<std::uint64_t>(r.entries);
     rows_ += static_cast<std::uint64_t>(r.rows);
     bool anyStopped = false;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        if (!settings_.follow[i])
+    for (int p = 1; p <= kPairCount; ++p) {
+        if (!settings_.follow[p])
             continue;
-        const bool stopped = r.firstAlarm[i] != 0;
+        const bool stopped = r.firstAlarm[p] != 0;
         anyStopped = anyStopped || stopped;
-        addTo(pairs_[i], r.finalBalance[i], r.lowBalance[i], r.maxStake[i], stopped);
+        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], stopped);
     }
     addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, anyStopped);
 }
@@ -92,7 +92,7 @@ std::string followedText(const Settings& settings)
 {
     std::string out;
     for (int p = 1; p <= kPairCount; ++p) {
-        if (!settings.follow[static_cast<std::size_t>(p - 1)])
+        if (!settings.follow[p])
             continue;
         if (!out.empty())
             out += ", ";
@@ -105,7 +105,7 @@ std::string stopLossText(const Settings& settings)
 {
     std::string out;
     for (int p = 1; p <= kPairCount; ++p) {
-        const std::int32_t limit = settings.stopLoss[static_cast<std::size_t>(p - 1)];
+        const std::int32_t limit = settings.stopLoss[p];
         if (limit == 0)
             continue;
         if (!out.empty())
@@ -139,8 +139,8 @@ std::string Summary::text() const
     };
     line("total", total_);
     for (int p = 1; p <= kPairCount; ++p)
-        if (settings_.follow[static_cast<std::size_t>(p - 1)])
-            line(std::string(pairFacts(p).key), pairs_[static_cast<std::size_t>(p - 1)]);
+        if (settings_.follow[p])
+            line(std::string(pairFacts(p).key), pairs_[p]);
     return out;
 }
 

@@ -64,7 +64,7 @@ private:
     std::uint64_t entries_ = 0;
     std::uint64_t rows_ = 0;
     Line total_;
-    std::array<Line, kPairCount> pairs_;
+    PerPair<Line> pairs_;
 };
 
 } // namespace quendrilo::backtest

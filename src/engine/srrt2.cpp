@@ -4,9 +4,9 @@ namespace quendrilo {
 
 std::string_view Engine::betLetter(std::int32_t i) const
 {
-    // Odd sub-systems (S) take the spin just come, even ones (A) the one before.
+    // S takes the spin just come, A the one before.
     const std::int32_t n = rout_.GETCN();
-    return pairLetter((i + 1) / 2, i % 2 == 1 ? n : n - 1);
+    return pairLetter(pairOfSubSystem(i), isSSubSystem(i) ? n : n - 1);
 }
 
 void Engine::SET03()
@@ -14,16 +14,16 @@ void Engine::SET03()
     const std::int32_t n = rout_.GETCN();
     // Each pair's letter of the spin just come and of the one before: the
     // histories hold letters only, each of them its word.
-    std::array<TextWord, kPairCount> now{}, before{};
+    PerPair<TextWord> now, before;
     for (std::int32_t p = 1; p <= kPairCount; ++p) {
-        now[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n);
-        before[static_cast<std::size_t>(p - 1)] = rout_.letters(p).wordVLASTR(n - 1);
+        now[p] = rout_.letters(p).wordVLASTR(n);
+        before[p] = rout_.letters(p).wordVLASTR(n - 1);
     }
 
-    for (std::int32_t i = 1; i <= 6; ++i) {
-        const auto pair = static_cast<std::size_t>((i - 1) / 2);
-        // Odd sub-systems (S) bet the spin just come, even ones (A) the one before.
-        const TextWord bet = i % 2 == 1 ? now[pair] : before[pair];
+    for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
+        const int pair = pairOfSubSystem(i);
+        // S bets the spin just come, A the one before.
+        const TextWord bet = isSSubSystem(i) ? now[pair] : before[pair];
         SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();

@@ -8,18 +8,31 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <string_view>
 
 namespace quendrilo {
 
-// The engine's letters; they equal the ones the classification stores.
-inline const std::string XXN{pairFacts(1).first};
-inline const std::string XXR{pairFacts(1).second};
-inline const std::string XXP{pairFacts(2).first};
-inline const std::string XXM{pairFacts(2).second};
-inline const std::string XXE{pairFacts(3).first};
-inline const std::string XXO{pairFacts(3).second};
+// The sub-systems, two per pair: pair p's S sub-system is number 2p - 1
+// and its A sub-system number 2p, so that they run 1 S-NR, 2 A-NR, 3 S-PM,
+// 4 A-PM, 5 S-EO, 6 A-EO.
+inline constexpr int kSubSystemCount = 2 * kPairCount;
+constexpr int sSubSystem(int p)
+{
+    return 2 * p - 1;
+}
+constexpr int aSubSystem(int p)
+{
+    return 2 * p;
+}
+// The pair of sub-system i, and whether i is that pair's S sub-system.
+constexpr int pairOfSubSystem(int i)
+{
+    return (i + 1) / 2;
+}
+constexpr bool isSSubSystem(int i)
+{
+    return i == sSubSystem(pairOfSubSystem(i));
+}
 
 // Amounts are 32-bit. Sums are taken in 64 bits and kept at the 32-bit
 // bounds, so a run that drives a balance past them stops there instead
@@ -64,23 +77,13 @@ public:
         return static_cast<std::int32_t>(1 + (d + 2) / 5);
     }
 
-    const OneBased<SRRIT, 7>& TBCHSRT() const { return TBCHSRT_; }
-    const OneBased<SRRIT, 4>& TBMM() const { return TBMM_; }
+    const OneBased<SRRIT, kSubSystemCount>& TBCHSRT() const { return TBCHSRT_; }
+    const PerPair<SRRIT>& TBMM() const { return TBMM_; }
     const DIVERS& MCN() const { return MCN_; }
     const DIVERS& PERM() const { return PERM_; }
 
     // The engine spin index k: one less than the non-zero spins recorded.
     std::int32_t spinIndex() const { return MCN_.GETCN(); }
-
-    // Sub-system i (1 to 6) at its own step count: the bet it places on
-    // the next spin, and its balance recorded at that step.
-    std::int32_t step(std::int32_t i) const { return TBCHSRT_[i].MCN.GETCN(); }
-    std::string_view betLetterOf(std::int32_t i) const
-    {
-        return TBCHSRT_[i].MP.viewVLASTR(step(i));
-    }
-    std::int32_t stakeOf(std::int32_t i) const { return TBCHSRT_[i].MT.GETVLAINT(step(i)); }
-    std::int32_t recordedOf(std::int32_t i) const { return TBCHSRT_[i].MS.GETVLAINT(step(i)); }
 
     // Pair p (1 to 3) at the engine spin index: the open net bet ("" for
     // none), its stake, and the pair balance recorded with it. The running
@@ -97,13 +100,7 @@ public:
     bool netLetterIs(std::int32_t p, int which) const
     {
         // A letter of the pair is its word; a longer text is no letter.
-        return TBMM_[p].MP.wordVLASTR(spinIndex()) == pairWord(p, which);
-    }
-
-    // Pair p's first (which 0) or second (which 1) letter as a word.
-    static constexpr TextWord pairWord(std::int32_t p, int which)
-    {
-        return kPairWords[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(which)];
+        return TBMM_[p].MP.wordVLASTR(spinIndex()) == Rout::letterWord(p, which);
     }
 
 private:
@@ -150,18 +147,12 @@ private:
     static bool isBetAt(std::int32_t p, const DIVERS& letters, std::int32_t IX)
     {
         const TextWord w = letters.wordVLASTR(IX);
-        return w == pairWord(p, 0) || w == pairWord(p, 1);
+        return w == Rout::letterWord(p, 0) || w == Rout::letterWord(p, 1);
     }
-    // Each pair's two letters as words.
-    static constexpr std::array<std::array<TextWord, 2>, kPairCount> kPairWords{{
-        {textWord(kPairs[0].first), textWord(kPairs[0].second)},
-        {textWord(kPairs[1].first), textWord(kPairs[1].second)},
-        {textWord(kPairs[2].first), textWord(kPairs[2].second)},
-    }};
 
     const Rout& rout_;
-    OneBased<SRRIT, 7> TBCHSRT_;
-    OneBased<SRRIT, 4> TBMM_;
+    OneBased<SRRIT, kSubSystemCount> TBCHSRT_;
+    PerPair<SRRIT> TBMM_;
     DIVERS MCN_;
     DIVERS PERM_;
 };

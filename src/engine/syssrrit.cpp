@@ -18,7 +18,7 @@ void Engine::SETSYS(std::int32_t VL)
 
 void Engine::SET01()
 {
-    for (std::int32_t i = 1; i <= 6; ++i) {
+    for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
         SRRIT& s = TBCHSRT_[i];
         s.MCN.SETCN();
         const std::int32_t j = s.MCN.GETCN();
@@ -27,7 +27,7 @@ void Engine::SET01()
         s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
     }
     const std::int32_t k = MCN_.GETCN();
-    for (std::int32_t p = 1; p <= 3; ++p) {
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
         SRRIT& P = TBMM_[p];
         P.MP.SETVLASTR("", k);
         P.MT.SETVLAINT(0, k);
@@ -39,12 +39,12 @@ void Engine::SET02()
 {
     const std::int32_t k = MCN_.GETCN();
     const std::int32_t n = rout_.GETCN();
-    for (std::int32_t p = 1; p <= 3; ++p) {
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
         SRRIT& P = TBMM_[p];
         // The open net bet is a letter of the pair, or no bet; the spin's
         // letter is one of the pair's too: their words stand for them.
         const TextWord L = P.MP.wordVLASTR(k - 1);
-        if (L != pairWord(p, 0) && L != pairWord(p, 1))
+        if (L != Rout::letterWord(p, 0) && L != Rout::letterWord(p, 1))
             continue; // no bet was open
         const std::int64_t stake = P.MT.GETVLAINT(k - 1);
         const std::int64_t balance = P.SIT.GETVLINT();
@@ -55,9 +55,9 @@ void Engine::SET02()
 
 void Engine::SET04()
 {
-    for (std::int32_t p = 1; p <= 3; ++p) {
-        const SRRIT& S = TBCHSRT_[2 * p - 1];
-        const SRRIT& A = TBCHSRT_[2 * p];
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
+        const SRRIT& S = TBCHSRT_[sSubSystem(p)];
+        const SRRIT& A = TBCHSRT_[aSubSystem(p)];
         const std::int32_t j = S.MCN.GETCN();
         const std::int32_t m = A.MCN.GETCN();
         const std::int32_t B = S.MT.GETVLAINT(j);
@@ -102,7 +102,7 @@ void Engine::SET001(std::int32_t V1, std::int32_t V2, TextWord V3, TextWord V4, 
 void Engine::ZEROSYS()
 {
     const std::int32_t k = MCN_.GETCN();
-    for (std::int32_t p = 1; p <= 3; ++p) {
+    for (std::int32_t p = 1; p <= kPairCount; ++p) {
         SRRIT& P = TBMM_[p];
         if (isBetAt(p, P.MP, k))
             P.SIT.SETVLINT(saturate32(std::int64_t{P.SIT.GETVLINT()} - P.MT.GETVLAINT(k)));

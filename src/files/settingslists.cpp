@@ -2,6 +2,7 @@
 
 #include "files/quote.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quendrilo::files {
@@ -22,12 +23,28 @@ std::vector<std::string_view> splitList(std::string_view list)
     }
 }
 
-std::optional<std::size_t> pairIndex(std::string_view key)
+// The number of the pair whose key is `key`.
+std::optional<int> pairNumber(std::string_view key)
 {
-    for (std::size_t p = 0; p < kPairs.size(); ++p)
-        if (key == kPairs[p].key)
+    for (int p = 1; p <= kPairCount; ++p)
+        if (key == pairFacts(p).key)
             return p;
     return std::nullopt;
+}
+
+// The journal's arrays in pair order, and back.
+template <typename T> PerPair<T> perPair(const std::array<T, kPairCount>& values)
+{
+    PerPair<T> out;
+    std::copy(values.begin(), values.end(), out.begin());
+    return out;
+}
+
+template <typename T> std::array<T, kPairCount> inArray(const PerPair<T>& values)
+{
+    std::array<T, kPairCount> out{};
+    std::copy(values.begin(), values.end(), out.begin());
+    return out;
 }
 
 std::string pairKeys()
@@ -57,11 +74,11 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t mi
     return value >= min ? std::optional(value) : std::nullopt;
 }
 
-std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow)
+std::string parseFollow(std::string_view list, PerPair<bool>& follow)
 {
     follow.fill(false);
     for (const std::string_view key : splitList(list)) {
-        const auto p = pairIndex(key);
+        const auto p = pairNumber(key);
         if (!p)
             return quoteName(key) + " is not one of " + pairKeys();
         if (follow[*p])
@@ -71,14 +88,14 @@ std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& fol
     return {};
 }
 
-std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits)
+std::string parseStopLoss(std::string_view list, PerPair<std::int32_t>& limits)
 {
-    std::array<bool, kPairCount> seen{};
+    PerPair<bool> seen;
     for (const std::string_view item : splitList(list)) {
         const std::size_t eq = item.find('=');
         if (eq == std::string_view::npos)
             return quoteName(item) + " is not of the form pair=limit";
-        const auto p = pairIndex(item.substr(0, eq));
+        const auto p = pairNumber(item.substr(0, eq));
         if (!p)
             return quoteName(item.substr(0, eq)) + " is not one of " + pairKeys();
         if (seen[*p])
@@ -93,21 +110,48 @@ std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairC
     return {};
 }
 
-std::string followText(const std::array<bool, kPairCount>& follow)
+std::string followText(const PerPair<bool>& follow)
 {
     std::string text;
-    for (std::size_t p = 0; p < kPairs.size(); ++p)
+    for (int p = 1; p <= kPairCount; ++p)
         if (follow[p])
-            text += (text.empty() ? "" : ",") + std::string(kPairs[p].key);
+            text += (text.empty() ? "" : ",") + std::string(pairFacts(p).key);
     return text;
+}
+
+std::string stopLossText(const PerPair<std::int32_t>& limits)
+{
+    std::string text;
+    for (int p = 1; p <= kPairCount; ++p)
+        text +=
+            (p == 1 ? "" : ",") + std::string(pairFacts(p).key) + '=' + std::to_string(limits[p]);
+    return text;
+}
+
+std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow)
+{
+    PerPair<bool> f;
+    std::string error = parseFollow(list, f);
+    follow = inArray(f);
+    return error;
+}
+
+std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits)
+{
+    PerPair<std::int32_t> l = perPair(limits);
+    std::string error = parseStopLoss(list, l);
+    limits = inArray(l);
+    return error;
+}
+
+std::string followText(const std::array<bool, kPairCount>& follow)
+{
+    return followText(perPair(follow));
 }
 
 std::string stopLossText(const std::array<std::int32_t, kPairCount>& limits)
 {
-    std::string text;
-    for (std::size_t p = 0; p < kPairs.size(); ++p)
-        text += (p == 0 ? "" : ",") + std::string(kPairs[p].key) + '=' + std::to_string(limits[p]);
-    return text;
+    return stopLossText(perPair(limits));
 }
 
 } // namespace quendrilo::files

@@ -18,20 +18,28 @@ namespace quendrilo::files {
 inline constexpr std::int32_t kMaxStopLoss = 999;
 
 // A whole number: decimal digits only (leading zeros are fine), from `min`
-// to `max`.
+// to `max`. The one reader of a decimal number in the program's options
+// and lists: the limits here, the command line's counts and seed.
 std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t min,
                                          std::uint64_t max);
 
 // A comma-separated list of pairs, each at most once; empty for none.
 // Returns what is wrong, or nothing; `follow` holds exactly the pairs named.
-std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow);
+std::string parseFollow(std::string_view list, PerPair<bool>& follow);
 
 // pair=limit items, each pair at most once, limits 0 to kMaxStopLoss.
 // Returns what is wrong, or nothing; a pair not named keeps its limit.
-std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits);
+std::string parseStopLoss(std::string_view list, PerPair<std::int32_t>& limits);
 
 // The lists parseFollow() and parseStopLoss() read back: the pairs
 // followed, in table order; every pair's limit.
+std::string followText(const PerPair<bool>& follow);
+std::string stopLossText(const PerPair<std::int32_t>& limits);
+
+// The same for values kept in arrays in pair order, as the window's journal
+// keeps them.
+std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow);
+std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits);
 std::string followText(const std::array<bool, kPairCount>& follow);
 std::string stopLossText(const std::array<std::int32_t, kPairCount>& limits);
 

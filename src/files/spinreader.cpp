@@ -2,21 +2,6 @@
 
 namespace quendrilo::files {
 
-std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t max)
-{
-    if (text.empty())
-        return std::nullopt;
-    std::int32_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > max) // stops before any digit could overflow
-            return std::nullopt;
-    }
-    return value;
-}
-
 SpinList readSpins(std::string_view text)
 {
     SpinList result;

@@ -34,9 +34,4 @@ SpinList readSpins(std::string_view text);
 std::optional<ReadError> readSpins(InputReader& input,
                                    const std::function<void(std::span<const std::int32_t>)>& take);
 
-// The value of `text` if it is a whole number of decimal digits, with no
-// sign, from 0 to `max`; `max` is at most 214748363, so that reading one
-// more digit can never overflow.
-std::optional<std::int32_t> boundedDecimal(std::string_view text, std::int32_t max);
-
 } // namespace quendrilo::files

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <array>
+#include "store/onebased.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -31,18 +32,28 @@ struct PairFacts {
 };
 
 inline constexpr int kPairCount = 3;
+// The pairs by their numbers.
+inline constexpr int kBlackRed = 1;
+inline constexpr int kHighLow = 2;
+inline constexpr int kEvenOdd = 3;
 
-inline constexpr std::array<PairFacts, kPairCount> kPairs{{
-    {"nr", "N", XN, "R", XR, "ROUGE/NOIR", "STOP LOSE ROUGE/NOIR !!!!!", "S-NR", "A-NR", "    R"},
-    {"pm", "P", XP, "M", XM, "PASSE/MANQUE", "STOP LOSE PASSE/MANQUE !!!!!", "S-PM", "A-PM",
-     "    M"},
-    {"eo", "E", XE, "O", XO, "EVEN/ODD", "STOP LOSE EVEN/ODD !!!!!", "S-EO", "A-EO", "    O"},
-}};
+// One value per pair, indexed by the pair's number, 1 to kPairCount, and
+// walked in that order.
+template <typename T> using PerPair = OneBased<T, kPairCount>;
+
+inline constexpr PerPair<PairFacts> kPairs{
+    PairFacts{"nr", "N", XN, "R", XR, "ROUGE/NOIR", "STOP LOSE ROUGE/NOIR !!!!!", "S-NR", "A-NR",
+              "    R"},
+    PairFacts{"pm", "P", XP, "M", XM, "PASSE/MANQUE", "STOP LOSE PASSE/MANQUE !!!!!", "S-PM",
+              "A-PM", "    M"},
+    PairFacts{"eo", "E", XE, "O", XO, "EVEN/ODD", "STOP LOSE EVEN/ODD !!!!!", "S-EO", "A-EO",
+              "    O"},
+};
 
 // Pair p, 1 to 3.
 constexpr const PairFacts& pairFacts(int p)
 {
-    return kPairs[static_cast<std::size_t>(p - 1)];
+    return kPairs[p];
 }
 
 } // namespace quendrilo

@@ -1,7 +1,5 @@
 #include "intake/rout.h"
 
-#include "intake/wheel.h"
-
 namespace quendrilo {
 
 void Rout::scanColours()
@@ -9,13 +7,13 @@ void Rout::scanColours()
     // The 18 slots of both tables, black then red, read once for every
     // number whenever a table is filled.
     colour_.fill({});
-    auto mark = [this](const OneBased<std::int32_t, 20>& table, std::string_view letter) {
+    auto mark = [this](const OneBased<std::int32_t, 20>& table, TextWord letter) {
         for (int I = 1; I <= 18; ++I)
             if (table[I] >= 0 && table[I] < static_cast<std::int32_t>(colour_.size()))
-                colour_[static_cast<std::size_t>(table[I])] = textWord(letter);
+                colour_[static_cast<std::size_t>(table[I])] = letter;
     };
-    mark(TBNN_, XXN_);
-    mark(TBRR_, XXR_);
+    mark(TBNN_, letterWord(kBlackRed, 0)); // N
+    mark(TBRR_, letterWord(kBlackRed, 1)); // R
 }
 
 void Rout::SETTBRR()

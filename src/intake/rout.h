@@ -1,6 +1,7 @@
 #pragma once
 
 #include "intake/pairs.h"
+#include "intake/wheel.h"
 #include "store/divobj.h"
 #include "store/onebased.h"
 
@@ -25,8 +26,6 @@ public:
     void SETOEX(std::int32_t NUM);
     void SETDOZZINE(std::int32_t NUM);
     void SETCOONNE(std::int32_t NUM);
-    void SETDOZZ(std::string_view VL);
-    void SETCOL(std::string_view VL);
 
     std::string GETRNX(std::int32_t IX) const { return RN().GETVLASTR(IX); }
     std::string GETPMX(std::int32_t IX) const { return PM().GETVLASTR(IX); }
@@ -34,16 +33,9 @@ public:
     std::string GETDOZZ(std::int32_t IX) const { return DOZZ.GETVLASTR(IX); }
     std::string GETCOL(std::int32_t IX) const { return COL.GETVLASTR(IX); }
 
-    // The letters of slot IX without a copy, for the engine's comparisons.
-    std::string_view viewRNX(std::int32_t IX) const { return RN().viewVLASTR(IX); }
-    std::string_view viewPMX(std::int32_t IX) const { return PM().viewVLASTR(IX); }
-    std::string_view viewOEX(std::int32_t IX) const { return OE().viewVLASTR(IX); }
     // The letter history of pair p (1 black/red, 2 high/low, 3 even/odd),
     // and its letter at slot IX.
-    const DIVERS& letters(std::int32_t p) const
-    {
-        return letters_[static_cast<std::size_t>(p - 1)];
-    }
+    const DIVERS& letters(std::int32_t p) const { return letters_[p]; }
     std::string_view viewLetter(std::int32_t p, std::int32_t IX) const
     {
         return letters(p).viewVLASTR(IX);
@@ -60,12 +52,33 @@ public:
     void SETTBRR();
     void SETTBNN();
 
+    // Pair p's first (which 0) or second (which 1) letter as the word its
+    // history holds it in.
+    static constexpr TextWord letterWord(std::int32_t p, int which)
+    {
+        return kLetterWords[p][static_cast<std::size_t>(which)];
+    }
+
     const OneBased<std::int32_t, 20>& TBRR() const { return TBRR_; }
     const OneBased<std::int32_t, 20>& TBNN() const { return TBNN_; }
 
 private:
-    static constexpr std::string_view XXN_ = pairFacts(1).first;
-    static constexpr std::string_view XXR_ = pairFacts(1).second;
+    // Each pair's two letters as words.
+    static constexpr PerPair<std::array<TextWord, 2>> kLetterWords = [] {
+        PerPair<std::array<TextWord, 2>> words;
+        for (int p = 1; p <= kPairCount; ++p)
+            words[p] = {textWord(pairFacts(p).first), textWord(pairFacts(p).second)};
+        return words;
+    }();
+    // The names of the dozens and the columns as words.
+    static constexpr auto kWordsOf = [](const std::array<std::string_view, 3>& labels) {
+        std::array<TextWord, 3> words{};
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            words[i] = textWord(labels[i]);
+        return words;
+    };
+    static constexpr std::array<TextWord, 3> kDozenWords = kWordsOf(kDozenLabels);
+    static constexpr std::array<TextWord, 3> kColumnWords = kWordsOf(kColumnLabels);
 
     // The colour letter of each number 0 to 36 as the tables give it.
     void scanColours();
@@ -74,17 +87,16 @@ private:
     std::array<TextWord, 37> colour_{}; // 0: in neither table
     OneBased<std::int32_t, 20> TBRR_;
     OneBased<std::int32_t, 20> TBNN_;
-    // The histories, each written at slot CN.
-    // The letter histories, one per pair in pair order, then the dozens and
-    // the columns.
-    std::array<DIVERS, kPairCount> letters_;
+    // The histories, each written at slot CN: the letters of each pair,
+    // then the dozens and the columns.
+    PerPair<DIVERS> letters_;
     DIVERS DOZZ, COL;
-    DIVERS& RN() { return letters_[0]; }
-    DIVERS& PM() { return letters_[1]; }
-    DIVERS& OE() { return letters_[2]; }
-    const DIVERS& RN() const { return letters_[0]; }
-    const DIVERS& PM() const { return letters_[1]; }
-    const DIVERS& OE() const { return letters_[2]; }
+    DIVERS& RN() { return letters_[kBlackRed]; }
+    DIVERS& PM() { return letters_[kHighLow]; }
+    DIVERS& OE() { return letters_[kEvenOdd]; }
+    const DIVERS& RN() const { return letters_[kBlackRed]; }
+    const DIVERS& PM() const { return letters_[kHighLow]; }
+    const DIVERS& OE() const { return letters_[kEvenOdd]; }
 };
 
 // Recording a spin runs for every entry: inline, so that the letters
@@ -112,45 +124,26 @@ inline void Rout::SETRNX(std::int32_t NUM)
 
 inline void Rout::SETPMX(std::int32_t NUM)
 {
-    if (NUM >= 1 && NUM <= 18)
-        PM().SETVLASTR("M", CN);
-    else if (NUM > 18)
-        PM().SETVLASTR("P", CN);
+    if (NUM >= 1)
+        PM().setTextWord(letterWord(kHighLow, NUM > 18 ? 0 : 1), CN); // P, M
 }
 
 inline void Rout::SETOEX(std::int32_t NUM)
 {
-    OE().SETVLASTR(NUM % 2 > 0 ? "O" : "E", CN);
+    OE().setTextWord(letterWord(kEvenOdd, NUM % 2 > 0 ? 1 : 0), CN); // O, E
 }
 
+// A number outside the wheel is in no dozen and no column.
 inline void Rout::SETDOZZINE(std::int32_t NUM)
 {
-    if (NUM >= 1 && NUM <= 12)
-        SETDOZZ("D1");
-    else if (NUM >= 13 && NUM <= 24)
-        SETDOZZ("D2");
-    else if (NUM >= 25 && NUM <= 36)
-        SETDOZZ("D3");
+    if (const int d = dozenOf(NUM); d != 0)
+        DOZZ.setTextWord(kDozenWords[static_cast<std::size_t>(d - 1)], CN);
 }
 
 inline void Rout::SETCOONNE(std::int32_t NUM)
 {
-    switch (NUM % 3) {
-    case 1: SETCOL("C1"); break;
-    case 2: SETCOL("C2"); break;
-    case 0: SETCOL("C3"); break;
-    default: break; // a negative number has no column
-    }
-}
-
-inline void Rout::SETDOZZ(std::string_view VL)
-{
-    DOZZ.SETVLASTR(VL, CN);
-}
-
-inline void Rout::SETCOL(std::string_view VL)
-{
-    COL.SETVLASTR(VL, CN);
+    if (const int c = columnOf(NUM); c != 0)
+        COL.setTextWord(kColumnWords[static_cast<std::size_t>(c - 1)], CN);
 }
 
 } // namespace quendrilo

@@ -6,10 +6,56 @@ namespace quendrilo {
 
 namespace {
 
-constexpr std::array<std::string_view, Carnet::USED_COLUMNS - 1> kHeader{
-    "perm", "cn",  "S-NR", "T",   "S",   "cn",  "A-NR", "T",   "S",   "cn", "S-PM", "T",
-    "S",    "cn",  "A-PM", "T",   "S",   "cn",  "S-EO", "T",   "S",   "cn", "A-EO", "T",
-    "S",    "nrP", "nrT",  "nrS", "pmP", "pmT", "pmS",  "eoP", "eoT", "eoS"};
+// A column title, put together when the program is compiled.
+class Title {
+public:
+    constexpr Title() = default;
+    constexpr Title(std::string_view a, std::string_view b = {})
+    {
+        append(a);
+        append(b);
+    }
+    constexpr std::string_view view() const { return {bytes_.data(), size_}; }
+
+private:
+    constexpr void append(std::string_view t)
+    {
+        for (const char c : t) {
+            if (size_ == bytes_.size())
+                throw "a title longer than its room";
+            bytes_[size_++] = c;
+        }
+    }
+    std::array<char, 8> bytes_{};
+    std::size_t size_ = 0;
+};
+
+// The titles of columns 1 to 34 (column 0, the row number, has none): the
+// spin; per sub-system its step count, its name ("S-NR") over its bet, its
+// stake and its balance; per pair its key and P, T, S ("nrP", "nrT",
+// "nrS") over its net bet, stake and balance.
+constexpr std::array<Title, Carnet::USED_COLUMNS> kTitles = [] {
+    std::array<Title, Carnet::USED_COLUMNS> titles{};
+    titles[Carnet::PERM_COLUMN] = Title("perm");
+    for (int i = 1; i <= kSubSystemCount; ++i) {
+        const PairFacts& pair = pairFacts(pairOfSubSystem(i));
+        const auto col = static_cast<std::size_t>(Carnet::stepColumn(i));
+        titles[col] = Title("cn");
+        titles[col + 1] = Title(isSSubSystem(i) ? pair.sName : pair.aName);
+        titles[col + 2] = Title("T");
+        titles[col + 3] = Title("S");
+    }
+    for (int p = 1; p <= kPairCount; ++p) {
+        const std::string_view key = pairFacts(p).key;
+        titles[static_cast<std::size_t>(Carnet::netLetterColumn(p))] = Title(key, "P");
+        titles[static_cast<std::size_t>(Carnet::netStakeColumn(p))] = Title(key, "T");
+        titles[static_cast<std::size_t>(Carnet::balanceColumn(p))] = Title(key, "S");
+    }
+    for (std::size_t col = 1; col < titles.size(); ++col)
+        if (titles[col].view().empty())
+            throw "a column without a title";
+    return titles;
+}();
 
 } // namespace
 
@@ -32,7 +78,7 @@ Carnet::Cell Carnet::cell(int col, int row) const
     if (row == 0) {
         if (!headerWritten_ || col < 1 || col >= USED_COLUMNS)
             return {};
-        return {Cell::Kind::Text, 0, kHeader[static_cast<std::size_t>(col - 1)]};
+        return {Cell::Kind::Text, 0, kTitles[static_cast<std::size_t>(col)].view()};
     }
     const Row* r = written(col, row);
     if (!r)
@@ -58,7 +104,7 @@ void Carnet::HEADST()
     // The titles go to columns 1 to 34 in turn; they are the notebook's own
     // and are shown from its table of them.
     XT_.SETCNCL();
-    for (std::size_t i = 0; i < kHeader.size(); ++i)
+    for (std::size_t col = 1; col < kTitles.size(); ++col)
         XT_.SETCN();
     headerWritten_ = true;
 }
@@ -92,7 +138,7 @@ void Carnet::SETABEL(const Engine& eng)
     const std::int32_t k = eng.spinIndex();
     number(0, r);
     number(PERM_COLUMN, eng.PERM().GETVLAINT(k));
-    for (std::int32_t i = 1; i <= 6; ++i) {
+    for (std::int32_t i = 1; i <= kSubSystemCount; ++i) {
         const SRRIT& s = eng.TBCHSRT()[i];
         const std::int32_t j = s.MCN.GETCN();
         const int col = stepColumn(i);

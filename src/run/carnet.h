@@ -13,15 +13,17 @@ namespace quendrilo {
 
 namespace carnetcolumns {
 
-// The columns of a pair's net bet, its stake and its balance (pair p, 1 to
-// 3), and of sub-system i's step count, bet, stake and balance (i, 1 to 6).
-constexpr int netLetter(int p)
-{
-    return 26 + 3 * (p - 1);
-}
+// A data row holds the row number and the spin, then four columns per
+// sub-system, its step count, bet, stake and balance (sub-system i, 1 to
+// kSubSystemCount), then three per pair, its net bet, stake and balance
+// (pair p, 1 to kPairCount).
 constexpr int step(int i)
 {
     return 2 + 4 * (i - 1);
+}
+constexpr int netLetter(int p)
+{
+    return step(kSubSystemCount + 1) + 3 * (p - 1);
 }
 
 } // namespace carnetcolumns
@@ -34,7 +36,8 @@ class Carnet {
 public:
     static constexpr int COLUMNS = 55;
     static constexpr int ROWS = 9999;
-    static constexpr int USED_COLUMNS = 35; // 35 to 54 stay empty
+    static constexpr int USED_COLUMNS =
+        carnetcolumns::netLetter(kPairCount + 1); // 35 to 54 stay empty
 
     // The columns of a pair's net bet, its stake and its balance (pair p,
     // 1 to 3), and of the spin number.
@@ -42,8 +45,8 @@ public:
     static constexpr int netLetterColumn(int p) { return carnetcolumns::netLetter(p); }
     static constexpr int netStakeColumn(int p) { return netLetterColumn(p) + 1; }
     static constexpr int balanceColumn(int p) { return netLetterColumn(p) + 2; }
-    // The columns of sub-system i (1 to 6): its step count, bet, stake and
-    // balance.
+    // The columns of sub-system i (1 to kSubSystemCount): its step count,
+    // bet, stake and balance.
     static constexpr int stepColumn(int i) { return carnetcolumns::step(i); }
 
     struct Cell {
@@ -99,17 +102,17 @@ public:
 private:
     // The letter cells of a data row: each sub-system's bet, then each
     // pair's net bet.
-    static constexpr int kLetterCells = 6 + kPairCount;
+    static constexpr int kLetterCells = kSubSystemCount + kPairCount;
     // For each column, its place among the letter cells, or -1 for a number.
     static constexpr std::array<std::int8_t, USED_COLUMNS> kLetterOf = [] {
         std::array<std::int8_t, USED_COLUMNS> of{};
         of.fill(-1);
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= kSubSystemCount; ++i)
             of[static_cast<std::size_t>(carnetcolumns::step(i) + 1)] =
                 static_cast<std::int8_t>(i - 1);
         for (int p = 1; p <= kPairCount; ++p)
             of[static_cast<std::size_t>(carnetcolumns::netLetter(p))] =
-                static_cast<std::int8_t>(5 + p);
+                static_cast<std::int8_t>(kSubSystemCount + p - 1);
         return of;
     }();
 

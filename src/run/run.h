@@ -5,7 +5,6 @@
 #include "run/carnet.h"
 #include "store/divobj.h"
 
-#include <array>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -47,10 +46,9 @@ public:
 
 // The player's choices a headless command fixes for a whole run: the pairs
 // followed (at start only black/red) and the stop-loss limits (0: none).
-// Index p - 1 is pair p.
 struct Settings {
-    std::array<bool, kPairCount> follow{true, false, false};
-    std::array<std::int32_t, kPairCount> stopLoss{0, 0, 0};
+    PerPair<bool> follow{true, false, false};
+    PerPair<std::int32_t> stopLoss{0, 0, 0};
 };
 
 // A front whose follow flags and limits are fixed Settings.
@@ -58,14 +56,8 @@ class SettingsFront : public Front {
 public:
     explicit SettingsFront(const Settings& settings) : settings_(settings) {}
 
-    std::int32_t stopLossLimit(std::int32_t p) const override
-    {
-        return settings_.stopLoss[static_cast<std::size_t>(p - 1)];
-    }
-    bool follows(std::int32_t p) const override
-    {
-        return settings_.follow[static_cast<std::size_t>(p - 1)];
-    }
+    std::int32_t stopLossLimit(std::int32_t p) const override { return settings_.stopLoss[p]; }
+    bool follows(std::int32_t p) const override { return settings_.follow[p]; }
 
 private:
     const Settings& settings_;
@@ -122,9 +114,9 @@ private:
     {
         // The histories hold the pair's letters only: their words stand for them.
         const TextWord letter = rout_.letters(p).wordVLASTR(i);
-        if (letter == Engine::pairWord(p, 0))
+        if (letter == Rout::letterWord(p, 0))
             return pairFacts(p).first;
-        if (letter == Engine::pairWord(p, 1))
+        if (letter == Rout::letterWord(p, 1))
             return pairFacts(p).memoSecond;
         return {};
     }

@@ -17,7 +17,7 @@ static_assert(pairFacts(3).firstCode == XE && pairFacts(3).secondCode == XO);
 struct Places {
     std::uint8_t dozen = 0;
     std::uint8_t column = 0;
-    std::array<std::uint8_t, kPairCount> chances{};
+    PerPair<std::uint8_t> chances;
 };
 
 constexpr std::array<Places, kNumberCount> placesTable()
@@ -27,9 +27,9 @@ constexpr std::array<Places, kNumberCount> placesTable()
         Places& p = table[std::size_t(n)];
         p.dozen = std::uint8_t(dozenOf(n) - 1);
         p.column = std::uint8_t(columnOf(n) - 1);
-        p.chances = {std::uint8_t(isRed(n) ? Chance::Red : Chance::Black),
-                     std::uint8_t(n > 18 ? Chance::High : Chance::Low),
-                     std::uint8_t(n % 2 == 0 ? Chance::Even : Chance::Odd)};
+        p.chances[kBlackRed] = std::uint8_t(isRed(n) ? Chance::Red : Chance::Black);
+        p.chances[kHighLow] = std::uint8_t(n > 18 ? Chance::High : Chance::Low);
+        p.chances[kEvenOdd] = std::uint8_t(n % 2 == 0 ? Chance::Even : Chance::Odd);
     }
     return table;
 }
@@ -40,14 +40,12 @@ constexpr std::array<Places, kNumberCount> kPlaces = placesTable();
 
 std::string_view label(Dozen d)
 {
-    static constexpr std::array<std::string_view, 3> names{"D1", "D2", "D3"};
-    return names[std::size_t(d)];
+    return dozenLabel(int(d) + 1);
 }
 
 std::string_view label(Column c)
 {
-    static constexpr std::array<std::string_view, 3> names{"C1", "C2", "C3"};
-    return names[std::size_t(c)];
+    return columnLabel(int(c) + 1);
 }
 
 bool RunStats::add(std::int32_t number)

@@ -3,7 +3,8 @@
 #include "common/access.h"
 #include "common/qtest_std.h"
 #include "engine/srrt2.h"
-#include "intake/rout.h"
+#include "intake/pairs.h"
+#include "run/run.h"
 
 #include <QString>
 #include <QTest>
@@ -11,37 +12,36 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace enginetest {
 
-// The classification and the engine, driven as the spin pipeline drives
-// them: every spin is recorded, and from the second non-zero spin on a
-// non-zero spin goes to SETSYS and a zero to ZEROSYS.
+// A front that follows no pair and sets no limit: the run reports nothing
+// that the engine's tests look at.
+class QuietFront final : public quendrilo::Front {
+public:
+    void message(const std::string&) override {}
+    std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
+    bool follows(std::int32_t) const override { return false; }
+};
+
+// The engine as the program drives it: a run fed entry by entry through
+// its pipeline, and readers of what its engine holds.
 struct Bench {
-    quendrilo::Rout rout;
-    quendrilo::Engine engine{rout};
-    quendrilo::EngineTestAccess raw{engine};
+    quendrilo::Run run;
+    QuietFront front;
+    const quendrilo::Rout& rout = run.rout();
+    const quendrilo::Engine& engine = run.engine();
 
-    Bench()
-    {
-        rout.SETTBNN();
-        rout.SETTBRR();
-    }
-
-    void spin(std::int32_t num)
-    {
-        rout.SETALL(num);
-        if (rout.GETCN() <= 1)
-            return;
-        if (num >= 1)
-            engine.SETSYS(num);
-        else
-            engine.ZEROSYS();
-    }
-
+    void spin(std::int32_t num) { run.SETTEXT(num, front); }
     void spins(std::initializer_list<std::int32_t> nums)
     {
         for (std::int32_t n : nums)
+            spin(n);
+    }
+    void spins(const std::vector<int>& nums)
+    {
+        for (int n : nums)
             spin(n);
     }
 
@@ -53,12 +53,42 @@ struct Bench {
     std::int32_t cycleBalance(int i) const { return engine.TBCHSRT()[i].SIT.GETVLINT(); }
 
     // Pair p at the engine spin index.
-    std::int32_t k() const { return engine.MCN().GETCN(); }
-    std::string netLetter(int p) const { return engine.TBMM()[p].MP.GETVLASTR(k()); }
-    std::int32_t netStake(int p) const { return engine.TBMM()[p].MT.GETVLAINT(k()); }
-    std::int32_t pairRecorded(int p) const { return engine.TBMM()[p].MS.GETVLAINT(k()); }
-    std::int32_t running(int p) const { return engine.TBMM()[p].SIT.GETVLINT(); }
+    std::int32_t k() const { return engine.spinIndex(); }
+    std::string netLetter(int p) const { return std::string(engine.netLetter(p)); }
+    std::int32_t netStake(int p) const { return engine.netStake(p); }
+    std::int32_t pairRecorded(int p) const { return engine.recordedBalance(p); }
+    std::int32_t running(int p) const { return engine.runningBalance(p); }
+
+    // For a state no run of spins reaches (see common/access.h).
+    quendrilo::EngineTestAccess raw() { return quendrilo::RunTestAccess{run}.engine; }
+    // Sub-system i's cycle balance, and the stake its open bet plays.
+    void setSubSystem(int i, std::int32_t balance, std::int32_t stake)
+    {
+        quendrilo::SRRIT& s = raw().TBCHSRT[i];
+        s.SIT.SETVLINT(balance);
+        s.MT.SETVLAINT(stake, s.MCN.GETCN());
+    }
 };
+
+// Entries whose chances in every pair are the pair's first letter (20:
+// black, high, even) or its second (1: red, low, odd), as `chances` gives
+// them in pair p's letters ("NRR" for black, red, red).
+inline std::vector<int> entriesOf(int p, const QString& chances)
+{
+    const QChar first = QLatin1Char(quendrilo::pairFacts(p).first[0]);
+    std::vector<int> entries;
+    for (const QChar c : chances)
+        entries.push_back(c == first ? 20 : 1);
+    return entries;
+}
+
+// A bet as a table writes it: "N 3", or "none" when there is no letter.
+inline QString betText(const std::string& letter, std::int32_t stake)
+{
+    return letter.empty() && stake == 0
+               ? QStringLiteral("none")
+               : QStringLiteral("%1 %2").arg(QString::fromStdString(letter)).arg(stake);
+}
 
 inline const char* subName(int i)
 {

@@ -201,11 +201,11 @@ void TestEngineExamples::wholeEngineRun()
 
     if (k == 0) {
         // Not started: nothing in any sub-system or pair.
-        for (int i = 1; i <= 7; ++i) {
+        for (int i = 1; i <= quendrilo::kSubSystemCount; ++i) {
             QCOMPARE(b.step(i), 0);
             QCOMPARE(b.engine.TBCHSRT()[i].MP.GETVLASTR(1), std::string());
         }
-        for (int p = 1; p <= 4; ++p) {
+        for (int p = 1; p <= quendrilo::kPairCount; ++p) {
             QCOMPARE(b.running(p), 0);
             QCOMPARE(b.engine.TBMM()[p].MP.GETVLASTR(1), std::string());
         }
@@ -228,11 +228,6 @@ void TestEngineExamples::wholeEngineRun()
     // is the running balance.
     for (int p = 1; p <= 3; ++p)
         QCOMPARE(b.pairRecorded(p), b.running(p));
-
-    // The spare records are never touched.
-    QCOMPARE(b.engine.TBCHSRT()[7].MCN.GETCN(), 0);
-    QCOMPARE(b.engine.TBMM()[4].MP.GETVLASTR(k), std::string());
-    QCOMPARE(b.engine.TBMM()[4].SIT.GETVLINT(), 0);
 }
 
 void TestEngineExamples::firstEngineSpinSetsUp_data()

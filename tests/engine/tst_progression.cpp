@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 using enginetest::Bench;
 using quendrilo::Engine;
@@ -36,7 +37,26 @@ std::int64_t stakeByRounding(std::int64_t balance)
 
 std::string pairLetterOf(const Bench& b, int p, std::int32_t ix)
 {
-    return p == 1 ? b.rout.GETRNX(ix) : (p == 2 ? b.rout.GETPMX(ix) : b.rout.GETOEX(ix));
+    return std::string(b.rout.viewLetter(p, ix));
+}
+
+// Entries after which sub-system i has won (W) and lost (L) its bets as
+// `results` has them, in order. Every pair sees the same chances: the
+// pair's first letter (20: black, high, even) or its second (1: red, low,
+// odd).
+std::vector<int> entriesFor(int i, const QString& results)
+{
+    std::vector<bool> first{true, true}; // the engine's first spin: nothing is settled
+    for (const QChar r : results) {
+        const std::size_t n = first.size();
+        // S bets the chance just come, A the one before it.
+        const bool bet = quendrilo::isSSubSystem(i) ? first[n - 1] : first[n - 2];
+        first.push_back(r == u'W' ? bet : !bet);
+    }
+    std::vector<int> entries;
+    for (const bool f : first)
+        entries.push_back(f ? 20 : 1);
+    return entries;
 }
 
 } // namespace
@@ -51,6 +71,9 @@ private slots:
     void stakeAgreesWithBothRulesEverywhere();
     void settleOneBet_data();
     void settleOneBet();
+    void winFromALevelCycleStartsAgain();
+    void settleAtTheBound_data();
+    void settleAtTheBound();
     void restartKeepsTheOldCycleEntries();
     void invariantsOverLongRuns_data();
     void invariantsOverLongRuns();
@@ -124,66 +147,108 @@ void TestProgression::stakeAgreesWithBothRulesEverywhere()
         QVERIFY2(check(v), qPrintable(QString::number(v)));
 }
 
-// One settled bet of a sub-system at step j = 3, the stake of step 2
-// being the one at play.
+// The last of `results` settles a bet of the sub-system with the cycle
+// balance and the stake before it; the next stake follows the balance
+// after a win and stays after a loss. Every sub-system is played in turn.
 void TestProgression::settleOneBet_data()
 {
-    QTest::addColumn<bool>("won");
+    QTest::addColumn<QString>("results");
     QTest::addColumn<int>("balanceBefore");
     QTest::addColumn<int>("stakeBefore");
     QTest::addColumn<int>("balanceAfter");
     QTest::addColumn<int>("stakeAfter");
 
-    QTest::newRow("won from 0") << true << 0 << 1 << 1 << 1;
-    QTest::newRow("won to 0") << true << -1 << 1 << 0 << 1;
-    QTest::newRow("won to -1") << true << -3 << 2 << -1 << 1;
-    QTest::newRow("won to -3") << true << -5 << 2 << -3 << 2;
-    QTest::newRow("won to -7") << true << -10 << 3 << -7 << 2;
-    QTest::newRow("won to -8") << true << -9 << 1 << -8 << 3;
-    QTest::newRow("won to -12") << true << -13 << 1 << -12 << 3;
-    QTest::newRow("won to -13") << true << -14 << 1 << -13 << 4;
-    QTest::newRow("lost from 0") << false << 0 << 1 << -1 << 1;
-    QTest::newRow("lost keeps stake 2") << false << -7 << 2 << -9 << 2;
-    QTest::newRow("lost keeps stake 3") << false << -10 << 3 << -13 << 3;
-    QTest::newRow("lost down to the bound") << false << INT_MIN + 3 << 10 << INT_MIN << 10;
-    QTest::newRow("lost at the bound") << false << INT_MIN << 429496731 << INT_MIN << 429496731;
-    QTest::newRow("won from the bound") << true << INT_MIN << 429496731 << -1717986917 << 343597384;
+    const QString L9 = QStringLiteral("LLLLLLLLL");
+    QTest::newRow("won to 0") << "LW" << -1 << 1 << 0 << 1;
+    QTest::newRow("won to -1") << "LLLLWW" << -3 << 2 << -1 << 1;
+    QTest::newRow("won to -3") << "LLLLLLWW" << -5 << 2 << -3 << 2;
+    QTest::newRow("won to -7") << L9 + "LLWW" << -10 << 3 << -7 << 2;
+    QTest::newRow("won to -8") << L9 + "W" << -9 << 1 << -8 << 3;
+    QTest::newRow("won to -12") << L9 + "LLLLW" << -13 << 1 << -12 << 3;
+    QTest::newRow("won to -13") << L9 + "LLLLLW" << -14 << 1 << -13 << 4;
+    QTest::newRow("lost from 0") << "L" << 0 << 1 << -1 << 1;
+    QTest::newRow("lost keeps stake 2") << "LLLLLLLLWL" << -7 << 2 << -9 << 2;
+    QTest::newRow("lost keeps stake 3") << L9 + "LLWL" << -10 << 3 << -13 << 3;
 }
 
 void TestProgression::settleOneBet()
 {
-    QFETCH(bool, won);
+    QFETCH(QString, results);
     QFETCH(int, balanceBefore);
     QFETCH(int, stakeBefore);
     QFETCH(int, balanceAfter);
     QFETCH(int, stakeAfter);
 
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= quendrilo::kSubSystemCount; ++i) {
+        const std::vector<int> entries = entriesFor(i, results);
         Bench b;
-        quendrilo::SRRIT& s = b.raw.TBCHSRT[i];
-        for (int n = 0; n < 3; ++n)
-            s.MCN.SETCN();
-        s.MT.SETVLAINT(99, 1);
-        s.MT.SETVLAINT(stakeBefore, 2);
-        s.SIT.SETVLINT(balanceBefore);
+        b.spins(std::vector<int>(entries.begin(), entries.end() - 1));
+        QCOMPARE(b.cycleBalance(i), balanceBefore);
+        QCOMPARE(b.stake(i), stakeBefore);
+        const std::int32_t step = b.step(i);
 
-        if (won)
-            b.raw.SETPIU(i);
-        else
-            b.raw.SETMENO(i);
+        b.spin(entries.back());
+        QCOMPARE(b.step(i), step + 1);
+        QCOMPARE(b.cycleBalance(i), balanceAfter);
+        QCOMPARE(b.stake(i), stakeAfter);
+        QCOMPARE(b.recorded(i), balanceAfter);
+        // The stake that was at play stays with the step it was set at.
+        QCOMPARE(b.engine.TBCHSRT()[i].MT.GETVLAINT(step), stakeBefore);
+    }
+}
 
-        QCOMPARE(s.SIT.GETVLINT(), balanceAfter);
-        QCOMPARE(s.MT.GETVLAINT(3), stakeAfter);
-        QCOMPARE(s.MS.GETVLAINT(3), balanceAfter);
-        QCOMPARE(s.MT.GETVLAINT(2), stakeBefore);
-        QCOMPARE(s.MCN.GETCN(), 3);
-        // The other sub-systems are not touched.
-        for (int other = 1; other <= 7; ++other) {
-            if (other == i)
-                continue;
-            QCOMPARE(b.raw.TBCHSRT[other].SIT.GETVLINT(), 0);
-            QCOMPARE(b.raw.TBCHSRT[other].MT.GETVLAINT(3), 0);
-        }
+// A win from a level cycle ends it in profit: the sub-system starts again
+// from step 1, stake 1 and a balance of 0.
+void TestProgression::winFromALevelCycleStartsAgain()
+{
+    for (int i = 1; i <= quendrilo::kSubSystemCount; ++i) {
+        const std::vector<int> entries = entriesFor(i, QStringLiteral("LWW"));
+        Bench b;
+        b.spins(std::vector<int>(entries.begin(), entries.end() - 1));
+        QCOMPARE(b.step(i), 3);
+        QCOMPARE(b.cycleBalance(i), 0);
+        QCOMPARE(b.stake(i), 1);
+        b.spin(entries.back());
+        QCOMPARE(b.step(i), 1);
+        QCOMPARE(b.cycleBalance(i), 0);
+        QCOMPARE(b.stake(i), 1);
+        QCOMPARE(b.recorded(i), 0);
+    }
+}
+
+// A cycle balance and a stake no run of a few thousand spins reaches, set
+// by hand on the sub-system before its next bet is settled.
+void TestProgression::settleAtTheBound_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("balanceBefore");
+    QTest::addColumn<int>("stakeBefore");
+    QTest::addColumn<int>("balanceAfter");
+    QTest::addColumn<int>("stakeAfter");
+
+    QTest::newRow("lost down to the bound") << "L" << INT_MIN + 3 << 10 << INT_MIN << 10;
+    QTest::newRow("lost at the bound") << "L" << INT_MIN << 429496731 << INT_MIN << 429496731;
+    QTest::newRow("won from the bound") << "W" << INT_MIN << 429496731 << -1717986917 << 343597384;
+}
+
+void TestProgression::settleAtTheBound()
+{
+    QFETCH(QString, result);
+    QFETCH(int, balanceBefore);
+    QFETCH(int, stakeBefore);
+    QFETCH(int, balanceAfter);
+    QFETCH(int, stakeAfter);
+
+    for (int i = 1; i <= quendrilo::kSubSystemCount; ++i) {
+        const std::vector<int> entries = entriesFor(i, result);
+        Bench b;
+        b.spins(std::vector<int>(entries.begin(), entries.end() - 1));
+        b.setSubSystem(i, balanceBefore, stakeBefore);
+        b.spin(entries.back());
+        QCOMPARE(b.step(i), 2);
+        QCOMPARE(b.cycleBalance(i), balanceAfter);
+        QCOMPARE(b.stake(i), stakeAfter);
+        QCOMPARE(b.recorded(i), balanceAfter);
     }
 }
 
@@ -193,7 +258,7 @@ void TestProgression::restartKeepsTheOldCycleEntries()
     // on still hold the old cycle until the new cycle reaches them.
     Bench b;
     b.spins({1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 0, 9, 12, 14, 16, 18});
-    const quendrilo::SRRIT& s = b.raw.TBCHSRT[1];
+    const quendrilo::SRRIT& s = b.engine.TBCHSRT()[1];
     QCOMPARE(s.MCN.GETCN(), 1);
     QCOMPARE(s.MT.GETVLAINT(8), 2);
     QCOMPARE(s.MS.GETVLAINT(8), -5);
@@ -236,12 +301,13 @@ void TestProgression::invariantsOverLongRuns()
         struct Before {
             std::int32_t step, stake, balance;
             std::string letter;
-        } sub[7];
+        };
+        quendrilo::OneBased<Before, quendrilo::kSubSystemCount> sub;
         for (int i = 1; i <= 6; ++i)
             sub[i] = {b.step(i), b.stake(i), b.cycleBalance(i), b.letter(i)};
-        std::int64_t running[4];
-        std::string openLetter[4];
-        std::int64_t openStake[4];
+        quendrilo::PerPair<std::int64_t> running;
+        quendrilo::PerPair<std::string> openLetter;
+        quendrilo::PerPair<std::int64_t> openStake;
         for (int p = 1; p <= 3; ++p) {
             running[p] = b.running(p);
             openLetter[p] = b.netLetter(p);
@@ -268,11 +334,11 @@ void TestProgression::invariantsOverLongRuns()
         QCOMPARE(b.engine.PERM().GETVLAINT(b.k()), num);
 
         for (int i = 1; i <= 6; ++i) {
-            const int p = (i + 1) / 2;
+            const int p = quendrilo::pairOfSubSystem(i);
             const bool won = sub[i].letter == pairLetterOf(b, p, n);
             const std::int64_t after = sub[i].balance + (won ? sub[i].stake : -sub[i].stake);
             // The bet for the next spin: S the letter just come, A the one before.
-            QCOMPARE(b.letter(i), pairLetterOf(b, p, i % 2 == 1 ? n : n - 1));
+            QCOMPARE(b.letter(i), pairLetterOf(b, p, quendrilo::isSSubSystem(i) ? n : n - 1));
             QVERIFY(b.stake(i) >= 1);
             QVERIFY(b.cycleBalance(i) <= 0);
             QCOMPARE(b.recorded(i), b.cycleBalance(i));
@@ -304,10 +370,10 @@ void TestProgression::invariantsOverLongRuns()
             QCOMPARE(b.pairRecorded(p), b.running(p));
 
             // The new net bet from the two sub-systems' bets.
-            const std::int32_t B = b.stake(2 * p - 1);
-            const std::int32_t C = b.stake(2 * p);
-            const std::string H = b.letter(2 * p - 1);
-            const std::string N = b.letter(2 * p);
+            const std::int32_t B = b.stake(quendrilo::sSubSystem(p));
+            const std::int32_t C = b.stake(quendrilo::aSubSystem(p));
+            const std::string H = b.letter(quendrilo::sSubSystem(p));
+            const std::string N = b.letter(quendrilo::aSubSystem(p));
             if (H == N) {
                 QCOMPARE(b.netLetter(p), H);
                 QCOMPARE(b.netStake(p), B + C);

@@ -236,17 +236,18 @@ void TestRout::classification_data()
                         << "E"
                         << "D3"
                         << "C3";
-    // Outside the wheel: no colour, no dozen; the other rules still apply.
+    // Outside the wheel: no colour, no dozen, no column; high/low and
+    // even/odd still apply.
     QTest::newRow("37") << 37 << ""
                         << "P"
                         << "O"
                         << ""
-                        << "C1";
+                        << "";
     QTest::newRow("-3") << -3 << ""
                         << ""
                         << "E"
                         << ""
-                        << "C3";
+                        << "";
 }
 
 void TestRout::classification()

@@ -24,8 +24,8 @@ namespace runtest {
 class Recorder : public quendrilo::Front {
 public:
     QStringList events;
-    std::array<std::int32_t, 4> limits{0, 0, 0, 0};
-    std::array<bool, 4> followed{false, true, false, false};
+    quendrilo::PerPair<std::int32_t> limits{0, 0, 0};
+    quendrilo::PerPair<bool> followed{true, false, false};
 
     void message(const std::string& text) override
     {
@@ -46,11 +46,8 @@ public:
         events << QStringLiteral("show %1 %2").arg(N).arg(PUNTA);
     }
     void rowWritten(std::int32_t row) override { events << QStringLiteral("row %1").arg(row); }
-    std::int32_t stopLossLimit(std::int32_t p) const override
-    {
-        return limits[static_cast<std::size_t>(p)];
-    }
-    bool follows(std::int32_t p) const override { return followed[static_cast<std::size_t>(p)]; }
+    std::int32_t stopLossLimit(std::int32_t p) const override { return limits[p]; }
+    bool follows(std::int32_t p) const override { return followed[p]; }
 
     // What one entry produced.
     QStringList take()

@@ -235,7 +235,8 @@ void TestPipeline::alarmThreshold_data()
 }
 
 // The balance recorded at the current engine spin index is set by hand:
-// it is what the check reads.
+// it is what the check reads, and no short run lands on each of these
+// balances (the lowest one takes thousands of spins).
 void TestPipeline::alarmThreshold()
 {
     QFETCH(int, limit);
@@ -250,7 +251,7 @@ void TestPipeline::alarmThreshold()
         front.take();
         const std::int32_t k = run.engine().spinIndex();
         quendrilo::RunTestAccess{run}.engine.TBMM[p].MS.SETVLAINT(recorded, k);
-        front.limits[static_cast<std::size_t>(p)] = limit;
+        front.limits[p] = limit;
 
         run.SETTEXT(9, front);
         const QStringList events = front.take();
@@ -273,7 +274,7 @@ void TestPipeline::threeAlarmsInPairOrder()
     const std::int32_t k = run.engine().spinIndex();
     for (int p = 1; p <= 3; ++p) {
         quendrilo::RunTestAccess{run}.engine.TBMM[p].MS.SETVLAINT(-4, k);
-        front.limits[static_cast<std::size_t>(p)] = 4;
+        front.limits[p] = 4;
     }
     run.SETTEXT(12, front);
     const QStringList events = front.take();
@@ -346,7 +347,7 @@ void TestPipeline::betDisplay()
     Run run;
     Recorder front;
     for (int p = 1; p <= 3; ++p)
-        front.followed[static_cast<std::size_t>(p)] = follow[p - 1];
+        front.followed[p] = follow[p - 1];
     for (int n : entries)
         run.SETTEXT(n, front);
 
@@ -482,8 +483,8 @@ void TestPipeline::rebuiltRunIsTheSame()
 
     auto play = [&](Run& run) {
         Recorder front;
-        front.limits = {0, 6, 9, 12};
-        front.followed = {false, true, true, true};
+        front.limits = {6, 9, 12};
+        front.followed = {true, true, true};
         for (int n : entries)
             run.SETTEXT(n, front);
         return front.events;
