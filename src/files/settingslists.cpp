@@ -32,21 +32,6 @@ std::optional<int> pairNumber(std::string_view key)
     return std::nullopt;
 }
 
-// The journal's arrays in pair order, and back.
-template <typename T> PerPair<T> perPair(const std::array<T, kPairCount>& values)
-{
-    PerPair<T> out;
-    std::copy(values.begin(), values.end(), out.begin());
-    return out;
-}
-
-template <typename T> std::array<T, kPairCount> inArray(const PerPair<T>& values)
-{
-    std::array<T, kPairCount> out{};
-    std::copy(values.begin(), values.end(), out.begin());
-    return out;
-}
-
 std::string pairKeys()
 {
     std::string keys;
@@ -126,32 +111,6 @@ std::string stopLossText(const PerPair<std::int32_t>& limits)
         text +=
             (p == 1 ? "" : ",") + std::string(pairFacts(p).key) + '=' + std::to_string(limits[p]);
     return text;
-}
-
-std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow)
-{
-    PerPair<bool> f;
-    std::string error = parseFollow(list, f);
-    follow = inArray(f);
-    return error;
-}
-
-std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits)
-{
-    PerPair<std::int32_t> l = perPair(limits);
-    std::string error = parseStopLoss(list, l);
-    limits = inArray(l);
-    return error;
-}
-
-std::string followText(const std::array<bool, kPairCount>& follow)
-{
-    return followText(perPair(follow));
-}
-
-std::string stopLossText(const std::array<std::int32_t, kPairCount>& limits)
-{
-    return stopLossText(perPair(limits));
 }
 
 } // namespace quendrilo::files

@@ -2,7 +2,6 @@
 
 #include "intake/pairs.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,12 +34,5 @@ std::string parseStopLoss(std::string_view list, PerPair<std::int32_t>& limits);
 // followed, in table order; every pair's limit.
 std::string followText(const PerPair<bool>& follow);
 std::string stopLossText(const PerPair<std::int32_t>& limits);
-
-// The same for values kept in arrays in pair order, as the window's journal
-// keeps them.
-std::string parseFollow(std::string_view list, std::array<bool, kPairCount>& follow);
-std::string parseStopLoss(std::string_view list, std::array<std::int32_t, kPairCount>& limits);
-std::string followText(const std::array<bool, kPairCount>& follow);
-std::string stopLossText(const std::array<std::int32_t, kPairCount>& limits);
 
 } // namespace quendrilo::files

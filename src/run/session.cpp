@@ -2,18 +2,16 @@
 
 #include "intake/pairs.h"
 
-#include <array>
-
 namespace quendrilo {
 
 namespace {
 
 // The settings a replay reads, taken once: they cannot change while it runs.
-std::array<bool, kPairCount> followed(const Front& front)
+PerPair<bool> followed(const Front& front)
 {
-    std::array<bool, kPairCount> f{};
+    PerPair<bool> f;
     for (int p = 1; p <= kPairCount; ++p)
-        f[static_cast<std::size_t>(p - 1)] = front.follows(p);
+        f[p] = front.follows(p);
     return f;
 }
 
@@ -28,16 +26,13 @@ public:
     void CLTEXTSE() override { to_.CLTEXTSE(); }
     void MISECHS(std::int32_t N, std::int32_t PUNTA) override { to_.MISECHS(N, PUNTA); }
     std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
-    bool follows(std::int32_t p) const override
-    {
-        return follows_[static_cast<std::size_t>(p - 1)];
-    }
+    bool follows(std::int32_t p) const override { return follows_[p]; }
 
 protected:
     Front& to_;
 
 private:
-    std::array<bool, kPairCount> follows_;
+    PerPair<bool> follows_;
 };
 
 // Replays entries whose lines are on screen already: only the bet fields'

@@ -252,7 +252,7 @@ void TstJournal::lastSettings()
     for (bool f : settings->follow)
         followed += f ? u'1' : u'0';
     QCOMPARE(followed, follow);
-    QCOMPARE((QList<int>{settings->stopLoss[0], settings->stopLoss[1], settings->stopLoss[2]}),
+    QCOMPARE((QList<int>{settings->stopLoss[1], settings->stopLoss[2], settings->stopLoss[3]}),
              limits);
 }
 

@@ -68,10 +68,7 @@ private:
     };
     static constexpr std::size_t FIELDS = 6;
 
-    const PairControls& pair(std::int32_t p) const
-    {
-        return controls_.pairs[static_cast<std::size_t>(p - 1)];
-    }
+    const PairControls& pair(std::int32_t p) const { return controls_.pairs[p]; }
 
     QWidget* window_;
     DisplayControls controls_;

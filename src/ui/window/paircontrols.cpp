@@ -8,7 +8,7 @@ namespace quendrilo::ui {
 Settings settingsOf(const AllPairControls& pairs)
 {
     Settings settings;
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
+    for (int p = 1; p <= kPairCount; ++p) {
         settings.follow[p] = pairs[p].follow->isChecked();
         settings.stopLoss[p] = pairs[p].stopLoss->value();
     }
@@ -17,7 +17,7 @@ Settings settingsOf(const AllPairControls& pairs)
 
 void showSettings(const AllPairControls& pairs, const Settings& settings)
 {
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
+    for (int p = 1; p <= kPairCount; ++p) {
         pairs[p].follow->setChecked(settings.follow[p]);
         pairs[p].stopLoss->setValue(settings.stopLoss[p]);
     }

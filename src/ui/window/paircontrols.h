@@ -2,8 +2,6 @@
 
 #include "run/run.h"
 
-#include <array>
-
 class QCheckBox;
 class QSpinBox;
 
@@ -17,8 +15,8 @@ struct PairControls {
     QSpinBox* stopLoss = nullptr;
 };
 
-// The three pairs' controls, pair p at index p - 1.
-using AllPairControls = std::array<PairControls, kPairCount>;
+// The three pairs' controls, by the pair's number.
+using AllPairControls = PerPair<PairControls>;
 
 // The settings the controls show.
 Settings settingsOf(const AllPairControls& pairs);

@@ -293,7 +293,7 @@ void TForm1::setUpViews()
     });
     const AllPairControls pairs = pairControls();
     for (int p = 1; p <= kPairCount; ++p) {
-        connect(pairs[std::size_t(p - 1)].stopLoss, &QSpinBox::valueChanged, balanceChart_,
+        connect(pairs[p].stopLoss, &QSpinBox::valueChanged, balanceChart_,
                 [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
     }
 }
@@ -408,9 +408,9 @@ void TForm1::changed(const RunChange& change)
 
 AllPairControls TForm1::pairControls() const
 {
-    return {{{ui_->CheckBox1, ui_->SpinEdit2},
-             {ui_->CheckBox2, ui_->SpinEdit3},
-             {ui_->CheckBox3, ui_->SpinEdit4}}};
+    return {PairControls{ui_->CheckBox1, ui_->SpinEdit2},
+            PairControls{ui_->CheckBox2, ui_->SpinEdit3},
+            PairControls{ui_->CheckBox3, ui_->SpinEdit4}};
 }
 
 QString TForm1::journalPath() const
