@@ -389,8 +389,18 @@ void TestProgram::windowStart_data()
         << QStringList{} << 1
         << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
                       "(or --replay) works without one");
+    // What the window does not take is said as such, display or not.
     QTest::newRow("no display, an argument")
-        << QStringList{"spins.txt"} << 1
+        << QStringList{"spins.txt"} << 2
+        << QByteArray("quendrilo: unknown command 'spins.txt' (see --help)");
+    QTest::newRow("no display, a mistyped command")
+        << QStringList{"simulte", "--sessions", "5"} << 2
+        << QByteArray("quendrilo: unknown command 'simulte' (see --help)");
+    QTest::newRow("no display, an unknown option")
+        << QStringList{"--bogus"} << 2
+        << QByteArray("quendrilo: unknown option '--bogus' (see --help)");
+    QTest::newRow("no display, Qt's options")
+        << QStringList{"-platform", "xcb", "--style=fusion", "-reverse"} << 1
         << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
                       "(or --replay) works without one");
     QTest::newRow("Qt's options taken, the rest refused")

@@ -126,6 +126,47 @@ void TestReplay::usageErrors_data()
     QTest::newRow("pairs without replay, with force")
         << QStringList{"--force", "--stop-loss", "x"}
         << "--carnet, --follow and --stop-loss go with --replay";
+    // An empty value is refused, never taken from the next argument.
+    QTest::newRow("empty carnet after =") << QStringList{"--replay", "-", "--carnet="}
+                                          << "--carnet: the file name is empty; - is "
+                                             "standard output";
+    QTest::newRow("empty carnet") << QStringList{"--replay", "-", "--carnet", ""}
+                                  << "--carnet: the file name is empty; - is "
+                                     "standard output";
+    QTest::newRow("empty carnet, then a file")
+        << QStringList{"--replay", "-", "--carnet=", "spins.txt"}
+        << "unexpected argument 'spins.txt'";
+    QTest::newRow("empty replay, then a file")
+        << QStringList{"--replay=", "spins.txt"} << "unexpected argument 'spins.txt'";
+    QTest::newRow("force with an empty value")
+        << QStringList{"--replay", "-", "--carnet", "o", "--force="} << "--force takes no value";
+    // What is not the window's is refused before the window is started.
+    QTest::newRow("mistyped command")
+        << QStringList{"simulte", "--sessions", "1"} << "unknown command 'simulte'";
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << "unknown option '--bogus'";
+    QTest::newRow("Qt's options, then an argument")
+        << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "spins.txt"}
+        << "unexpected argument 'spins.txt'";
+    QTest::newRow("Qt's options, then an unknown one")
+        << QStringList{"-style", "fusion", "-qwindowtitle", "T", "-x"} << "unknown option '-x'";
+    QTest::newRow("a long mistyped command")
+        << QStringList{QString(60, u'q')} << "unknown command '" + QString(40, u'q') + "...'";
+    // Echoed values are shortened as refused tokens are.
+    QTest::newRow("a long pair") << QStringList{"--replay", "-", "--follow", QString(60, u'n')}
+                                 << "--follow: '" + QString(40, u'n') +
+                                        "...' is not one of nr, pm, eo";
+    QTest::newRow("a long limit") << QStringList{"--replay", "-", "--stop-loss",
+                                                 "nr=" + QString(60, u'9')}
+                                  << "--stop-loss: '" + QString(40, u'9') +
+                                         "...' is not a limit from 0 to 999";
+    QTest::newRow("a long option") << QStringList{"--replay", "-", "--" + QString(60, u'o')}
+                                   << "unknown option '--" + QString(38, u'o') + "...'";
+    QTest::newRow("a long value taken from the next option")
+        << QStringList{"--replay", "-", "--carnet", "--" + QString(60, u'o')}
+        << "--carnet: needs a value, and '--" + QString(38, u'o') + "...' is an option";
+    // After "--" an argument is a name, even one that starts with '-'.
+    QTest::newRow("an argument after --")
+        << QStringList{"--replay", "-", "--", "-x"} << "unexpected argument '-x'";
 }
 
 void TestReplay::usageErrors()
