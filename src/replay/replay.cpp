@@ -1,11 +1,14 @@
 #include "replay/replay.h"
 
+#include "files/commandfiles.h"
 #include "files/commandstatus.h"
 #include "files/csv.h"
 #include "files/outputfile.h"
 #include "files/spinreader.h"
 #include "run/run.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +49,14 @@ private:
 int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,
               std::ostream& err)
 {
+    // The notebook goes to standard output without --carnet, or with "-".
+    const std::optional<std::string> carnet =
+        options.carnet && *options.carnet != "-" ? options.carnet : std::nullopt;
+    if (const auto refusal = files::checkCommandFiles({{options.input}, carnet, options.force})) {
+        err << refusal->message << '\n';
+        return refusal->status;
+    }
+
     files::InputReader input(options.input, standardInput);
     Run run;
     ReplayFront front(options);
@@ -73,10 +84,10 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     const auto produce = [&run](const files::Sink& sink) {
         return files::writeCarnetCsv(run.carnet(), sink);
     };
-    if (options.carnet) {
+    if (carnet) {
         std::string error;
         const files::WriteStatus status =
-            files::writeFileAtomically(*options.carnet, produce, {.force = options.force}, error);
+            files::writeFileAtomically(*carnet, produce, {.force = options.force}, error);
         if (status != files::WriteStatus::Written) {
             err << files::writeFailureText(status, error) << '\n';
             return kExitFailure;

@@ -39,6 +39,10 @@ struct Result {
     QByteArray err;
 };
 
+const QByteArray kNotebookHeader =
+    ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,cn,A-EO,T,S,nrP,nrT,nrS,"
+    "pmP,pmT,pmS,eoP,eoT,eoS\r\n";
+
 // No display of any kind: the replay must not need one.
 void setUp(QProcess& p)
 {
@@ -255,7 +259,7 @@ void TestProgram::interruptedWriteLeavesNothing()
     {
         QFile f(carnet);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("a good notebook\r\n");
+        f.write(kNotebookHeader + "1,a good notebook\r\n");
     }
 
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -297,7 +301,7 @@ void TestProgram::interruptedWriteLeavesNothing()
             QVERIFY(!QFile::exists(temporary));
             QFile f(carnet);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("a good notebook\r\n"));
+            QCOMPARE(f.readAll(), kNotebookHeader + "1,a good notebook\r\n");
         } else {
             QCOMPARE(p.exitCode(), 0);
         }

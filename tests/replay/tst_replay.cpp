@@ -44,6 +44,8 @@ QList<QByteArray> records(const std::string& csv)
 
 const QByteArray kHeader = ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,"
                            "cn,A-EO,T,S,nrP,nrT,nrS,pmP,pmT,pmS,eoP,eoT,eoS";
+// A carnet file written before, which a replay may replace.
+const QByteArray kOldCarnet = kHeader + "\r\n1,a good notebook\r\n";
 
 } // namespace
 
@@ -314,14 +316,14 @@ void TestReplay::atomicWrite()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, "a good notebook\r\n");
+    writeFile(out, kOldCarnet);
     const QString in = dir.filePath("spins.txt");
     if (!input.isEmpty())
         writeFile(in, input);
 
     const Outcome o = runCli({"--replay", in.toStdString(), "--carnet", out.toStdString()});
     QCOMPARE(o.status, status);
-    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(out), kOldCarnet);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              input.isEmpty() ? 1 : 2);
 }
@@ -331,7 +333,7 @@ void TestReplay::successfulWriteReplacesWhole()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, QByteArray(100000, 'x'));
+    writeFile(out, kHeader + "\r\n" + QByteArray(100000, 'x'));
     const Outcome o = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
     QCOMPARE(o.status, 0);
     QVERIFY(o.out.empty());
@@ -354,7 +356,7 @@ void TestReplay::writesThroughLinksAndPipes()
 
     // A link keeps being a link; the file it names gets the notebook.
     const QString target = dir.filePath("target.csv");
-    writeFile(target, "old");
+    writeFile(target, kOldCarnet);
     const QString link = dir.filePath("link.csv");
     QVERIFY(QFile::link(target, link));
     QCOMPARE(runCli({"--replay", "-", "--carnet", link.toStdString()}, "1 2").status, 0);
@@ -416,7 +418,7 @@ void TestReplay::unreadableInput()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir::setCurrent(dir.path()));
-    writeFile(dir.filePath("carnet.csv"), "a good notebook\r\n");
+    writeFile(dir.filePath("carnet.csv"), kOldCarnet);
     for (QString& a : args)
         a.replace("%1", dir.path());
 
@@ -450,7 +452,7 @@ void TestReplay::unreadableInput()
     QCOMPARE(o.status, 1);
     QCOMPARE(QString::fromStdString(o.err), QString(error).replace("%1", dir.path()) + "\n");
     QVERIFY(o.out.empty());
-    QCOMPARE(readFile(dir.filePath("carnet.csv")), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(dir.filePath("carnet.csv")), kOldCarnet);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"carnet.csv"});
 }
 
@@ -492,7 +494,7 @@ void TestReplay::readOnlyCarnet()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, "a good notebook\r\n");
+    writeFile(out, kOldCarnet);
     QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     const Outcome refused = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
@@ -500,7 +502,7 @@ void TestReplay::readOnlyCarnet()
     QCOMPARE(QString::fromStdString(refused.err),
              "quendrilo: cannot write '" + out +
                  "': the file is read-only (--force replaces it)\n");
-    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(out), kOldCarnet);
 
     const Outcome forced =
         runCli({"--replay", "-", "--carnet", out.toStdString(), "--force"}, "1 2 3");
