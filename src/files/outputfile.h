@@ -48,9 +48,9 @@ enum class WriteStatus {
 //   renamed over it. The file replaced keeps its mode, and its owner and
 //   group where this process may set them; a new file gets the mode the
 //   system gives new files (0666 less the umask, or the folder's default
-//   access list). While the temporary file exists, a SIGHUP, SIGINT or
-//   SIGTERM (one not ignored) removes it, then ends the process as the
-//   signal would have.
+//   access list). While the temporary file exists, a signal that ends the
+//   process and can be caught (one not ignored; see TemporaryFile) removes
+//   it, then ends the process as the signal would have.
 // - An existing regular file that is read-only for this process is refused
 //   (ReadOnly), unless `options.force`. Read-only is decided from its
 //   permission bits, as for writing to it, not from what the process is
