@@ -60,10 +60,12 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     files::InputReader input(options.input, standardInput);
     Run run;
     ReplayFront front(options);
-    std::size_t entry = 0;
+    std::size_t entry = 0; // the entries played
+    std::uint64_t read = 0;
     const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
         // Once the capacity stop has fired the run takes no more
         // entries: the rest of the input is only checked.
+        read += spins.size();
         for (std::size_t i = 0; i < spins.size() && !run.closeRequested(); ++i) {
             front.setEntry(++entry);
             run.SETTEXT(spins[i], front);
@@ -79,6 +81,9 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     }
     for (const std::string& line : front.lines())
         err << line;
+    if (run.closeRequested() && read > entry)
+        err << kProgram << ": " << read - entry << " of the " << read
+            << " entries read were not played: a run holds " << Run::LIMIT << " notebook rows\n";
     err.flush();
 
     const auto produce = [&run](const files::Sink& sink) {

@@ -23,7 +23,8 @@ struct Options {
 // played as they come, in memory that does not grow with it; nothing is
 // written, to `out`, `err` or the carnet file, until the whole input is
 // read and accepted. Then the messages the run raised go to `err`, one line
-// each ("spin N: TEXT"), and the notebook to `out` or the carnet file.
+// each ("spin N: TEXT"), and after a capacity stop how many of the entries
+// read were not played, if any; then the notebook to `out` or the carnet file.
 // Before anything is read, the carnet file is checked against the input
 // (files::checkCommandFiles()). `standardInput` is what "-" reads.
 int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,

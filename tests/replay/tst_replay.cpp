@@ -68,7 +68,9 @@ private slots:
     void emptyInputGivesTheHeader();
     void notebookFromStandardInput();
     void stopLossLines();
+    void capacityStop_data();
     void capacityStop();
+    void capacityStopNotebook();
     void atomicWrite_data();
     void atomicWrite();
     void successfulWriteReplacesWhole();
@@ -283,13 +285,45 @@ void TestReplay::stopLossLines()
     QVERIFY(quiet.err.empty());
 }
 
+void TestReplay::capacityStop_data()
+{
+    QTest::addColumn<int>("zeros"); // entries of 0 first
+    QTest::addColumn<int>("count"); // then entries 1 to 36
+    QTest::addColumn<QString>("err");
+
+    const QString stop = "spin %1: limit of  progam is 9990 spin \n";
+    QTest::newRow("the stop at the last entry") << 0 << 9992 << stop.arg(9992);
+    QTest::newRow("entries after the stop")
+        << 0 << 10100
+        << stop.arg(9992) + "quendrilo: 108 of the 10100 entries read were not played: a run "
+                            "holds 9990 notebook rows\n";
+    QTest::newRow("zeros first")
+        << 5 << 20000
+        << stop.arg(9997) + "quendrilo: 10008 of the 20005 entries read were not played: a run "
+                            "holds 9990 notebook rows\n";
+}
+
+// A replay longer than a run: the capacity message, and how many entries
+// were read and never played.
 void TestReplay::capacityStop()
+{
+    QFETCH(int, zeros);
+    QFETCH(int, count);
+    QFETCH(QString, err);
+    std::string input;
+    for (int i = 0; i < zeros; ++i)
+        input += "0\n";
+    const Outcome z = runCli({"--replay", "-"}, input + manySpins(count));
+    QCOMPARE(z.status, 0);
+    QCOMPARE(QString::fromStdString(z.err), err);
+}
+
+void TestReplay::capacityStopNotebook()
 {
     // 10100 entries: the 9992nd meets the capacity check, is written at
     // row 9992 and ends the replay; row 9991 stays empty.
     const Outcome o = runCli({"--replay", "-"}, manySpins(10100));
     QCOMPARE(o.status, 0);
-    QCOMPARE(QString::fromStdString(o.err), QString("spin 9992: limit of  progam is 9990 spin \n"));
     const QList<QByteArray> rows = records(o.out);
     QCOMPARE(rows.size(), 9993);
     QCOMPARE(rows[9990].left(5), "9990,");
