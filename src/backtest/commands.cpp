@@ -321,7 +321,7 @@ template <typename Source>
 std::variant<Summary, Failure> runSessions(const Common& common, Source& source, std::ostream& out,
                                            std::FILE* progressTo)
 {
-    Progress progress(progressTo);
+    Progress progress(progressTo, common.csv);
     std::optional<Summary> summary;
     const CsvOutput csv{common, out};
     const auto failure = withCsv(csv, [&](const files::Sink* sink) -> std::optional<Failure> {
