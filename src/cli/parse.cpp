@@ -98,7 +98,8 @@ public:
     void force(bool& variable, const CLI::Option* output)
     {
         const std::string name = "--force";
-        app_.add_flag(name, variable, "replace OUT even when it is read-only")
+        app_.add_flag(name, variable,
+                      "replace OUT even when it is read-only, or not a CSV file of this program")
             ->group(output->get_name())
             ->check(faults_.goesWith(name, output));
     }
@@ -115,8 +116,9 @@ public:
             ->transform(faults_.list(name, parse));
     }
 
-    // The pairs followed and their stop-loss limits.
-    void settings(Settings& settings)
+    // The pairs followed and their stop-loss limits; `alarms` says which
+    // pairs raise theirs.
+    void settings(Settings& settings, const std::string& alarms)
     {
         const Settings defaults;
         list("--follow", &files::parseFollow, settings.follow,
@@ -126,7 +128,7 @@ public:
         list("--stop-loss", &files::parseStopLoss, settings.stopLoss,
              "stop-loss limits, such as nr=10,eo=5, each 0 to " +
                  std::to_string(files::kMaxStopLoss) +
-                 " (default 0: no alarm), each pair at most once");
+                 " (default 0: no alarm), each pair at most once; " + alarms);
     }
 
     // What a replay takes besides its input.
@@ -135,10 +137,11 @@ public:
         const CLI::Option* carnet =
             output("--carnet", o.carnet,
                    "write the notebook to OUT (replaced whole, or left as it was); standard output "
-                   "without it; /dev/stdout, /dev/stderr and /dev/fd/N are written as they stand "
-                   "(appended to after >>)");
+                   "without it, or with - ; /dev/stdout, /dev/stderr and /dev/fd/N are written as "
+                   "they stand (appended to after >>)");
         force(o.force, carnet);
-        settings(o.settings);
+        settings(o.settings, "the alarm of every pair with a limit is raised, followed or not, as "
+                             "in the window");
     }
 
     // What a backtest and a simulation share.
@@ -149,9 +152,11 @@ public:
                    " (default: the machine's hardware threads); the output is the same for any J");
         const CLI::Option* csv =
             output("--csv", c.csv,
-                   "write one record per session to OUT (replaced whole, or left as it was)");
+                   "write one record per session to OUT (CRLF line ends; replaced whole, or "
+                   "left as it was); with - to standard output, the summary then going to "
+                   "standard error; no progress line is drawn on the terminal OUT is");
         force(c.force, csv);
-        settings(c.settings);
+        settings(c.settings, "only the pairs followed are played, so only they may have one");
     }
 
 private:
