@@ -6,6 +6,7 @@
 #include "backtest/records.h"
 #include "backtest/session.h"
 #include "backtest/summary.h"
+#include "files/commandfiles.h"
 #include "files/commandstatus.h"
 #include "files/outputfile.h"
 #include "files/quote.h"
@@ -119,13 +120,38 @@ private:
     bool sinkOk_ = true;
 };
 
+// Whether the records go to standard output (--csv -), the summary then
+// to standard error.
+bool csvToStandardOutput(const Common& common)
+{
+    return common.csv && *common.csv == "-";
+}
+
+// Where the records go: the command's --csv, and its standard output.
+struct CsvOutput {
+    const Common& common;
+    std::ostream& out;
+};
+
 // Runs `body` with the CSV sink when a CSV file was asked for, writing the
 // file all or nothing; a failure of the body leaves the file as it was.
+// Records for standard output go to it as they come.
 std::optional<Failure>
-withCsv(const Common& common, const std::function<std::optional<Failure>(const files::Sink*)>& body)
+withCsv(const CsvOutput& csv, const std::function<std::optional<Failure>(const files::Sink*)>& body)
 {
+    const Common& common = csv.common;
     if (!common.csv)
         return body(nullptr);
+    if (csvToStandardOutput(common)) {
+        const files::Sink sink = [&out = csv.out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        };
+        auto failure = body(&sink);
+        if (failure && failure->message.empty())
+            failure->message = std::string(kProgram) + ": cannot write standard output";
+        return failure;
+    }
     std::optional<Failure> failure;
     std::string error;
     const files::WriteStatus status = files::writeFileAtomically(
@@ -292,12 +318,13 @@ private:
 //                    a session's entries, on the worker that plays it;
 //   done(played)     the share of the whole done once `played` is taken.
 template <typename Source>
-std::variant<Summary, Failure> runSessions(const Common& common, Source& source,
+std::variant<Summary, Failure> runSessions(const Common& common, Source& source, std::ostream& out,
                                            std::FILE* progressTo)
 {
-    Progress progress(progressTo);
+    Progress progress(progressTo, common.csv);
     std::optional<Summary> summary;
-    const auto failure = withCsv(common, [&](const files::Sink* sink) -> std::optional<Failure> {
+    const CsvOutput csv{common, out};
+    const auto failure = withCsv(csv, [&](const files::Sink* sink) -> std::optional<Failure> {
         Collector collector(common.settings, source.names(), sink, progress);
         const Settings& settings = common.settings;
         OrderedPool<Batch, Played> pool(
@@ -327,17 +354,31 @@ std::variant<Summary, Failure> runSessions(const Common& common, Source& source,
     return *summary;
 }
 
-// The end of a command: its summary under `heading` on standard output, or
-// why it failed on standard error.
-int report(const std::variant<Summary, Failure>& outcome, const std::string& heading,
-           std::ostream& out, std::ostream& err)
+// The end of a command: its summary under `heading` on standard output
+// (standard error when the records went there), or why it failed on
+// standard error.
+int report(const Common& common, const std::variant<Summary, Failure>& outcome,
+           const std::string& heading, std::ostream& out, std::ostream& err)
 {
     if (const auto* failure = std::get_if<Failure>(&outcome)) {
         err << failure->message << '\n';
         return failure->status;
     }
-    out << heading << '\n' << std::get<Summary>(outcome).text();
+    (csvToStandardOutput(common) ? err : out) << heading << '\n'
+                                              << std::get<Summary>(outcome).text();
     return files::standardOutputStatus(out, err);
+}
+
+// The command's files checked before any is read; its exit status if they
+// are refused.
+std::optional<int> refusedFiles(const Common& common, const std::vector<std::string>& inputs,
+                                std::ostream& err)
+{
+    const auto refusal = files::checkCommandFiles({inputs, common.csv, common.force});
+    if (!refusal)
+        return std::nullopt;
+    err << refusal->message << '\n';
+    return refusal->status;
 }
 
 std::string sessionsText(std::int32_t entries)
@@ -350,23 +391,29 @@ std::string sessionsText(std::int32_t entries)
 int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
                 std::ostream& out, std::ostream& err, std::FILE* progress)
 {
+    if (const auto refused = refusedFiles(options.common, options.files, err))
+        return *refused;
     FileSessions source(options.files, static_cast<std::size_t>(options.session), standardInput);
     std::string heading = "Backtest of ";
     for (std::size_t i = 0; i < options.files.size(); ++i)
         heading += (i > 0 ? ", " : "") + files::quoteName(options.files[i]);
     heading += " in sessions of " + sessionsText(options.session);
-    return report(runSessions(options.common, source, progress), heading, out, err);
+    return report(options.common, runSessions(options.common, source, out, progress), heading, out,
+                  err);
 }
 
 int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err,
                 std::FILE* progress)
 {
+    if (const auto refused = refusedFiles(options.common, {}, err))
+        return *refused;
     const std::uint64_t seed = options.seed ? *options.seed : seedFromClock();
     const DrawnSessions source(seed, options.sessions, static_cast<std::size_t>(options.spins));
     const std::string heading = "Simulation of " + std::to_string(options.sessions) +
                                 " sessions of " + sessionsText(options.spins) +
                                 " drawn at random, seed " + std::to_string(seed);
-    return report(runSessions(options.common, source, progress), heading, out, err);
+    return report(options.common, runSessions(options.common, source, out, progress), heading, out,
+                  err);
 }
 
 std::uint64_t seedFromClock()

@@ -1,11 +1,30 @@
 #include "backtest/progress.h"
 
+#include "files/fileidentity.h"
+
 #include <unistd.h>
 
 namespace quendrilo::backtest {
 
-Progress::Progress(std::FILE* terminal)
-    : terminal_(terminal && ::isatty(::fileno(terminal)) ? terminal : nullptr)
+namespace {
+
+// Whether the records named `csv` go to the file open as `fd`.
+bool sameFile(const std::optional<std::string>& csv, int fd)
+{
+    if (!csv)
+        return false;
+    const auto records =
+        *csv == "-" ? files::factsOfDescriptor(STDOUT_FILENO) : files::factsOfPath(*csv);
+    const auto terminal = files::factsOfDescriptor(fd);
+    return records && terminal && records->identity == terminal->identity;
+}
+
+} // namespace
+
+Progress::Progress(std::FILE* terminal, const std::optional<std::string>& csv)
+    : terminal_(terminal && ::isatty(::fileno(terminal)) && !sameFile(csv, ::fileno(terminal))
+                    ? terminal
+                    : nullptr)
 {
 }
 

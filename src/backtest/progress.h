@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace quendrilo::backtest {
 
@@ -11,10 +12,12 @@ namespace quendrilo::backtest {
 // program gives standard error) when that is a terminal, redrawn at most
 // ten times a second: sessions done, spins per second and, when the whole
 // is known, the time left. Nothing at all on a stream that is not a
-// terminal, or with no stream.
+// terminal, or with no stream, or on the terminal the records are written
+// to (`csv`, as --csv names it: "-" is standard output), so that no
+// progress line ever lands among them.
 class Progress {
 public:
-    explicit Progress(std::FILE* terminal);
+    Progress(std::FILE* terminal, const std::optional<std::string>& csv);
     ~Progress() { clear(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;

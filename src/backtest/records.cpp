@@ -18,7 +18,7 @@ void appendNumber(std::string& out, std::int64_t value)
 
 void appendRecordsHeader(std::string& out)
 {
-    out += "source,session,first,entries,rows";
+    out += files::kRecordsFirstColumns;
     for (const char* figure : {"final", "low"}) {
         for (const PairFacts& pair : kPairs)
             out.append(",").append(pair.key).append("_").append(figure);

@@ -12,10 +12,23 @@ std::string Range::text() const
     return std::to_string(min) + " to " + std::to_string(max);
 }
 
+namespace {
+
+// "-1", "-0.5", "-.5": a number with a sign, which the option's own check
+// answers with its range.
+bool isSignedNumber(std::string_view value)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return value.size() > 1 && value[0] == '-' &&
+           (digit(value[1]) || (value.size() > 2 && value[1] == '.' && digit(value[2])));
+}
+
+} // namespace
+
 const CLI::Validator kNotAnOption(
     [](std::string& value) -> std::string {
-        if (value.size() > 1 && value[0] == '-')
-            return "needs a value, and " + files::quoteName(value) + " is an option";
+        if (value.size() > 1 && value[0] == '-' && !isSignedNumber(value))
+            return "needs a value, and " + files::quoteToken(value) + " is an option";
         return {};
     },
     "", "value");
@@ -38,7 +51,7 @@ CLI::Validator Faults::wholeNumber(const std::string& name, Range range)
         const auto number = files::wholeNumber(value, range.min, range.max);
         std::string fault;
         if (!number)
-            fault = name + ": " + files::quoteName(value) + " is not a whole number from " +
+            fault = name + ": " + files::quoteToken(value) + " is not a whole number from " +
                     range.text();
         // CLI11 would read a leading 0 as octal.
         value = std::to_string(number.value_or(range.min));

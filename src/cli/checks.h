@@ -25,7 +25,9 @@ struct Range {
 
 // Refuses a value that is the next option: "--carnet --follow" is an
 // error, not a file named "--follow" (a name that starts with '-' can be
-// written ./-name). CLI11 stops at it at once, as at a missing value.
+// written ./-name). CLI11 stops at it at once, as at a missing value. A
+// number with a sign ("--seed -1") is a value, which the option's own
+// check refuses with its range.
 extern const CLI::Validator kNotAnOption;
 
 // The faults of the values of one command's options. CLI11 runs the checks
@@ -48,7 +50,8 @@ public:
     CLI::Validator check(std::function<std::string(std::string&)> rule);
 
     // A whole number in `range` ("NAME: 'TEXT' is not a whole number from
-    // 1 to 9990"), handed on in plain decimal.
+    // 1 to 9990", TEXT shortened as a refused token), handed on in plain
+    // decimal.
     CLI::Validator wholeNumber(const std::string& name, Range range);
 
     // A list that `parse` reads, saying what is wrong with it or nothing

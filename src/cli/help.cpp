@@ -42,7 +42,12 @@ constexpr std::array<CommandText, 4> kTexts{{
      "A spin file holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' "
      "starts a comment to the end of its line; a byte-order mark at its start is skipped. Alarms "
      "and the capacity message of a replay are written to standard error as 'spin N: TEXT', once "
-     "the whole of FILE is read and accepted."},
+     "the whole of FILE is read and accepted. '--' ends the options: an argument after it is a "
+     "file name, even one that starts with '-'. Every CSV file (the notebook, the records) has "
+     "CRLF line ends, as RFC 4180 has them. An output is checked before anything is read: one "
+     "that is also an input is refused, and so is an existing file that is not a CSV file of "
+     "this program, unless --force; its folder must be writable, for it is replaced through a "
+     "new file beside it."},
     {"replay",
      "play every spin of FILE (- for standard input) with no window, then write the notebook as "
      "CSV",
@@ -51,7 +56,11 @@ constexpr std::array<CommandText, 4> kTexts{{
      "with no window and no display, then writes the notebook as CSV.",
      "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' starts a "
      "comment to the end of its line. Anything else refuses FILE before a spin is played. Alarms "
-     "and the capacity message go to standard error as 'spin N: TEXT'."},
+     "and the capacity message go to standard error as 'spin N: TEXT'; after the capacity stop, "
+     "one more line says how many of the entries read were not played. The notebook is CSV with "
+     "CRLF line ends (RFC 4180), as the records of a backtest are. OUT is checked before "
+     "anything is read: FILE itself is refused, and so is an existing file that is not a CSV "
+     "file of this program, unless --force; its folder must be writable."},
     {"backtest", "cut permanences into sessions, play each through a fresh run, and sum them up",
      "",
      "Cuts each FILE (- for standard input) into consecutive sessions of N entries and plays each "
@@ -130,7 +139,8 @@ std::string exitStatusText(bool program)
     std::string text = "Exit status: " + std::to_string(files::kExitOk) + " done, " +
                        std::to_string(files::kExitFailure) +
                        " a file could not be read or written, or memory ran out, " +
-                       std::to_string(files::kExitUsage) + " bad options or a refused input.";
+                       std::to_string(files::kExitUsage) +
+                       " bad options, a refused input or a refused output.";
     if (program)
         text += " Names and tokens in messages show any byte that is not printable ASCII as "
                 "\\xNN.";

@@ -58,9 +58,9 @@ public:
             name, [&variable](const Value& v) { variable = v; }, description);
     }
 
-    // The file to read, never empty.
-    CLI::Option* input(const std::string& name, std::string& variable,
-                       const std::string& description = {})
+    // The file to read, or the files, never an empty name.
+    template <typename T>
+    CLI::Option* input(const std::string& name, T& variable, const std::string& description = {})
     {
         return value(name, variable, description)
             ->type_name("FILE")
@@ -80,17 +80,26 @@ public:
             ->transform(faults_.wholeNumber(name, range));
     }
 
+    // The file to write, never an empty name (as --csv="$OUT" gives when
+    // OUT is not set): a file is named, or - for standard output.
     CLI::Option* output(const std::string& name, std::optional<std::string>& variable,
                         const std::string& description)
     {
-        return value(name, variable, description)->type_name("OUT");
+        return value(name, variable, description)
+            ->type_name("OUT")
+            ->transform(faults_.check([name](std::string& file) -> std::string {
+                if (file.empty())
+                    return name + ": the file name is empty; - is standard output";
+                return {};
+            }));
     }
 
     // --force, which goes with `output`.
     void force(bool& variable, const CLI::Option* output)
     {
         const std::string name = "--force";
-        app_.add_flag(name, variable, "replace OUT even when it is read-only")
+        app_.add_flag(name, variable,
+                      "replace OUT even when it is read-only, or not a CSV file of this program")
             ->group(output->get_name())
             ->check(faults_.goesWith(name, output));
     }
@@ -107,8 +116,9 @@ public:
             ->transform(faults_.list(name, parse));
     }
 
-    // The pairs followed and their stop-loss limits.
-    void settings(Settings& settings)
+    // The pairs followed and their stop-loss limits; `alarms` says which
+    // pairs raise theirs.
+    void settings(Settings& settings, const std::string& alarms)
     {
         const Settings defaults;
         list("--follow", &files::parseFollow, settings.follow,
@@ -118,7 +128,7 @@ public:
         list("--stop-loss", &files::parseStopLoss, settings.stopLoss,
              "stop-loss limits, such as nr=10,eo=5, each 0 to " +
                  std::to_string(files::kMaxStopLoss) +
-                 " (default 0: no alarm), each pair at most once");
+                 " (default 0: no alarm), each pair at most once; " + alarms);
     }
 
     // What a replay takes besides its input.
@@ -127,10 +137,11 @@ public:
         const CLI::Option* carnet =
             output("--carnet", o.carnet,
                    "write the notebook to OUT (replaced whole, or left as it was); standard output "
-                   "without it; /dev/stdout, /dev/stderr and /dev/fd/N are written as they stand "
-                   "(appended to after >>)");
+                   "without it, or with - ; /dev/stdout, /dev/stderr and /dev/fd/N are written as "
+                   "they stand (appended to after >>)");
         force(o.force, carnet);
-        settings(o.settings);
+        settings(o.settings, "the alarm of every pair with a limit is raised, followed or not, as "
+                             "in the window");
     }
 
     // What a backtest and a simulation share.
@@ -141,9 +152,11 @@ public:
                    " (default: the machine's hardware threads); the output is the same for any J");
         const CLI::Option* csv =
             output("--csv", c.csv,
-                   "write one record per session to OUT (replaced whole, or left as it was)");
+                   "write one record per session to OUT (CRLF line ends; replaced whole, or "
+                   "left as it was); with - to standard output, the summary then going to "
+                   "standard error; no progress line is drawn on the terminal OUT is");
         force(c.force, csv);
-        settings(c.settings);
+        settings(c.settings, "only the pairs followed are played, so only they may have one");
     }
 
 private:
@@ -178,6 +191,53 @@ std::string listText(const std::vector<std::string>& items)
     return text;
 }
 
+// The options Qt's application objects take from the window's command line
+// (QGuiApplication's, those of its X11 platform, QApplication's), written
+// with one dash or two; one that takes a value has it next, or after '='.
+struct QtOption {
+    std::string_view name;
+    bool value;
+};
+constexpr std::array<QtOption, 24> kQtOptions{{
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"testability", false},
+    {"qmljsdebugger", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+}};
+
+// The Qt option `arg` is, if it is one.
+const QtOption* qtOption(std::string_view arg)
+{
+    if (!arg.starts_with('-'))
+        return nullptr;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const std::string_view name = arg.substr(0, arg.find('='));
+    for (const QtOption& o : kQtOptions)
+        if (o.name == name && (o.value || name.size() == arg.size()))
+            return &o;
+    return nullptr;
+}
+
 class Parser {
 public:
     Parser()
@@ -191,7 +251,7 @@ public:
         replay_.input("FILE", replayOptions_.input)->required();
         replay_.replayOptions(replayOptions_);
 
-        backtest_.value("FILE", backtestOptions_.files)->required();
+        backtest_.input("FILE", backtestOptions_.files)->required();
         backtest_.number("--session", "N", backtestOptions_.session, kSessionEntries,
                          "entries per session, " + kSessionEntries.text() + " (default " +
                              std::to_string(backtest::BacktestOptions{}.session) +
@@ -219,8 +279,11 @@ public:
                 o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
                 if (o->get_items_expected_max() > 0) {
                     // Before any other check (CLI11 runs the checks that
-                    // may rewrite a value first, the last added first).
-                    o->transform(kNotAnOption);
+                    // may rewrite a value first, the last added first). An
+                    // argument that looks like an option reaches a
+                    // positional one only after "--", which makes it a name.
+                    if (o->nonpositional())
+                        o->transform(kNotAnOption);
                     continue;
                 }
                 for (const std::string& name : o->get_lnames())
@@ -251,15 +314,53 @@ public:
         return false;
     }
 
+    // The window's command line: Qt's options alone, checked here so that a
+    // mistyped command or option is said as such, display or not.
+    CommandLine window(const std::vector<std::string>& args) const
+    {
+        CommandLine cl;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (const QtOption* o = qtOption(arg)) {
+                if (o->value && arg.find('=') == std::string::npos)
+                    ++i;
+                continue;
+            }
+            if (arg.size() > 1 && arg[0] == '-')
+                return fail(cl, "unknown option " + files::quoteToken(arg));
+            return fail(cl, (i == 0 ? "unknown command " : "unexpected argument ") +
+                                files::quoteToken(arg));
+        }
+        return cl;
+    }
+
     CommandLine parse(const std::vector<std::string>& args)
     {
         CommandLine cl;
-        for (const std::string& arg : args)
-            for (const std::string& flag : flags_)
-                if (arg.starts_with(flag + "="))
-                    return fail(cl, flag + " takes no value");
+        // The arguments as CLI11 is to read them. Up to "--", which ends
+        // the options: a flag takes no value, and "--csv=" is an option with
+        // an empty value, which CLI11 would take from the next argument.
+        std::vector<std::string> line;
+        bool options = true;
+        for (const std::string& arg : args) {
+            if (options && arg == "--") {
+                options = false;
+            } else if (options && arg.starts_with("--") && arg.find('=') == arg.size() - 1) {
+                const std::string name = arg.substr(0, arg.size() - 1);
+                if (std::find(flags_.begin(), flags_.end(), name) != flags_.end())
+                    return fail(cl, name + " takes no value");
+                line.push_back(name);
+                line.emplace_back();
+                continue;
+            } else if (options) {
+                for (const std::string& flag : flags_)
+                    if (arg.starts_with(flag + "="))
+                        return fail(cl, flag + " takes no value");
+            }
+            line.push_back(arg);
+        }
 
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        std::vector<std::string> reversed(line.rbegin(), line.rend());
         try {
             app_.parse(reversed);
         } catch (const CLI::CallForHelp&) {
@@ -268,12 +369,19 @@ public:
             cl.help = (sub ? *sub : app_).help();
             return cl;
         } catch (const CLI::ExtrasError&) {
+            // The command's own extras first; after "--" CLI11 may hand
+            // them to the program's.
             const CLI::App* sub = parsedSubcommand();
-            const std::vector<std::string> extras = (sub ? sub : &app_)->remaining();
+            std::vector<std::string> extras = sub ? sub->remaining() : std::vector<std::string>();
+            for (const std::string& extra : app_.remaining())
+                extras.push_back(extra);
+            std::erase(extras, std::string("--"));
             const std::string first = extras.empty() ? std::string() : extras.front();
-            if (first.size() > 1 && first[0] == '-')
-                return fail(cl, "unknown option " + files::quoteName(first));
-            return fail(cl, "unexpected argument " + files::quoteName(first));
+            const auto end = std::find(line.begin(), line.end(), "--");
+            const bool afterEnd = end != line.end() && std::find(line.begin(), end, first) == end;
+            if (first.size() > 1 && first[0] == '-' && !afterEnd)
+                return fail(cl, "unknown option " + files::quoteToken(first));
+            return fail(cl, "unexpected argument " + files::quoteToken(first));
         } catch (const CLI::ArgumentMismatch& e) {
             // The one mismatch left: an option with no value after it.
             const std::string what = e.what();
@@ -292,11 +400,11 @@ public:
         }
         if (backtest_.app().parsed()) {
             cl.backtest = backtestOptions_;
-            return done(cl, backtest_, Mode::Backtest);
+            return done(cl, backtest_, Mode::Backtest, &backtestOptions_.common.settings);
         }
         if (simulate_.app().parsed()) {
             cl.simulate = simulateOptions_;
-            return done(cl, simulate_, Mode::Simulate);
+            return done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings);
         }
         if (version_->count() > 0) {
             if (args.size() > 1)
@@ -343,11 +451,20 @@ private:
         return cl;
     }
 
-    // The command's values, or the first fault they showed.
-    CommandLine done(CommandLine& cl, const Command& command, Mode mode) const
+    // The command's values, or the first fault they showed; `followedOnly`,
+    // the settings of a command that plays the followed pairs alone, whose
+    // limits must then be those of followed pairs.
+    CommandLine done(CommandLine& cl, const Command& command, Mode mode,
+                     const Settings* followedOnly = nullptr) const
     {
         if (command.fault())
             return fail(cl, *command.fault());
+        if (followedOnly) {
+            const std::string fault =
+                files::checkLimitsFollowed(followedOnly->follow, followedOnly->stopLoss);
+            if (!fault.empty())
+                return fail(cl, "--stop-loss: " + fault);
+        }
         cl.mode = mode;
         return cl;
     }
@@ -379,7 +496,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
                               return parser.isOwnOption(a);
                           }));
     if (!headless)
-        return {}; // the window's, with whatever Qt takes
+        return parser.window(args);
     return parser.parse(args);
 }
 

@@ -92,4 +92,19 @@ std::string carnetCsv(const Carnet& carnet)
     return out;
 }
 
+bool isOwnCsvStart(std::string_view start)
+{
+    static const std::string notebookHeader = [] {
+        Carnet carnet;
+        carnet.HEADST();
+        return carnetCsv(carnet);
+    }();
+    if (start.starts_with(notebookHeader))
+        return true;
+    if (!start.starts_with(kRecordsFirstColumns))
+        return false;
+    const std::string_view after = start.substr(kRecordsFirstColumns.size());
+    return after.starts_with(',') || after.starts_with("\r\n");
+}
+
 } // namespace quendrilo::files

@@ -22,4 +22,14 @@ std::string carnetCsv(const Carnet& carnet);
 // Appends one field, quoted when it holds a comma, a quote or a line end.
 void appendCsvField(std::string& out, std::string_view field);
 
+// The first columns of the records of backtests and simulations, which
+// every version of them starts with: later columns are only ever added at
+// the end.
+inline constexpr std::string_view kRecordsFirstColumns = "source,session,first,entries,rows";
+
+// Whether `start`, the first bytes of a file, is the start of a CSV file
+// this program writes, or has written: the notebook (its header record) or
+// records of backtests and simulations (kRecordsFirstColumns, then more).
+bool isOwnCsvStart(std::string_view start);
+
 } // namespace quendrilo::files

@@ -120,6 +120,40 @@ bool writableByBits(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
+// The folder of `target` as a message shows it: "'out/'", "'.'".
+std::string folderName(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    return quoteName(folder.empty() ? std::string(".") : folder);
+}
+
+std::string folderNotWritableText(const std::string& given, const std::string& target)
+{
+    return "cannot write " + quoteName(given) + ": its folder " + folderName(target) +
+           " must be writable, for the file is replaced through a new file beside it";
+}
+
+// The first bytes of a regular file, up to `size`; nothing if it cannot be read.
+std::optional<std::string> startOf(const std::string& path, std::size_t size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::string start(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, start.data() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    start.resize(got);
+    return start;
+}
+
 class Writer {
 public:
     Writer(const std::string& path, const Producer& produce, std::string& error)
@@ -172,8 +206,12 @@ public:
         TemporaryFile temp;
         // A new file gets the mode the system gives; one replaced is made
         // private at first, until it has the mode of the file it replaces.
-        if (!temp.create(folderOf(target.path), target.exists ? 0600 : 0666))
-            return fail(errno);
+        if (!temp.create(folderOf(target.path), target.exists ? 0600 : 0666)) {
+            if (errno != EACCES && errno != EPERM && errno != EROFS)
+                return fail(errno);
+            error_ = folderNotWritableText(path_, target.path);
+            return WriteStatus::Failed;
+        }
         if (target.exists) {
             // Owner and group first: changing them clears the set-user-ID
             // and set-group-ID bits, which the mode then puts back.
@@ -235,6 +273,46 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
 bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error)
 {
     return writeFileAtomically(path, produce, WriteOptions{}, error) == WriteStatus::Written;
+}
+
+OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> inputs,
+                        const WriteOptions& options, std::string& error)
+{
+    // Enough of a file's start to hold the header of any of this
+    // program's CSV files.
+    constexpr std::size_t kStart = 4096;
+
+    Target target;
+    if (!resolve(path, target)) {
+        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
+        return OutputFault::Failed;
+    }
+    if (target.descriptor || (target.exists && !S_ISREG(target.st.st_mode)))
+        return OutputFault::None;
+    if (target.exists) {
+        const auto facts = factsOfPath(target.path);
+        if (facts && std::find(inputs.begin(), inputs.end(), facts->identity) != inputs.end()) {
+            error = "cannot write " + quoteName(path) + ": it is one of the files read";
+            return OutputFault::IsAnInput;
+        }
+        if (!options.force && target.st.st_size > 0) {
+            const auto start = startOf(target.path, kStart);
+            if (!start || !isOwnCsvStart(*start)) {
+                error =
+                    "cannot write " + quoteName(path) + ": it is not a CSV file of this program";
+                return OutputFault::NotOurs;
+            }
+        }
+    }
+    if (!folderWritable(folderOf(target.path))) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS) {
+            error = folderNotWritableText(path, target.path);
+            return OutputFault::FolderNotWritable;
+        }
+        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
+        return OutputFault::Failed;
+    }
+    return OutputFault::None;
 }
 
 } // namespace quendrilo::files

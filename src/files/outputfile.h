@@ -1,8 +1,10 @@
 #pragma once
 
 #include "files/csv.h"
+#include "files/fileidentity.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,9 +48,9 @@ enum class WriteStatus {
 //   renamed over it. The file replaced keeps its mode, and its owner and
 //   group where this process may set them; a new file gets the mode the
 //   system gives new files (0666 less the umask, or the folder's default
-//   access list). While the temporary file exists, a SIGHUP, SIGINT or
-//   SIGTERM (one not ignored) removes it, then ends the process as the
-//   signal would have.
+//   access list). While the temporary file exists, a signal that ends the
+//   process and can be caught (one not ignored; see TemporaryFile) removes
+//   it, then ends the process as the signal would have.
 // - An existing regular file that is read-only for this process is refused
 //   (ReadOnly), unless `options.force`. Read-only is decided from its
 //   permission bits, as for writing to it, not from what the process is
@@ -64,5 +66,27 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
 
 // The same with the default options: true when written.
 bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error);
+
+// Why an output is refused before a command reads anything.
+enum class OutputFault {
+    None,
+    IsAnInput,         // a regular file the command also reads
+    NotOurs,           // a file of something else (see checkOutput), and no `force`
+    FolderNotWritable, // a file to replace or make in a folder this process cannot write to
+    Failed,            // its links cannot be followed
+};
+
+// Whether `path` (followed as writeFileAtomically() follows it) may be the
+// output of a command that reads the files `inputs`, checked before
+// anything is read, so that a refused output costs nothing and destroys
+// nothing. A descriptor of this process (/dev/stdout, ...), a terminal, a
+// pipe or a device is never refused. A regular file is refused when it is
+// one of the inputs, or when it is not empty and does not start as a CSV
+// file of this program (isOwnCsvStart()), unless `options.force`; a regular
+// file or a new one, when its folder cannot be written, for the file is
+// replaced through a temporary file beside it. `error` says why: "cannot
+// write 'PATH': REASON".
+OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> inputs,
+                        const WriteOptions& options, std::string& error);
 
 } // namespace quendrilo::files

@@ -65,7 +65,7 @@ std::string parseFollow(std::string_view list, PerPair<bool>& follow)
     for (const std::string_view key : splitList(list)) {
         const auto p = pairNumber(key);
         if (!p)
-            return quoteName(key) + " is not one of " + pairKeys();
+            return quoteToken(key) + " is not one of " + pairKeys();
         if (follow[*p])
             return std::string(key) + " is given twice";
         follow[*p] = true;
@@ -79,19 +79,28 @@ std::string parseStopLoss(std::string_view list, PerPair<std::int32_t>& limits)
     for (const std::string_view item : splitList(list)) {
         const std::size_t eq = item.find('=');
         if (eq == std::string_view::npos)
-            return quoteName(item) + " is not of the form pair=limit";
+            return quoteToken(item) + " is not of the form pair=limit";
         const auto p = pairNumber(item.substr(0, eq));
         if (!p)
-            return quoteName(item.substr(0, eq)) + " is not one of " + pairKeys();
+            return quoteToken(item.substr(0, eq)) + " is not one of " + pairKeys();
         if (seen[*p])
             return std::string(item.substr(0, eq)) + " is given twice";
         const auto value = wholeNumber(item.substr(eq + 1), 0, kMaxStopLoss);
         if (!value)
-            return quoteName(item.substr(eq + 1)) + " is not a limit from 0 to " +
+            return quoteToken(item.substr(eq + 1)) + " is not a limit from 0 to " +
                    std::to_string(kMaxStopLoss);
         seen[*p] = true;
         limits[*p] = static_cast<std::int32_t>(*value);
     }
+    return {};
+}
+
+std::string checkLimitsFollowed(const PerPair<bool>& follow, const PerPair<std::int32_t>& limits)
+{
+    for (int p = 1; p <= kPairCount; ++p)
+        if (limits[p] > 0 && !follow[p])
+            return std::string(pairFacts(p).key) +
+                   " is not followed: only the followed pairs are played";
     return {};
 }
 

@@ -30,6 +30,11 @@ std::string parseFollow(std::string_view list, PerPair<bool>& follow);
 // Returns what is wrong, or nothing; a pair not named keeps its limit.
 std::string parseStopLoss(std::string_view list, PerPair<std::int32_t>& limits);
 
+// Where only the followed pairs are played (a backtest, a simulation), a
+// stop-loss limit of a pair that is not followed would never be met: what
+// is wrong ("eo is not followed: ..."), or nothing.
+std::string checkLimitsFollowed(const PerPair<bool>& follow, const PerPair<std::int32_t>& limits);
+
 // The lists parseFollow() and parseStopLoss() read back: the pairs
 // followed, in table order; every pair's limit.
 std::string followText(const PerPair<bool>& follow);

@@ -19,7 +19,12 @@ namespace quendrilo::files {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals{SIGHUP, SIGINT, SIGTERM};
+// Every signal whose default action ends the process and that can be
+// caught, but those that report a fault of the program itself (SIGSEGV,
+// SIGBUS, ...), after which nothing more should be done, and SIGALRM,
+// SIGVTALRM and SIGPROF, which only come when the process asks for them.
+constexpr std::array<int, 8> kSignals{SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,
+                                      SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ};
 constexpr const char* kPrefix = ".quendrilo-";
 constexpr std::size_t kRandomLetters = 6;
 

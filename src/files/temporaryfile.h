@@ -10,8 +10,9 @@ namespace quendrilo::files {
 // folder, with a short hidden name (".quendrilo-" and six random letters,
 // so that any name the folder can hold can be replaced). It is removed when
 // it goes out of scope unless it was renamed over its target; and while it
-// exists, a SIGHUP, SIGINT or SIGTERM that is not ignored removes it, then
-// ends the process with the signal's default action (one temporary file at
+// exists, a signal that ends the process and is not ignored (SIGHUP,
+// SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ) removes it,
+// then ends the process with the signal's default action (one temporary file at
 // a time is covered so: another one created meanwhile is only removed at
 // the end of its scope).
 class TemporaryFile {

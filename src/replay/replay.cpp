@@ -1,11 +1,14 @@
 #include "replay/replay.h"
 
+#include "files/commandfiles.h"
 #include "files/commandstatus.h"
 #include "files/csv.h"
 #include "files/outputfile.h"
 #include "files/spinreader.h"
 #include "run/run.h"
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,13 +49,23 @@ private:
 int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,
               std::ostream& err)
 {
+    // The notebook goes to standard output without --carnet, or with "-".
+    const std::optional<std::string> carnet =
+        options.carnet && *options.carnet != "-" ? options.carnet : std::nullopt;
+    if (const auto refusal = files::checkCommandFiles({{options.input}, carnet, options.force})) {
+        err << refusal->message << '\n';
+        return refusal->status;
+    }
+
     files::InputReader input(options.input, standardInput);
     Run run;
     ReplayFront front(options);
-    std::size_t entry = 0;
+    std::size_t entry = 0; // the entries played
+    std::uint64_t read = 0;
     const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
         // Once the capacity stop has fired the run takes no more
         // entries: the rest of the input is only checked.
+        read += spins.size();
         for (std::size_t i = 0; i < spins.size() && !run.closeRequested(); ++i) {
             front.setEntry(++entry);
             run.SETTEXT(spins[i], front);
@@ -68,15 +81,18 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     }
     for (const std::string& line : front.lines())
         err << line;
+    if (run.closeRequested() && read > entry)
+        err << kProgram << ": " << read - entry << " of the " << read
+            << " entries read were not played: a run holds " << Run::LIMIT << " notebook rows\n";
     err.flush();
 
     const auto produce = [&run](const files::Sink& sink) {
         return files::writeCarnetCsv(run.carnet(), sink);
     };
-    if (options.carnet) {
+    if (carnet) {
         std::string error;
         const files::WriteStatus status =
-            files::writeFileAtomically(*options.carnet, produce, {.force = options.force}, error);
+            files::writeFileAtomically(*carnet, produce, {.force = options.force}, error);
         if (status != files::WriteStatus::Written) {
             err << files::writeFailureText(status, error) << '\n';
             return kExitFailure;

@@ -13,7 +13,7 @@ namespace quendrilo::replay {
 
 struct Options {
     std::string input;                 // a file, or "-" for standard input
-    std::optional<std::string> carnet; // where the CSV goes; standard output if unset
+    std::optional<std::string> carnet; // where the CSV goes; standard output if unset or "-"
     bool force = false;                // replace a read-only carnet file
     Settings settings;                 // followed pairs and stop-loss limits
 };
@@ -23,8 +23,10 @@ struct Options {
 // played as they come, in memory that does not grow with it; nothing is
 // written, to `out`, `err` or the carnet file, until the whole input is
 // read and accepted. Then the messages the run raised go to `err`, one line
-// each ("spin N: TEXT"), and the notebook to `out` or the carnet file.
-// `standardInput` is what "-" reads.
+// each ("spin N: TEXT"), and after a capacity stop how many of the entries
+// read were not played, if any; then the notebook to `out` or the carnet file.
+// Before anything is read, the carnet file is checked against the input
+// (files::checkCommandFiles()). `standardInput` is what "-" reads.
 int runReplay(const Options& options, const files::ReadFunction& standardInput, std::ostream& out,
               std::ostream& err);
 

@@ -8,8 +8,11 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestProgram : public QObject {
@@ -25,6 +28,10 @@ private slots:
     void appendsWhereTheShellAppends();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
+    void signalRemovesTheTemporaryFile_data();
+    void signalRemovesTheTemporaryFile();
+    void folderThatCannotBeWritten_data();
+    void folderThatCannotBeWritten();
     void progressOnATerminal_data();
     void progressOnATerminal();
     void windowStart_data();
@@ -38,6 +45,10 @@ struct Result {
     QByteArray out;
     QByteArray err;
 };
+
+const QByteArray kNotebookHeader =
+    ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,cn,A-EO,T,S,nrP,nrT,nrS,"
+    "pmP,pmT,pmS,eoP,eoT,eoS\r\n";
 
 // No display of any kind: the replay must not need one.
 void setUp(QProcess& p)
@@ -255,7 +266,7 @@ void TestProgram::interruptedWriteLeavesNothing()
     {
         QFile f(carnet);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("a good notebook\r\n");
+        f.write(kNotebookHeader + "1,a good notebook\r\n");
     }
 
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -297,7 +308,7 @@ void TestProgram::interruptedWriteLeavesNothing()
             QVERIFY(!QFile::exists(temporary));
             QFile f(carnet);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("a good notebook\r\n"));
+            QCOMPARE(f.readAll(), kNotebookHeader + "1,a good notebook\r\n");
         } else {
             QCOMPARE(p.exitCode(), 0);
         }
@@ -309,29 +320,176 @@ void TestProgram::interruptedWriteLeavesNothing()
         QSKIP("the write was always over before the program could be stopped");
 }
 
+void TestProgram::signalRemovesTheTemporaryFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGQUIT") << SIGQUIT;
+    QTest::newRow("SIGUSR1") << SIGUSR1;
+    QTest::newRow("SIGUSR2") << SIGUSR2;
+    QTest::newRow("SIGPIPE") << SIGPIPE;
+    QTest::newRow("SIGXFSZ") << SIGXFSZ;
+}
+
+// A simulation far too long to end by itself writes its records through a
+// temporary file; once that file is there, the signal comes. The program
+// must end by that signal, with the temporary file gone and the old
+// records as they were.
+void TestProgram::signalRemovesTheTemporaryFile()
+{
+    QFETCH(int, signal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath("records.csv");
+    const QByteArray old = "source,session,first,entries,rows\r\nseed:1,1,1,5,4\r\n";
+    {
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE) >= 0);
+
+    QProcess p;
+    setUp(p);
+    p.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none); // SIGQUIT and SIGXFSZ dump no core
+    });
+    p.start(QStringLiteral(QUENDRILO_PROGRAM),
+            {"simulate", "--sessions", "1000000000000", "--spins", "9990", "--seed", "1", "--jobs",
+             "1", "--csv", csv});
+    QVERIFY(p.waitForStarted());
+    bool created = false;
+    while (!created) {
+        pollfd pfd{watch, POLLIN, 0};
+        if (::poll(&pfd, 1, 20000) <= 0)
+            break;
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            created = created || (e->len > 0 && e->name[0] == '.');
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(watch);
+    ::kill(pid_t(p.processId()), created ? signal : SIGKILL);
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(created, "no temporary file was made");
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(p.exitCode(), signal);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"records.csv"});
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+}
+
+void TestProgram::folderThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>("args"); // run in a folder with ro/, which holds old.csv
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("a new carnet") << QStringList{"replay", "-", "--carnet", "ro/new.csv"}
+                                  << "ro/new.csv";
+    QTest::newRow("records replaced")
+        << QStringList{"backtest", "-", "--csv", "ro/old.csv"} << "ro/old.csv";
+    QTest::newRow("records of a simulation")
+        << QStringList{"simulate", "--sessions", "5", "--spins", "5", "--csv", "./ro/new.csv"}
+        << "./ro/new.csv";
+}
+
+// An output in a folder this user cannot write to: refused at once, before
+// standard input (left open here) is read, with what must change. Run as
+// an ordinary user, for root may write anywhere.
+void TestProgram::folderThatCannotBeWritten()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ro = dir.filePath("ro");
+    QVERIFY(QDir(dir.path()).mkdir("ro"));
+    {
+        QFile f(ro + "/old.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("source,session,first,entries,rows\r\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(ro + "/old.csv").constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(ro).constData(), 0555) == 0);
+    const auto writableAgain =
+        qScopeGuard([&ro] { ::chmod(QFile::encodeName(ro).constData(), 0755); });
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+
+    QProcess p;
+    setUp(p);
+    p.setWorkingDirectory(dir.path());
+    p.setChildProcessModifier([] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+    });
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
+    QVERIFY(p.waitForStarted());
+    const bool ended = p.waitForFinished(20000);
+    if (!ended)
+        p.kill();
+    QVERIFY2(ended, "standard input was read");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    if (p.exitCode() == 77)
+        QSKIP("cannot run as another user");
+    QCOMPARE(p.readAllStandardError(),
+             "quendrilo: cannot write '" + output.toUtf8() + "': its folder '" +
+                 output.left(output.lastIndexOf(u'/') + 1).toUtf8() +
+                 "' must be writable, for the file is replaced through a new file beside it\n");
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QDir(ro).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
+}
+
 void TestProgram::progressOnATerminal_data()
 {
-    QTest::addColumn<QStringList>("args"); // SPINS: a file of 3000 spins
-    QTest::addColumn<QByteArray>("summary");
-    QTest::addColumn<QByteArray>("took");
+    QTest::addColumn<QStringList>("args");   // SPINS: a file of 3000 spins
+    QTest::addColumn<bool>("outOnTerminal"); // standard output too, else a pipe
+    QTest::addColumn<QByteArray>("out");     // what the pipe's output starts with
+    QTest::addColumn<QByteArray>("took");    // on the terminal; empty: no progress at all
+    QTest::addColumn<QByteArray>("shown");   // on the terminal besides
 
-    QTest::newRow("backtest") << QStringList{"backtest", "--session", "10", "SPINS"}
+    const QStringList simulate{"simulate", "--sessions", "300", "--spins", "10", "--seed", "1"};
+    QTest::newRow("backtest") << QStringList{"backtest", "--session", "10", "SPINS"} << false
                               << QByteArray("Backtest of ")
-                              << QByteArray("300 sessions, 3000 spins in ");
-    QTest::newRow("simulate") << QStringList{"simulate", "--sessions", "300", "--spins",
-                                             "10",       "--seed",     "1"}
-                              << QByteArray("Simulation of 300 sessions")
-                              << QByteArray("300 sessions, 3000 spins in ");
+                              << QByteArray("300 sessions, 3000 spins in ") << QByteArray();
+    QTest::newRow("simulate") << simulate << false << QByteArray("Simulation of 300 sessions")
+                              << QByteArray("300 sessions, 3000 spins in ") << QByteArray();
+    // The records never have a progress line among them: none at all on
+    // the terminal they are written to.
+    QTest::newRow("records to standard output, a pipe")
+        << simulate + QStringList{"--csv", "-"} << false << QByteArray("source,session,")
+        << QByteArray("300 sessions, 3000 spins in ") << QByteArray("Simulation of 300");
+    QTest::newRow("records to standard output, the terminal")
+        << QStringList{"backtest", "--session", "10", "--csv", "-", "SPINS"} << true << QByteArray()
+        << QByteArray() << QByteArray("source,session,");
+    QTest::newRow("records to /dev/stdout, the terminal")
+        << simulate + QStringList{"--csv", "/dev/stdout"} << true << QByteArray() << QByteArray()
+        << QByteArray("seed:1,300,");
+    QTest::newRow("records to /dev/stderr")
+        << simulate + QStringList{"--csv", "/dev/stderr"} << false
+        << QByteArray("Simulation of 300 sessions") << QByteArray() << QByteArray("seed:1,300,");
 }
 
 // With standard error on a terminal, a backtest or a simulation shows its
-// progress there and ends it with what the whole took; standard output
-// gets the summary alone.
+// progress there and ends it with what the whole took, unless the records
+// go to that terminal; the summary goes to standard output.
 void TestProgram::progressOnATerminal()
 {
     QFETCH(QStringList, args);
-    QFETCH(QByteArray, summary);
+    QFETCH(bool, outOnTerminal);
+    QFETCH(QByteArray, out);
     QFETCH(QByteArray, took);
+    QFETCH(QByteArray, shown);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString spins = dir.filePath("spins.txt");
@@ -354,27 +512,41 @@ void TestProgram::progressOnATerminal()
 
     QProcess p;
     setUp(p);
-    p.setChildProcessModifier([terminal] {
+    p.setChildProcessModifier([terminal, outOnTerminal] {
         const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
         ::dup2(fd, 2);
+        if (outOnTerminal)
+            ::dup2(fd, 1);
         ::close(fd);
     });
+    // What the terminal shows is read as it comes, so that it never fills.
+    QByteArray all;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const auto drain = [master, &all] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            all.append(buffer, n);
+    };
     p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (!p.waitForFinished(20) && timer.elapsed() < 60000)
+        drain();
+    drain();
+    QCOMPARE(p.state(), QProcess::NotRunning);
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    const QByteArray out = p.readAllStandardOutput();
-    QVERIFY2(out.startsWith(summary), out.constData());
-    QVERIFY(!out.contains("spins/s"));
-
-    QByteArray shown;
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-        shown.append(buffer, n);
+    const QByteArray piped = p.readAllStandardOutput();
+    QVERIFY2(piped.startsWith(out), piped.constData());
+    QVERIFY(!piped.contains("spins/s"));
     ::close(held);
     ::close(master);
-    QVERIFY2(shown.contains(took) && shown.contains(" M spins/s)"), shown.constData());
+    QVERIFY2(all.contains(shown), all.constData());
+    if (took.isEmpty())
+        QVERIFY2(!all.contains("spins/s") && !all.contains("\033[K"), all.constData());
+    else
+        QVERIFY2(all.contains(took) && all.contains(" M spins/s)"), all.constData());
 }
 
 // Starting the window: with no display, one line that says so; Qt's own
@@ -389,8 +561,18 @@ void TestProgram::windowStart_data()
         << QStringList{} << 1
         << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
                       "(or --replay) works without one");
+    // What the window does not take is said as such, display or not.
     QTest::newRow("no display, an argument")
-        << QStringList{"spins.txt"} << 1
+        << QStringList{"spins.txt"} << 2
+        << QByteArray("quendrilo: unknown command 'spins.txt' (see --help)");
+    QTest::newRow("no display, a mistyped command")
+        << QStringList{"simulte", "--sessions", "5"} << 2
+        << QByteArray("quendrilo: unknown command 'simulte' (see --help)");
+    QTest::newRow("no display, an unknown option")
+        << QStringList{"--bogus"} << 2
+        << QByteArray("quendrilo: unknown option '--bogus' (see --help)");
+    QTest::newRow("no display, Qt's options")
+        << QStringList{"-platform", "xcb", "--style=fusion", "-reverse"} << 1
         << QByteArray("quendrilo: no display found; the window needs one, and 'quendrilo replay' "
                       "(or --replay) works without one");
     QTest::newRow("Qt's options taken, the rest refused")

@@ -143,7 +143,7 @@ void TestBacktest::recordsAgreeWithTheReplay_data()
     QTest::newRow("all pairs, alarms, a short last session") << 2100 << 250 << "nr,pm,eo"
                                                              << "nr=8,pm=8,eo=8";
     QTest::newRow("one pair, high limits") << 1500 << 500 << "pm"
-                                           << "pm=40,eo=2";
+                                           << "pm=40";
     QTest::newRow("no pair followed") << 900 << 300 << ""
                                       << "";
     QTest::newRow("sessions of one entry") << 5 << 1 << "nr"
@@ -334,7 +334,8 @@ void TestBacktest::usageErrors_data()
         << "--spins: '10000' is not a whole number from 1 to 9990 (see quendrilo simulate --help)";
     QTest::newRow("negative seed")
         << QStringList{"simulate", "--sessions", "1", "--spins", "10", "--seed", "-1"}
-        << "--seed: needs a value, and '-1' is an option (see quendrilo simulate --help)";
+        << "--seed: '-1' is not a whole number from 0 to 18446744073709551615 (see quendrilo "
+           "simulate --help)";
     QTest::newRow("seed past 64 bits")
         << QStringList{"simulate", "--sessions",          "1", "--spins", "10",
                        "--seed",   "18446744073709551616"}
@@ -398,7 +399,8 @@ void TestBacktest::refusedInputWritesNothing()
     writeFile(good, spinText(permanence(4000)));
     writeFile(bad, spinText(permanence(5000)) + "17 37\n");
     const QString csv = dir.filePath("out.csv");
-    writeFile(csv, "what was there\n");
+    const QByteArray old = "source,session,first,entries,rows\r\nwhat was there\r\n";
+    writeFile(csv, old);
 
     const Outcome o =
         runArgs({"backtest", "--session", "100", "--jobs", "2", "--csv", csv, good, bad});
@@ -406,7 +408,7 @@ void TestBacktest::refusedInputWritesNothing()
              bad + ":5001:4: '37' is not a roulette number (0 to 36)\n");
     QCOMPARE(o.status, 2);
     QVERIFY(o.out.empty());
-    QCOMPARE(readFile(csv), QByteArray("what was there\n"));
+    QCOMPARE(readFile(csv), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 

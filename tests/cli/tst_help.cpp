@@ -64,6 +64,8 @@ private slots:
     void rangesAgreeWithTheChecks();
     void comesFirst_data();
     void comesFirst();
+    void saysTheLineEnds_data();
+    void saysTheLineEnds();
 };
 
 void TestHelp::listsEveryOption_data()
@@ -197,6 +199,32 @@ void TestHelp::comesFirst()
     QFETCH(QStringList, args);
     QFETCH(QString, usage);
     QVERIFY(QString::fromStdString(helpOf(args)).startsWith(usage));
+}
+
+void TestHelp::saysTheLineEnds_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("run"); // writes its CSV to standard output
+
+    QTest::newRow("replay") << "replay" << QStringList{"replay", "-"};
+    QTest::newRow("backtest") << "backtest" << QStringList{"backtest", "--csv", "-", "-"};
+    QTest::newRow("simulate") << "simulate"
+                              << QStringList{"simulate", "--sessions", "2",     "--spins", "3",
+                                             "--seed",   "1",          "--csv", "-"};
+}
+
+// Each command that writes CSV says its line ends, and writes them.
+void TestHelp::saysTheLineEnds()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, run);
+    const QString help = QString::fromStdString(helpOf({command, "--help"})).simplified();
+    QVERIFY2(help.contains(u"CRLF line ends"), qPrintable(help));
+    const Outcome o = runArgs(run, "1 2 3\n");
+    QCOMPARE(o.status, 0);
+    const QByteArray out = QByteArray::fromStdString(o.out);
+    QVERIFY(out.count('\n') >= 2);
+    QCOMPARE(out.count("\r\n"), out.count('\n'));
 }
 
 QTEST_GUILESS_MAIN(TestHelp)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -343,7 +344,13 @@ void TestOutputFile::signalDuringTheWrite_data()
     QTest::newRow("SIGINT") << SIGINT << false;
     QTest::newRow("SIGTERM") << SIGTERM << false;
     QTest::newRow("SIGHUP") << SIGHUP << false;
+    QTest::newRow("SIGQUIT") << SIGQUIT << false;
+    QTest::newRow("SIGUSR1") << SIGUSR1 << false;
+    QTest::newRow("SIGUSR2") << SIGUSR2 << false;
+    QTest::newRow("SIGPIPE") << SIGPIPE << false;
+    QTest::newRow("SIGXFSZ") << SIGXFSZ << false;
     QTest::newRow("SIGINT, ignored") << SIGINT << true;
+    QTest::newRow("SIGPIPE, ignored") << SIGPIPE << true;
 }
 
 // In a child process, the signal comes while the temporary file exists:
@@ -362,6 +369,8 @@ void TestOutputFile::signalDuringTheWrite()
     const pid_t pid = ::fork();
     QVERIFY(pid >= 0);
     if (pid == 0) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none); // SIGQUIT and SIGXFSZ dump no core
         if (ignored)
             ::signal(signal, SIG_IGN);
         std::string error;

@@ -44,6 +44,8 @@ QList<QByteArray> records(const std::string& csv)
 
 const QByteArray kHeader = ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,"
                            "cn,A-EO,T,S,nrP,nrT,nrS,pmP,pmT,pmS,eoP,eoT,eoS";
+// A carnet file written before, which a replay may replace.
+const QByteArray kOldCarnet = kHeader + "\r\n1,a good notebook\r\n";
 
 } // namespace
 
@@ -66,7 +68,9 @@ private slots:
     void emptyInputGivesTheHeader();
     void notebookFromStandardInput();
     void stopLossLines();
+    void capacityStop_data();
     void capacityStop();
+    void capacityStopNotebook();
     void atomicWrite_data();
     void atomicWrite();
     void successfulWriteReplacesWhole();
@@ -126,6 +130,47 @@ void TestReplay::usageErrors_data()
     QTest::newRow("pairs without replay, with force")
         << QStringList{"--force", "--stop-loss", "x"}
         << "--carnet, --follow and --stop-loss go with --replay";
+    // An empty value is refused, never taken from the next argument.
+    QTest::newRow("empty carnet after =") << QStringList{"--replay", "-", "--carnet="}
+                                          << "--carnet: the file name is empty; - is "
+                                             "standard output";
+    QTest::newRow("empty carnet") << QStringList{"--replay", "-", "--carnet", ""}
+                                  << "--carnet: the file name is empty; - is "
+                                     "standard output";
+    QTest::newRow("empty carnet, then a file")
+        << QStringList{"--replay", "-", "--carnet=", "spins.txt"}
+        << "unexpected argument 'spins.txt'";
+    QTest::newRow("empty replay, then a file")
+        << QStringList{"--replay=", "spins.txt"} << "unexpected argument 'spins.txt'";
+    QTest::newRow("force with an empty value")
+        << QStringList{"--replay", "-", "--carnet", "o", "--force="} << "--force takes no value";
+    // What is not the window's is refused before the window is started.
+    QTest::newRow("mistyped command")
+        << QStringList{"simulte", "--sessions", "1"} << "unknown command 'simulte'";
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << "unknown option '--bogus'";
+    QTest::newRow("Qt's options, then an argument")
+        << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "spins.txt"}
+        << "unexpected argument 'spins.txt'";
+    QTest::newRow("Qt's options, then an unknown one")
+        << QStringList{"-style", "fusion", "-qwindowtitle", "T", "-x"} << "unknown option '-x'";
+    QTest::newRow("a long mistyped command")
+        << QStringList{QString(60, u'q')} << "unknown command '" + QString(40, u'q') + "...'";
+    // Echoed values are shortened as refused tokens are.
+    QTest::newRow("a long pair") << QStringList{"--replay", "-", "--follow", QString(60, u'n')}
+                                 << "--follow: '" + QString(40, u'n') +
+                                        "...' is not one of nr, pm, eo";
+    QTest::newRow("a long limit") << QStringList{"--replay", "-", "--stop-loss",
+                                                 "nr=" + QString(60, u'9')}
+                                  << "--stop-loss: '" + QString(40, u'9') +
+                                         "...' is not a limit from 0 to 999";
+    QTest::newRow("a long option") << QStringList{"--replay", "-", "--" + QString(60, u'o')}
+                                   << "unknown option '--" + QString(38, u'o') + "...'";
+    QTest::newRow("a long value taken from the next option")
+        << QStringList{"--replay", "-", "--carnet", "--" + QString(60, u'o')}
+        << "--carnet: needs a value, and '--" + QString(38, u'o') + "...' is an option";
+    // After "--" an argument is a name, even one that starts with '-'.
+    QTest::newRow("an argument after --")
+        << QStringList{"--replay", "-", "--", "-x"} << "unexpected argument '-x'";
 }
 
 void TestReplay::usageErrors()
@@ -240,13 +285,45 @@ void TestReplay::stopLossLines()
     QVERIFY(quiet.err.empty());
 }
 
+void TestReplay::capacityStop_data()
+{
+    QTest::addColumn<int>("zeros"); // entries of 0 first
+    QTest::addColumn<int>("count"); // then entries 1 to 36
+    QTest::addColumn<QString>("err");
+
+    const QString stop = "spin %1: limit of  progam is 9990 spin \n";
+    QTest::newRow("the stop at the last entry") << 0 << 9992 << stop.arg(9992);
+    QTest::newRow("entries after the stop")
+        << 0 << 10100
+        << stop.arg(9992) + "quendrilo: 108 of the 10100 entries read were not played: a run "
+                            "holds 9990 notebook rows\n";
+    QTest::newRow("zeros first")
+        << 5 << 20000
+        << stop.arg(9997) + "quendrilo: 10008 of the 20005 entries read were not played: a run "
+                            "holds 9990 notebook rows\n";
+}
+
+// A replay longer than a run: the capacity message, and how many entries
+// were read and never played.
 void TestReplay::capacityStop()
+{
+    QFETCH(int, zeros);
+    QFETCH(int, count);
+    QFETCH(QString, err);
+    std::string input;
+    for (int i = 0; i < zeros; ++i)
+        input += "0\n";
+    const Outcome z = runCli({"--replay", "-"}, input + manySpins(count));
+    QCOMPARE(z.status, 0);
+    QCOMPARE(QString::fromStdString(z.err), err);
+}
+
+void TestReplay::capacityStopNotebook()
 {
     // 10100 entries: the 9992nd meets the capacity check, is written at
     // row 9992 and ends the replay; row 9991 stays empty.
     const Outcome o = runCli({"--replay", "-"}, manySpins(10100));
     QCOMPARE(o.status, 0);
-    QCOMPARE(QString::fromStdString(o.err), QString("spin 9992: limit of  progam is 9990 spin \n"));
     const QList<QByteArray> rows = records(o.out);
     QCOMPARE(rows.size(), 9993);
     QCOMPARE(rows[9990].left(5), "9990,");
@@ -273,14 +350,14 @@ void TestReplay::atomicWrite()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, "a good notebook\r\n");
+    writeFile(out, kOldCarnet);
     const QString in = dir.filePath("spins.txt");
     if (!input.isEmpty())
         writeFile(in, input);
 
     const Outcome o = runCli({"--replay", in.toStdString(), "--carnet", out.toStdString()});
     QCOMPARE(o.status, status);
-    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(out), kOldCarnet);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
              input.isEmpty() ? 1 : 2);
 }
@@ -290,7 +367,7 @@ void TestReplay::successfulWriteReplacesWhole()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, QByteArray(100000, 'x'));
+    writeFile(out, kHeader + "\r\n" + QByteArray(100000, 'x'));
     const Outcome o = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
     QCOMPARE(o.status, 0);
     QVERIFY(o.out.empty());
@@ -313,7 +390,7 @@ void TestReplay::writesThroughLinksAndPipes()
 
     // A link keeps being a link; the file it names gets the notebook.
     const QString target = dir.filePath("target.csv");
-    writeFile(target, "old");
+    writeFile(target, kOldCarnet);
     const QString link = dir.filePath("link.csv");
     QVERIFY(QFile::link(target, link));
     QCOMPARE(runCli({"--replay", "-", "--carnet", link.toStdString()}, "1 2").status, 0);
@@ -375,7 +452,7 @@ void TestReplay::unreadableInput()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(QDir::setCurrent(dir.path()));
-    writeFile(dir.filePath("carnet.csv"), "a good notebook\r\n");
+    writeFile(dir.filePath("carnet.csv"), kOldCarnet);
     for (QString& a : args)
         a.replace("%1", dir.path());
 
@@ -409,7 +486,7 @@ void TestReplay::unreadableInput()
     QCOMPARE(o.status, 1);
     QCOMPARE(QString::fromStdString(o.err), QString(error).replace("%1", dir.path()) + "\n");
     QVERIFY(o.out.empty());
-    QCOMPARE(readFile(dir.filePath("carnet.csv")), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(dir.filePath("carnet.csv")), kOldCarnet);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"carnet.csv"});
 }
 
@@ -451,7 +528,7 @@ void TestReplay::readOnlyCarnet()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString out = dir.filePath("carnet.csv");
-    writeFile(out, "a good notebook\r\n");
+    writeFile(out, kOldCarnet);
     QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 
     const Outcome refused = runCli({"--replay", "-", "--carnet", out.toStdString()}, "1 2 3");
@@ -459,7 +536,7 @@ void TestReplay::readOnlyCarnet()
     QCOMPARE(QString::fromStdString(refused.err),
              "quendrilo: cannot write '" + out +
                  "': the file is read-only (--force replaces it)\n");
-    QCOMPARE(readFile(out), QByteArray("a good notebook\r\n"));
+    QCOMPARE(readFile(out), kOldCarnet);
 
     const Outcome forced =
         runCli({"--replay", "-", "--carnet", out.toStdString(), "--force"}, "1 2 3");

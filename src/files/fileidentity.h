@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quendrilo::files {
+
+// The identity of a file: two names, or a name and an open descriptor,
+// stand for the same file exactly when their identities are equal. On
+// POSIX systems it is the device and the inode (fileidentity_posix.cpp);
+// elsewhere, what the system keeps in their place (the volume's serial
+// number and the file's index).
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What the checks of a command's files need to know of one.
+struct FileFacts {
+    FileIdentity identity;
+    bool regular = false;   // a regular file: not a folder, a device, a terminal or a pipe
+    std::uint64_t size = 0; // of a regular file
+};
+
+// The file `path` names, its links followed; nothing, with errno set, when
+// there is none or it cannot be reached.
+std::optional<FileFacts> factsOfPath(const std::string& path);
+
+// The file open as this process's descriptor `fd`; nothing, with errno
+// set, when the descriptor is not open.
+std::optional<FileFacts> factsOfDescriptor(int fd);
+
+// Whether this process may create a file in `folder` ("" for the current
+// folder, else a path that ends with '/'); errno set when not.
+bool folderWritable(const std::string& folder);
+
+} // namespace quendrilo::files

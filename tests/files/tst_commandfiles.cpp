@@ -1,0 +1,231 @@
+// A command's files checked together before any is read: an output that is
+// one of the inputs, or a file of something else, is refused, and so is an
+// input given twice; "-" is standard input and standard output. Each
+// command is run whole, with a standard input that must not be read.
+#include "common/cli.h"
+#include "common/qtest_std.h"
+
+#include <QtTest>
+
+#include <string>
+
+#include <unistd.h>
+
+using namespace clitest;
+
+namespace {
+
+const QByteArray kNotebookHeader =
+    ",perm,cn,S-NR,T,S,cn,A-NR,T,S,cn,S-PM,T,S,cn,A-PM,T,S,cn,S-EO,T,S,cn,A-EO,T,S,nrP,nrT,nrS,"
+    "pmP,pmT,pmS,eoP,eoT,eoS\r\n";
+// The records' header of version 1.0.0.
+const QByteArray kRecordsHeader =
+    "source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,nr_low,pm_low,"
+    "eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,nr_alarm,pm_alarm,eo_alarm\r\n";
+
+// Makes the files of a row in `dir`: "name=content", "name->target" (a
+// symbolic link), "name=>target" (a hard link).
+void makeFiles(const QDir& dir, const QStringList& files)
+{
+    for (const QString& f : files) {
+        if (const qsizetype at = f.indexOf(u"=>"); at > 0) {
+            dir.mkpath(QFileInfo(dir.filePath(f.left(at))).path());
+            if (::link(QFile::encodeName(dir.filePath(f.mid(at + 2))).constData(),
+                       QFile::encodeName(dir.filePath(f.left(at))).constData()) != 0)
+                qFatal("cannot link %s", qPrintable(f));
+        } else if (const qsizetype arrow = f.indexOf(u"->"); arrow > 0) {
+            if (!QFile::link(f.mid(arrow + 2), dir.filePath(f.left(arrow))))
+                qFatal("cannot link %s", qPrintable(f));
+        } else {
+            const qsizetype eq = f.indexOf(u'=');
+            QVERIFY(eq > 0);
+            dir.mkpath(QFileInfo(dir.filePath(f.left(eq))).path());
+            writeFile(dir.filePath(f.left(eq)), f.mid(eq + 1).toUtf8());
+        }
+    }
+}
+
+QMap<QString, QByteArray> contents(const QDir& dir)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        all.insert(dir.relativeFilePath(path), readFile(path));
+    }
+    return all;
+}
+
+} // namespace
+
+class TestCommandFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void refused_data();
+    void refused();
+    void accepted_data();
+    void accepted();
+};
+
+void TestCommandFiles::initTestCase()
+{
+    // The tests are run from a folder of their own.
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+}
+
+void TestCommandFiles::refused_data()
+{
+    QTest::addColumn<QStringList>("files"); // made first in a fresh folder
+    QTest::addColumn<QStringList>("args");  // run in that folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QString spins = "a.txt=1 2 3 4 5\n";
+    const QString other = "b.txt=6 7 8 9\n";
+    QTest::newRow("the carnet is the input")
+        << QStringList{spins} << QStringList{"replay", "a.txt", "--carnet", "a.txt"} << 2
+        << "quendrilo: cannot write 'a.txt': it is one of the files read";
+    QTest::newRow("the csv is one of the inputs, --force and all")
+        << QStringList{spins, other}
+        << QStringList{"backtest", "--session", "2", "--force", "--csv", "a.txt", "b.txt", "a.txt"}
+        << 2 << "quendrilo: cannot write 'a.txt': it is one of the files read";
+    QTest::newRow("a link to the input")
+        << QStringList{spins, "out.csv->a.txt"}
+        << QStringList{"replay", "a.txt", "--carnet", "out.csv"} << 2
+        << "quendrilo: cannot write 'out.csv': it is one of the files read";
+    QTest::newRow("another name of the input")
+        << QStringList{spins, "sub/out.csv=>a.txt"}
+        << QStringList{"backtest", "--csv", "./sub/out.csv", "./a.txt"} << 2
+        << "quendrilo: cannot write './sub/out.csv': it is one of the files read";
+    QTest::newRow("an input twice")
+        << QStringList{spins, other} << QStringList{"backtest", "a.txt", "b.txt", "a.txt"} << 2
+        << "quendrilo: 'a.txt' is given twice";
+    QTest::newRow("an input under two names")
+        << QStringList{spins, "sub/x=1"} << QStringList{"backtest", "a.txt", "sub/../a.txt"} << 2
+        << "quendrilo: 'sub/../a.txt' is the same file as 'a.txt'";
+    QTest::newRow("standard input twice")
+        << QStringList{} << QStringList{"backtest", "-", "--session", "3", "-"} << 2
+        << "quendrilo: standard input is given twice";
+    QTest::newRow("a permanence as the carnet")
+        << QStringList{spins, other} << QStringList{"replay", "a.txt", "--carnet", "b.txt"} << 2
+        << "quendrilo: cannot write 'b.txt': it is not a CSV file of this program (--force "
+           "replaces it)";
+    QTest::newRow("a permanence as the records of a simulation")
+        << QStringList{spins}
+        << QStringList{"simulate", "--sessions", "3", "--spins", "5", "--csv", "a.txt"} << 2
+        << "quendrilo: cannot write 'a.txt': it is not a CSV file of this program (--force "
+           "replaces it)";
+    QTest::newRow("a text that starts like records")
+        << QStringList{spins, "r.csv=source,session,first,entries,rowsXYZ\n"}
+        << QStringList{"backtest", "a.txt", "--csv", "r.csv"} << 2
+        << "quendrilo: cannot write 'r.csv': it is not a CSV file of this program (--force "
+           "replaces it)";
+    QTest::newRow("a folder that is not there")
+        << QStringList{spins} << QStringList{"replay", "a.txt", "--carnet", "no/out.csv"} << 1
+        << "quendrilo: cannot write 'no/out.csv': No such file or directory";
+}
+
+// Refused before anything is read: standard input is never touched, and
+// every file stays as it was.
+void TestCommandFiles::refused()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    makeFiles(dir, files);
+    const auto before = contents(dir);
+    QVERIFY(QDir::setCurrent(tmp.path()));
+
+    bool read = false;
+    const Outcome o = runCli(toStd(args), [&read](char*, std::size_t) -> std::ptrdiff_t {
+        read = true;
+        return 0;
+    });
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    QCOMPARE(QString::fromStdString(o.err), message + "\n");
+    QCOMPARE(o.status, status);
+    QVERIFY(o.out.empty());
+    QVERIFY(!read);
+    QCOMPARE(contents(dir), before);
+}
+
+void TestCommandFiles::accepted_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("written");  // the file that gets the output, "" for none
+    QTest::addColumn<QByteArray>("start"); // what the output starts with
+
+    const QString spins = "a.txt=1 2 3 4 5\n";
+    QTest::newRow("a new carnet") << QStringList{spins}
+                                  << QStringList{"replay", "a.txt", "--carnet", "out.csv"}
+                                  << "out.csv" << kNotebookHeader;
+    QTest::newRow("a notebook replaced")
+        << QStringList{spins, "out.csv=" + kNotebookHeader + "1,2,3\r\n"}
+        << QStringList{"replay", "a.txt", "--carnet", "out.csv"} << "out.csv" << kNotebookHeader;
+    QTest::newRow("an empty file")
+        << QStringList{spins, "out.csv="} << QStringList{"backtest", "a.txt", "--csv", "out.csv"}
+        << "out.csv" << QByteArray("source,");
+    QTest::newRow("records of version 1.0.0")
+        << QStringList{spins, "out.csv=" + kRecordsHeader + "a.txt,1,1,5,4\r\n"}
+        << QStringList{"backtest", "a.txt", "--csv", "out.csv"} << "out.csv"
+        << QByteArray("source,");
+    QTest::newRow("records with more columns")
+        << QStringList{spins,
+                       "out.csv=" + kRecordsHeader.chopped(2) + ",nr_staked,total_staked\r\n"}
+        << QStringList{"simulate", "--sessions", "1", "--spins", "3", "--csv", "out.csv"}
+        << "out.csv" << QByteArray("source,");
+    QTest::newRow("a notebook as the records")
+        << QStringList{spins, "out.csv=" + kNotebookHeader}
+        << QStringList{"backtest", "a.txt", "--csv", "out.csv"} << "out.csv"
+        << QByteArray("source,");
+    QTest::newRow("a file of something else, forced")
+        << QStringList{spins, "b.txt=6 7 8"}
+        << QStringList{"replay", "a.txt", "--carnet", "b.txt", "--force"} << "b.txt"
+        << kNotebookHeader;
+    QTest::newRow("the carnet to standard output")
+        << QStringList{spins} << QStringList{"replay", "a.txt", "--carnet", "-"} << ""
+        << kNotebookHeader;
+    QTest::newRow("the records to standard output")
+        << QStringList{spins} << QStringList{"backtest", "--csv", "-", "a.txt"} << ""
+        << QByteArray("source,");
+    QTest::newRow("a device") << QStringList{spins}
+                              << QStringList{"replay", "a.txt", "--carnet", "/dev/null"} << ""
+                              << QByteArray();
+    QTest::newRow("standard input and a file")
+        << QStringList{spins} << QStringList{"backtest", "-", "a.txt", "--csv", "out.csv"}
+        << "out.csv" << QByteArray("source,");
+}
+
+void TestCommandFiles::accepted()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, args);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    makeFiles(dir, files);
+    QVERIFY(QDir::setCurrent(tmp.path()));
+    const Outcome o = runCli(toStd(args), "17 22\n");
+    QVERIFY(QDir::setCurrent(QDir::tempPath()));
+    // With the records on standard output, the summary goes to standard error.
+    const bool recordsOut = args.first() == u"backtest" && written.isEmpty();
+    QVERIFY2(recordsOut ? o.err.starts_with("Backtest of 'a.txt'") : o.err.empty(), o.err.c_str());
+    QCOMPARE(o.status, 0);
+    if (written.isEmpty())
+        QVERIFY(QByteArray::fromStdString(o.out).startsWith(start));
+    else
+        QVERIFY(readFile(dir.filePath(written)).startsWith(start));
+}
+
+QTEST_GUILESS_MAIN(TestCommandFiles)
+#include "tst_commandfiles.moc"
