@@ -2,11 +2,13 @@
 // with a replay of its session, the output does not depend on the number
 // of jobs, the seed decides the draws, and bad options or inputs are
 // refused with nothing written.
+#include "backtest/draw.h"
 #include "backtest/orderedpool.h"
 #include "backtest/summary.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
 #include "common/recordedspins.h"
+#include "stats/fairwheel.h"
 
 #include <QtTest>
 
@@ -122,6 +124,8 @@ private slots:
     void recordsAgreeWithTheReplay();
     void sameOutputForAnyJobs();
     void seedDecidesTheDraws();
+    void drawsFitAFairWheel_data();
+    void drawsFitAFairWheel();
     void summaryOnStandardOutput();
     void usageErrors_data();
     void usageErrors();
@@ -270,6 +274,35 @@ void TestBacktest::seedDecidesTheDraws()
     QVERIFY(QString::fromStdString(outClock).contains(QStringLiteral("seed ") + seed));
     const auto [repeated, outRepeated] = simulate({"--sessions", "4", "--seed", seed}, "rep.csv");
     QCOMPARE(repeated, clock);
+}
+
+void TestBacktest::drawsFitAFairWheel_data()
+{
+    QTest::addColumn<int>(
+        "along"); // 0: draws of one session, 1: first draws of sessions, 2: of seeds
+
+    QTest::newRow("the draws of one session") << 0;
+    QTest::newRow("the first draws of consecutive sessions") << 1;
+    QTest::newRow("the first draws of consecutive seeds") << 2;
+}
+
+// 37,000 draws fit a fair wheel, whether they are the draws of one session
+// or the first of sessions or seeds next to each other: each session's
+// generator is its own, whatever its seed and index have in common.
+void TestBacktest::drawsFitAFairWheel()
+{
+    QFETCH(int, along);
+    std::array<std::int32_t, stats::kNumberCount> counts{};
+    backtest::SessionDraw one(2026, 0);
+    for (std::uint64_t i = 0; i < 37'000; ++i) {
+        const std::int8_t n = along == 0   ? one.next()
+                              : along == 1 ? backtest::SessionDraw(2026, i).next()
+                                           : backtest::SessionDraw(i, 0).next();
+        QVERIFY(n >= 0 && n <= 36);
+        ++counts[static_cast<std::size_t>(n)];
+    }
+    const stats::FairWheelCheck check = stats::checkFairWheel(counts);
+    QVERIFY2(check.passes, stats::fairWheelSentence(check).c_str());
 }
 
 void TestBacktest::summaryOnStandardOutput()
