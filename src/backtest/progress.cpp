@@ -24,8 +24,9 @@ void Progress::update(std::uint64_t sessions, std::uint64_t spins, std::optional
     last_ = now;
     const double seconds = elapsed();
     const double rate = seconds > 0 ? static_cast<double>(spins) / seconds : 0.0;
-    std::fprintf(terminal_, "\r\033[K%llu sessions, %.2f M spins/s",
-                 static_cast<unsigned long long>(sessions), rate / 1e6);
+    std::fprintf(terminal_, "\r\033[K%llu %s, %.2f M spins/s",
+                 static_cast<unsigned long long>(sessions), sessions == 1 ? "session" : "sessions",
+                 rate / 1e6);
     if (done && *done > 0.01) {
         const auto left = static_cast<long long>(seconds * (1.0 - *done) / *done + 0.5);
         std::fprintf(terminal_, ", %lld:%02lld left", left / 60, left % 60);
@@ -49,9 +50,10 @@ void Progress::finish(std::uint64_t sessions, std::uint64_t spins)
         return;
     clear();
     const double seconds = elapsed();
-    std::fprintf(terminal_, "%llu sessions, %llu spins in %.2f s (%.2f M spins/s)\n",
-                 static_cast<unsigned long long>(sessions), static_cast<unsigned long long>(spins),
-                 seconds, seconds > 0 ? static_cast<double>(spins) / seconds / 1e6 : 0.0);
+    std::fprintf(terminal_, "%llu %s, %llu %s in %.2f s (%.2f M spins/s)\n",
+                 static_cast<unsigned long long>(sessions), sessions == 1 ? "session" : "sessions",
+                 static_cast<unsigned long long>(spins), spins == 1 ? "spin" : "spins", seconds,
+                 seconds > 0 ? static_cast<double>(spins) / seconds / 1e6 : 0.0);
     std::fflush(terminal_);
 }
 
