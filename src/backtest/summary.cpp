@@ -56,6 +56,7 @@ void RatioOfSums::add(long double result, long double staked)
 {
     ++n_;
     staking_ += staked > 0 ? 1 : 0;
+    largest_ = std::max(largest_, staked);
     x_ += result;
     s_ += staked;
     xx_ += result * result;
@@ -68,6 +69,11 @@ std::optional<double> RatioOfSums::ratio() const
     if (s_ <= 0)
         return std::nullopt;
     return static_cast<double>(x_ / s_);
+}
+
+double RatioOfSums::largestShare() const
+{
+    return s_ > 0 ? static_cast<double>(largest_ / s_) : 0.0;
 }
 
 std::optional<Interval> RatioOfSums::interval95() const
@@ -142,6 +148,7 @@ LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
     f.result = l.edge.result();
     f.perUnit = l.edge.ratio();
     f.interval = l.edge.interval95();
+    f.largestShare = l.edge.largestShare();
     return f;
 }
 
@@ -235,6 +242,10 @@ std::string intervalText(const std::optional<Interval>& interval)
 std::string verdict(const LineFigures& total, std::uint64_t checked)
 {
     const std::string fair = percent(kFairWheelEdge, 2);
+    if (checked == 0)
+        return "Every session reached the 32-bit bounds: none is left to set against a fair "
+               "wheel's " +
+               fair + ".";
     if (!total.perUnit)
         return "Nothing was staked: there is no result per unit staked to set against a fair "
                "wheel's " +
@@ -248,7 +259,10 @@ std::string verdict(const LineFigures& total, std::uint64_t checked)
                ", the method lost what the wheel takes of every unit staked.";
     return "The total's interval does not contain a fair wheel's " + fair + ":" + over +
            ", the method lost " + (total.interval->high < kFairWheelEdge ? "more" : "less") +
-           " per unit staked than a fair wheel takes, more than chance explains at this level.";
+           " per unit staked than a fair wheel takes, more than the sessions' spread explains "
+           "(the largest session staked " +
+           percent(total.largestShare) +
+           " of the units; where a few stake most of them, the interval is too narrow).";
 }
 
 } // namespace

@@ -62,6 +62,9 @@ public:
     std::uint64_t count() const { return n_; }
     long double result() const { return x_; }
     long double staked() const { return s_; }
+    // The share of all units staked that the session that staked most
+    // staked, 0 to 1: near 1, one session makes the ratio.
+    double largestShare() const;
     // Nothing while nothing was staked.
     std::optional<double> ratio() const;
     // Nothing with fewer than two sessions that staked anything: the
@@ -72,6 +75,7 @@ private:
     std::uint64_t n_ = 0;
     std::uint64_t staking_ = 0; // sessions that staked anything
     long double x_ = 0, s_ = 0, xx_ = 0, ss_ = 0, xs_ = 0;
+    long double largest_ = 0;
 };
 
 // One line of the summary: the total of the followed pairs, or one pair.
@@ -90,6 +94,7 @@ struct LineFigures {
     long double result = 0;
     std::optional<double> perUnit;
     std::optional<Interval> interval;
+    double largestShare = 0; // RatioOfSums::largestShare()
 };
 
 // A percentile of the bankroll needed. Where it falls among the sessions

@@ -97,26 +97,29 @@ void TestSummary::resultPerUnitStaked_data()
     QTest::addColumn<double>("ratio"); // NaN: none
     QTest::addColumn<double>("low");   // NaN: no interval
     QTest::addColumn<double>("high");
+    QTest::addColumn<double>("largest"); // the share of the largest stake
 
     const double none = std::numeric_limits<double>::quiet_NaN();
     // R = -2/20; residuals 1 - (-1) = 2 and -3 - (-1) = -2; the standard
     // error sqrt(2/1 * 8) / 20 = 0.2; 1.96 of it each side.
     QTest::newRow("two sessions") << QList<double>{1, -3} << QList<double>{10, 10} << -0.1
-                                  << -0.1 - 1.959964 * 0.2 << -0.1 + 1.959964 * 0.2;
+                                  << -0.1 - 1.959964 * 0.2 << -0.1 + 1.959964 * 0.2 << 0.5;
     QTest::newRow("the same ratio in every session: no spread")
-        << QList<double>{-1, -3, -5} << QList<double>{10, 30, 50} << -0.1 << -0.1 << -0.1;
+        << QList<double>{-1, -3, -5} << QList<double>{10, 30, 50} << -0.1 << -0.1 << -0.1
+        << 50.0 / 90;
     // The same with two sessions more, which staked nothing: n = 4.
     QTest::newRow("sessions that staked nothing count")
         << QList<double>{1, -3, 0, 0} << QList<double>{10, 10, 0, 0} << -0.1
-        << -0.1 - 1.959964 * 0.2 * std::sqrt(2.0 / 3) << -0.1 + 1.959964 * 0.2 * std::sqrt(2.0 / 3);
+        << -0.1 - 1.959964 * 0.2 * std::sqrt(2.0 / 3) << -0.1 + 1.959964 * 0.2 * std::sqrt(2.0 / 3)
+        << 0.5;
     QTest::newRow("one session that staked: no interval")
-        << QList<double>{-2, 0} << QList<double>{40, 0} << -0.05 << none << none;
+        << QList<double>{-2, 0} << QList<double>{40, 0} << -0.05 << none << none << 1.0;
     QTest::newRow("nothing staked: no ratio")
-        << QList<double>{0, 0} << QList<double>{0, 0} << none << none << none;
+        << QList<double>{0, 0} << QList<double>{0, 0} << none << none << none << 0.0;
     // Sums of squares near 10^27: the residuals still come out of them.
     QTest::newRow("sessions of billions")
         << QList<double>{1e12 + 2e9, 1e12 - 2e9} << QList<double>{1e13, 1e13} << 0.1
-        << 0.1 - 1.959964 * 0.0002 << 0.1 + 1.959964 * 0.0002;
+        << 0.1 - 1.959964 * 0.0002 << 0.1 + 1.959964 * 0.0002 << 0.5;
 }
 
 // The ratio of the sums and its interval by the delta method, against the
@@ -128,12 +131,14 @@ void TestSummary::resultPerUnitStaked()
     QFETCH(double, ratio);
     QFETCH(double, low);
     QFETCH(double, high);
+    QFETCH(double, largest);
     backtest::RatioOfSums sums;
     for (qsizetype i = 0; i < results.size(); ++i)
         sums.add(results[i], stakes[i]);
     QCOMPARE(sums.ratio().has_value(), !std::isnan(ratio));
     if (sums.ratio())
         QVERIFY(std::abs(*sums.ratio() - ratio) < 1e-12);
+    QCOMPARE(sums.largestShare(), largest);
     const auto interval = sums.interval95();
     QCOMPARE(interval.has_value(), !std::isnan(low));
     if (interval) {
@@ -236,6 +241,21 @@ void TestSummary::countsAndSigns_data()
         << "total       0.00       0.0       0.0       0.0      0.0%       0.0%          -2"
            "             2"
         << "-0.0";
+    // The first 2000 recorded spins lose less than a fair wheel takes, and
+    // one session of the two staked most of the units.
+    QTest::newRow("an interval that leaves -2.70% out")
+        << QStringList{"backtest", "--session", "1000", "--follow", "nr,pm,eo", "IN"}
+        << recorded(2000)
+        << "The total's interval does not contain a fair wheel's -2.70%: over 2 sessions, the "
+           "method lost less per unit staked than a fair wheel takes, more than the sessions' "
+           "spread explains (the largest session staked 69.5% of the units; where a few stake "
+           "most of them, the interval is too narrow)."
+        << "-0.0";
+    QTest::newRow("every session saturated")
+        << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << repeated("2 14 30", 3330)
+        << "Every session reached the 32-bit bounds: none is left to set against a fair wheel's "
+           "-2.70%."
+        << "Nothing was staked";
     // One session staked, and so there is no spread to make an interval of.
     QTest::newRow("one session that staked")
         << QStringList{"backtest", "--session", "4", "IN"} << repeated("1 2 3 4", 9) + "1 1 1 0"
