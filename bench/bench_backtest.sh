@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The backtest and the simulation at scale, as whole processes:
-#  12. backtest --session 200 --jobs 1 over the recorded tables, against the
+#  12. backtest --session 200 --jobs 1 over the recorded tables, with no rule
+#      and with --bankroll 500 --table-max 500 --target 100, against the
 #      yardstick loop on the same files and sessions (built here from its
 #      source, never part of the program), on each core in turn;
 #  13. the same backtest with --jobs 2 against --jobs 1;
 #  14. simulate --sessions 10000 --spins 1000, in spins per second;
-#  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe.
-# Each time is the median of RUNS runs (7 by default), the two sides of a
-# comparison taken in turn.
+#  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe;
+#  16. simulate --sessions 1000000 --spins 100, in spins per second, and
+#      what a session costs besides its spins, in a simulation and in a
+#      backtest (on one job: the same spins in sessions of 100 and in
+#      sessions of 5000, the difference over the difference in sessions).
+# Each time is the median of RUNS runs (7 by default; 3 for figure 16), the
+# two sides of a comparison taken in turn.
 #
 #   bench_backtest.sh QUENDRILO BUILD_DIR [RUNS]
 set -euo pipefail
@@ -43,21 +48,32 @@ spins=$("$program" backtest --session 200 "${tables[@]}" | sed -n 's/.*entries: 
 # each core, averaged.
 cores=$(nproc)
 [ "$cores" -gt 2 ] && cores=2
+rules=(--bankroll 500 --table-max 500 --target 100)
 declare -a single
 for ((c = 0; c < cores; c++)); do
     one=()
+    ruled=()
     yard=()
     for ((i = 0; i < runs; i++)); do
         yard+=("$(taskset -c "$c" "$floor" --files 200 "${tables[@]}" | awk '{ print $2 }')")
         one+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 "${tables[@]}")")
+        ruled+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 "${rules[@]}" \
+                   "${tables[@]}")")
     done
     t1=$(printf '%s\n' "${one[@]}" | median)
+    tr=$(printf '%s\n' "${ruled[@]}" | median)
     yardNs=$(printf '%s\n' "${yard[@]}" | median)
     perSpin=$(echo "$t1 * 1000000000 / $spins" | bc -l)
     ratio=$(echo "$perSpin / $yardNs" | bc -l)
     single[$c]=$t1
     printf '12. core %d: backtest --session 200 --jobs 1, %d spins: %.3f s = %.1f ns per spin; yardstick %.1f ns per spin; ratio %.2f (target at most 3)\n' \
         "$c" "$spins" "$t1" "$perSpin" "$yardNs" "$ratio"
+    # With the rules the sessions end early and the rest of their entries
+    # is not played: the time per spin read, against the yardstick's per
+    # spin played in full, is what a player's backtest costs.
+    perSpin=$(echo "$tr * 1000000000 / $spins" | bc -l)
+    printf '12. core %d: the same with %s: %.3f s = %.1f ns per spin read; ratio %.2f (target at most 3)\n' \
+        "$c" "${rules[*]}" "$tr" "$perSpin" "$(echo "$perSpin / $yardNs" | bc -l)"
 done
 
 two=()
@@ -88,3 +104,42 @@ read -r kb elapsed < <(tail -1 "$log")
 printf '; 2 GB piped to backtest --session 200 -: %.1f MB (%.1f s)\n' \
     "$(echo "$kb / 1024" | bc -l)" "$elapsed"
 rm -f "$log"
+
+# 16. A simulation of short sessions, where what a session costs besides
+# its spins counts.
+few=$(( runs < 3 ? runs : 3 ))
+big=()
+for ((i = 0; i < few; i++)); do
+    big+=("$(seconds "$program" simulate --sessions 1000000 --spins 100 --seed 1)")
+done
+tb=$(printf '%s\n' "${big[@]}" | median)
+printf '16. simulate --sessions 1000000 --spins 100: %.3f s, %.2f M spins per second (%d jobs)\n' \
+    "$tb" "$(echo "100 / $tb" | bc -l)" "$(nproc)"
+fixed() { # fixed SHORT_TIME LONG_TIME SHORT_SESSIONS LONG_SESSIONS: microseconds per session
+    echo "($1 - $2) * 1000000 / ($3 - $4)" | bc -l
+}
+# The processor time of a command (user and system), which other work on
+# the machine disturbs less than the time on the clock: the difference
+# between the two sides is a tenth of either.
+cpuseconds() {
+    /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'
+}
+short=()
+long=()
+btShort=()
+btLong=()
+for ((i = 0; i < few; i++)); do
+    short+=("$(cpuseconds taskset -c 0 "$program" simulate --sessions 100000 --spins 100 --seed 1 --jobs 1)")
+    long+=("$(cpuseconds taskset -c 0 "$program" simulate --sessions 2000 --spins 5000 --seed 1 --jobs 1)")
+    btShort+=("$(cpuseconds taskset -c 0 "$program" backtest --session 100 --jobs 1 "${tables[@]}")")
+    btLong+=("$(cpuseconds taskset -c 0 "$program" backtest --session 5000 --jobs 1 "${tables[@]}")")
+done
+simFixed=$(fixed "$(printf '%s\n' "${short[@]}" | median)" "$(printf '%s\n' "${long[@]}" | median)" \
+                 100000 2000)
+sessionsOf() { "$program" backtest --session "$1" "${tables[@]}" | sed -n 's/^Sessions: \([0-9]*\),.*/\1/p'; }
+btSessions100=$(sessionsOf 100)
+btSessions5000=$(sessionsOf 5000)
+btFixed=$(fixed "$(printf '%s\n' "${btShort[@]}" | median)" "$(printf '%s\n' "${btLong[@]}" | median)" \
+                "$btSessions100" "$btSessions5000")
+printf '16. on core 0, what a session costs besides its spins: simulation %.1f us, backtest %.1f us\n' \
+    "$simFixed" "$btFixed"

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "backtest/job.h"
 #include "files/inputreader.h"
-#include "run/run.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <optional>
@@ -12,43 +11,30 @@
 
 namespace quendrilo::backtest {
 
-// The longest session: a run of this many entries never meets the
-// capacity stop.
-inline constexpr std::int32_t kMaxSession = Run::LIMIT;
+// The commands: a run's summary on standard output, its records and its
+// figures per entry in the files named (all or nothing), its failure on
+// standard error, and its progress line on `progress` when that is a
+// terminal. Each returns the command's exit status.
 
-struct Common {
-    Settings settings;
-    unsigned jobs = 0;              // worker threads; 0: the machine's hardware threads
-    std::optional<std::string> csv; // where the per-session records go
-    bool force = false;             // replace a read-only CSV file
-};
-
-struct BacktestOptions {
-    std::vector<std::string> files; // "-" is standard input
-    std::int32_t session = kMaxSession;
-    Common common;
-};
-
-struct SimulateOptions {
-    std::uint64_t sessions = 0;
-    std::int32_t spins = 0;
-    std::optional<std::uint64_t> seed; // from the clock if unset
-    Common common;
-};
-
-// Cuts each file into consecutive sessions of `session` entries (the last
-// one may be shorter) and plays each through a fresh run. Prints the
-// summary on `out`, writes the records to the CSV file, reports on `err`,
-// and draws the progress line on `progress` when that is a terminal.
-// Returns the command's exit status.
+// Cuts each file into consecutive sessions and plays them (playBacktest).
 int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
                 std::ostream& out, std::ostream& err, std::FILE* progress);
 
-// Plays `sessions` sessions of `spins` uniformly drawn entries.
+// Plays sessions of uniformly drawn entries (playSimulation).
 int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err,
                 std::FILE* progress);
 
-// The seed a simulation takes when none is given.
-std::uint64_t seedFromClock();
+// What `quendrilo summary` takes: files of records, and the options of the
+// run that wrote them that its summary shows.
+struct SummaryOptions {
+    std::vector<std::string> files; // "-" is standard input
+    Settings settings;
+    std::optional<MoneyUnit> unit;
+};
+
+// Reads the records of backtests or simulations and prints the summary the
+// run that wrote them printed.
+int runSummary(const SummaryOptions& options, const files::ReadFunction& standardInput,
+               std::ostream& out, std::ostream& err);
 
 } // namespace quendrilo::backtest

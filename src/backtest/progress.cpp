@@ -8,23 +8,29 @@ namespace quendrilo::backtest {
 
 namespace {
 
-// Whether the records named `csv` go to the file open as `fd`.
-bool sameFile(const std::optional<std::string>& csv, int fd)
+// Whether the output named `output` goes to the file open as `fd`.
+bool sameFile(const std::string& output, int fd)
 {
-    if (!csv)
-        return false;
-    const auto records =
-        *csv == "-" ? files::factsOfDescriptor(STDOUT_FILENO) : files::factsOfPath(*csv);
+    const auto written =
+        output == "-" ? files::factsOfDescriptor(STDOUT_FILENO) : files::factsOfPath(output);
     const auto terminal = files::factsOfDescriptor(fd);
-    return records && terminal && records->identity == terminal->identity;
+    return written && terminal && written->identity == terminal->identity;
 }
 
 } // namespace
 
-Progress::Progress(std::FILE* terminal, const std::optional<std::string>& csv)
-    : terminal_(terminal && ::isatty(::fileno(terminal)) && !sameFile(csv, ::fileno(terminal))
-                    ? terminal
-                    : nullptr)
+std::FILE* progressTerminal(std::FILE* stream, const std::vector<std::string>& outputs)
+{
+    if (!stream)
+        return nullptr;
+    for (const std::string& output : outputs)
+        if (sameFile(output, ::fileno(stream)))
+            return nullptr;
+    return stream;
+}
+
+Progress::Progress(std::FILE* terminal)
+    : terminal_(terminal && ::isatty(::fileno(terminal)) ? terminal : nullptr)
 {
 }
 
@@ -43,8 +49,9 @@ void Progress::update(std::uint64_t sessions, std::uint64_t spins, std::optional
     last_ = now;
     const double seconds = elapsed();
     const double rate = seconds > 0 ? static_cast<double>(spins) / seconds : 0.0;
-    std::fprintf(terminal_, "\r\033[K%llu sessions, %.2f M spins/s",
-                 static_cast<unsigned long long>(sessions), rate / 1e6);
+    std::fprintf(terminal_, "\r\033[K%llu %s, %.2f M spins/s",
+                 static_cast<unsigned long long>(sessions), sessions == 1 ? "session" : "sessions",
+                 rate / 1e6);
     if (done && *done > 0.01) {
         const auto left = static_cast<long long>(seconds * (1.0 - *done) / *done + 0.5);
         std::fprintf(terminal_, ", %lld:%02lld left", left / 60, left % 60);
@@ -68,9 +75,10 @@ void Progress::finish(std::uint64_t sessions, std::uint64_t spins)
         return;
     clear();
     const double seconds = elapsed();
-    std::fprintf(terminal_, "%llu sessions, %llu spins in %.2f s (%.2f M spins/s)\n",
-                 static_cast<unsigned long long>(sessions), static_cast<unsigned long long>(spins),
-                 seconds, seconds > 0 ? static_cast<double>(spins) / seconds / 1e6 : 0.0);
+    std::fprintf(terminal_, "%llu %s, %llu %s in %.2f s (%.2f M spins/s)\n",
+                 static_cast<unsigned long long>(sessions), sessions == 1 ? "session" : "sessions",
+                 static_cast<unsigned long long>(spins), spins == 1 ? "spin" : "spins", seconds,
+                 seconds > 0 ? static_cast<double>(spins) / seconds / 1e6 : 0.0);
     std::fflush(terminal_);
 }
 

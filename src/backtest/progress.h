@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quendrilo::backtest {
 
@@ -12,12 +13,10 @@ namespace quendrilo::backtest {
 // program gives standard error) when that is a terminal, redrawn at most
 // ten times a second: sessions done, spins per second and, when the whole
 // is known, the time left. Nothing at all on a stream that is not a
-// terminal, or with no stream, or on the terminal the records are written
-// to (`csv`, as --csv names it: "-" is standard output), so that no
-// progress line ever lands among them.
+// terminal, or with no stream.
 class Progress {
 public:
-    Progress(std::FILE* terminal, const std::optional<std::string>& csv);
+    explicit Progress(std::FILE* terminal);
     ~Progress() { clear(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -40,5 +39,10 @@ private:
     Clock::time_point last_{};
     bool drawn_ = false;
 };
+
+// `stream`, unless one of a command's `outputs` (as its options name them:
+// "-" is standard output) is written to the same terminal: no progress
+// line may land among the records.
+std::FILE* progressTerminal(std::FILE* stream, const std::vector<std::string>& outputs);
 
 } // namespace quendrilo::backtest

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendrilo::backtest {
 
@@ -18,8 +19,27 @@ struct SessionPlace {
 };
 
 // The CSV of a backtest (RFC 4180, CRLF line ends): the header, then one
-// record per session.
+// record per session. The columns that came with later versions follow
+// the older ones, so that what reads the older ones by position reads
+// them still.
 void appendRecordsHeader(std::string& out);
 void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r);
+
+// Reads the records back, each column found by its name in the header:
+// every figure of a session's result, as the summary adds them up.
+class RecordReader {
+public:
+    // The header's fields: what is wrong with them, or nothing.
+    std::string header(const std::vector<std::string>& fields);
+    // Whether `fields` are the header again (as where files of records
+    // were put one after the other).
+    bool isHeader(const std::vector<std::string>& fields) const { return fields == header_; }
+    // A record's fields into `r`: what is wrong with them, or nothing.
+    std::string record(const std::vector<std::string>& fields, SessionResult& r) const;
+
+private:
+    std::vector<std::string> header_;
+    std::vector<std::size_t> placeOf_; // each column's place among the fields
+};
 
 } // namespace quendrilo::backtest

@@ -1,18 +1,21 @@
 #include "backtest/session.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quendrilo::backtest {
 
 namespace {
 
+constexpr std::array<std::string_view, kEndReasons.size() + 1> kReasonNames{
+    "", "saturated", "bankroll", "table_max", "alarm", "target"};
+
 // A front that keeps nothing for a screen: it notes the entry at which each
-// pair's first stop-loss message came, and reads each notebook row as it
-// is written.
+// pair's first stop-loss message came.
 class SessionFront final : public SettingsFront {
 public:
-    SessionFront(const Run& run, const Settings& settings, SessionResult& result)
-        : SettingsFront(settings), run_(run), settings_(settings), result_(result)
+    SessionFront(const Settings& settings, SessionResult& result)
+        : SettingsFront(settings), result_(result)
     {
     }
 
@@ -27,51 +30,117 @@ public:
         }
     }
 
-    void rowWritten(std::int32_t row) override
-    {
-        const auto* numbers = run_.carnet().numbers(row);
-        if (!numbers)
-            return;
-        std::int64_t total = 0;
-        std::int64_t totalStake = 0;
-        for (int p = 1; p <= kPairCount; ++p) {
-            const std::int32_t balance =
-                (*numbers)[static_cast<std::size_t>(Carnet::balanceColumn(p))];
-            const std::int32_t stake =
-                (*numbers)[static_cast<std::size_t>(Carnet::netStakeColumn(p))];
-            result_.finalBalance[p] = balance;
-            result_.lowBalance[p] = std::min(result_.lowBalance[p], balance);
-            result_.maxStake[p] = std::max(result_.maxStake[p], stake);
-            if (settings_.follow[p]) {
-                total += balance;
-                totalStake += stake;
-            }
-        }
-        result_.totalFinal = total;
-        result_.totalLow = std::min(result_.totalLow, total);
-        result_.totalMaxStake = std::max(result_.totalMaxStake, totalStake);
-        ++result_.rows;
-    }
-
 private:
-    const Run& run_;
-    const Settings& settings_;
     SessionResult& result_;
     std::int32_t entry_ = 0;
 };
 
+constexpr bool atBound(std::int32_t v)
+{
+    return v == std::numeric_limits<std::int32_t>::min() ||
+           v == std::numeric_limits<std::int32_t>::max();
+}
+
+// Whether the run raises pair p's stop-loss message when it takes its next
+// entry: the test the pipeline makes first thing (Run::STOPLO), on the
+// balance recorded with the pair's last net bet.
+bool alarmDue(const Engine& engine, const Settings& settings, int p)
+{
+    const std::int32_t limit = settings.stopLoss[p];
+    return engine.spinIndex() >= 1 && limit > 0 && engine.recordedBalance(p) <= -limit;
+}
+
+// Whether a followed pair's figures, or its sub-systems' balances, have
+// reached the bounds the engine keeps its amounts in.
+bool saturated(const Engine& engine, int p)
+{
+    return atBound(engine.runningBalance(p)) || atBound(engine.netStake(p)) ||
+           atBound(engine.TBCHSRT()[sSubSystem(p)].SIT.GETVLINT()) ||
+           atBound(engine.TBCHSRT()[aSubSystem(p)].SIT.GETVLINT());
+}
+
 } // namespace
 
-SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings)
+std::string_view endReasonName(EndReason reason)
 {
-    SessionResult result;
+    return kReasonNames[static_cast<std::size_t>(reason)];
+}
+
+std::optional<EndReason> endReasonNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < kReasonNames.size(); ++i)
+        if (kReasonNames[i] == name)
+            return static_cast<EndReason>(i);
+    return std::nullopt;
+}
+
+SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
+                          const StopRules& rules, std::vector<std::int64_t>* totals)
+{
+    SessionResult r;
     Run run;
-    SessionFront front(run, settings, result);
+    SessionFront front(settings, r);
+    const Engine& engine = run.engine();
+    // The stakes of the open net bets, which the next entry settles or a
+    // zero takes.
+    PerPair<std::int32_t> open{0, 0, 0};
     for (const std::int8_t n : entries) {
-        front.setEntry(++result.entries);
+        for (int p = 1; p <= kPairCount; ++p)
+            r.staked[p] += open[p];
+        front.setEntry(++r.entries);
         run.SETTEXT(n, front);
+
+        std::int64_t total = 0;
+        std::int64_t totalStake = 0;
+        std::int64_t totalOpen = 0;
+        bool bounds = false;
+        bool aboveTable = false;
+        bool alarm = false;
+        for (int p = 1; p <= kPairCount; ++p) {
+            const std::int32_t balance = engine.runningBalance(p);
+            const std::int32_t stake = engine.netStake(p);
+            open[p] = engine.netLetterIs(p, 0) || engine.netLetterIs(p, 1) ? stake : 0;
+            r.finalBalance[p] = balance;
+            r.lowBalance[p] = std::min(r.lowBalance[p], balance);
+            r.maxStake[p] = std::max(r.maxStake[p], stake);
+            if (!settings.follow[p])
+                continue;
+            total += balance;
+            totalStake += stake;
+            totalOpen += open[p];
+            bounds = bounds || saturated(engine, p);
+            aboveTable = aboveTable || (rules.tableMax && open[p] > *rules.tableMax);
+            alarm = alarm || (rules.quitOnAlarm && alarmDue(engine, settings, p));
+        }
+        r.totalFinal = total;
+        r.totalLow = std::min(r.totalLow, total);
+        r.totalMaxStake = std::max(r.totalMaxStake, totalStake);
+        // Not ruined after this entry: B > -total, and B >= totalOpen - total.
+        r.bankrollNeeded = std::max({r.bankrollNeeded, 1 - total, totalOpen - total});
+        if (totals)
+            totals->push_back(total);
+
+        const bool ruined =
+            rules.bankroll && (total <= -*rules.bankroll || totalOpen > *rules.bankroll + total);
+        const bool reached = rules.target && total >= *rules.target;
+        r.endReason = bounds       ? EndReason::Saturated
+                      : ruined     ? EndReason::Bankroll
+                      : aboveTable ? EndReason::TableMax
+                      : alarm      ? EndReason::Alarm
+                      : reached    ? EndReason::Target
+                                   : EndReason::None;
+        if (r.endReason != EndReason::None) {
+            r.ended = r.entries;
+            break;
+        }
     }
-    return result;
+    for (int p = 1; p <= kPairCount; ++p) {
+        r.totalStaked += settings.follow[p] ? r.staked[p] : 0;
+        if (r.firstAlarm[p] == 0 && alarmDue(engine, settings, p))
+            r.firstAlarm[p] = r.entries + 1;
+    }
+    r.rows = run.carnet().YT().GETCN();
+    return r;
 }
 
 } // namespace quendrilo::backtest

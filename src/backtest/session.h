@@ -3,38 +3,97 @@
 #include "intake/pairs.h"
 #include "run/run.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace quendrilo::backtest {
 
-// What one session did, read from its notebook and from the messages its
-// run raised.
+// The rules by which a player stops a session, each optional; with none,
+// every session is played to its last entry unless it saturates (see
+// EndReason). They are checked after each entry, on what the run shows
+// then; B, T and W are betting units.
+struct StopRules {
+    // Ruined: the followed pairs' total balance is at or below -B, or their
+    // next net stakes are more than is left (B plus the balance).
+    std::optional<std::int64_t> bankroll;
+    // A followed pair's next net stake is above T: the table takes no more.
+    std::optional<std::int64_t> tableMax;
+    // The total balance is at or above W.
+    std::optional<std::int64_t> target;
+    // A followed pair's stop-loss message would come at the next entry.
+    bool quitOnAlarm = false;
+};
+
+// Why a session ended before its last entry. When several reasons hold
+// after the same entry, the first in this order names the end.
+enum class EndReason : std::uint8_t {
+    None, // played to its last entry
+    // A followed pair's balance or stake, or one of its sub-systems'
+    // balances, reached the 32-bit bounds: the figures past it would be
+    // the bounds', not the method's.
+    Saturated,
+    Bankroll,
+    TableMax,
+    Alarm,
+    Target,
+};
+inline constexpr std::array<EndReason, 5> kEndReasons{EndReason::Saturated, EndReason::Bankroll,
+                                                      EndReason::TableMax, EndReason::Alarm,
+                                                      EndReason::Target};
+
+// The reason as the records write it ("bankroll", "table_max", ...; empty
+// for None), and back.
+std::string_view endReasonName(EndReason reason);
+std::optional<EndReason> endReasonNamed(std::string_view name);
+
+// What one session did, read from its run after each entry played.
 struct SessionResult {
     std::int32_t entries = 0; // entries played
     std::int32_t rows = 0;    // notebook rows written
 
-    // Per pair, from the notebook's columns: the balance in the last row
-    // (0 with no row), the lowest balance over the rows or 0 if it never
-    // went below, and the highest net stake (0 with no row).
+    // Per pair, the engine's balance after the last entry played (what a
+    // zero took included), the lowest balance after any entry or 0 if it
+    // never went below, and the highest net stake after any entry.
     PerPair<std::int32_t> finalBalance;
     PerPair<std::int32_t> lowBalance;
     PerPair<std::int32_t> maxStake;
     // The entry (1-based, within the session) at which the pair's first
-    // stop-loss message came; 0 if none came.
+    // stop-loss message came, or would have come had the session gone on
+    // after its last entry played; 0 if none.
     PerPair<std::int32_t> firstAlarm;
+    // The turnover: at every entry played, the stake of the pair's open
+    // net bet, if it had one (a bet that a zero took stays open, and the
+    // entry that settles it counts it again).
+    PerPair<std::int64_t> staked;
 
-    // The same for the sum of the followed pairs, row by row.
+    // The same for the sum of the followed pairs, entry by entry.
     std::int64_t totalFinal = 0;
     std::int64_t totalLow = 0;
     std::int64_t totalMaxStake = 0;
+    std::int64_t totalStaked = 0;
+
+    // The last entry played when a rule ended the session (0 if played to
+    // its end), and the rule.
+    std::int32_t ended = 0;
+    EndReason endReason = EndReason::None;
+    // The smallest bankroll B with which StopRules::bankroll would not
+    // have ended the session as it was played (for a session the bankroll
+    // ended, the one that would have carried it past that entry).
+    std::int64_t bankrollNeeded = 0;
 
     bool operator==(const SessionResult&) const = default;
 };
 
 // Plays `entries` (each 0 to 36; a session holds at most Run::LIMIT
 // entries, so the capacity stop never comes) through a fresh run with the
-// given settings, and reads what the run wrote.
-SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings);
+// given settings until a rule ends it, and reads what the run shows after
+// each entry. With `totals`, appends to it the followed pairs' total
+// balance after each entry played.
+SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
+                          const StopRules& rules = {}, std::vector<std::int64_t>* totals = nullptr);
 
 } // namespace quendrilo::backtest

@@ -52,15 +52,58 @@ double Distribution::shareAboveZero() const
     return static_cast<double>(above) / static_cast<double>(count_);
 }
 
-Summary::Summary(const Settings& settings) : settings_(settings) {}
+void RatioOfSums::add(long double result, long double staked)
+{
+    ++n_;
+    staking_ += staked > 0 ? 1 : 0;
+    largest_ = std::max(largest_, staked);
+    x_ += result;
+    s_ += staked;
+    xx_ += result * result;
+    ss_ += staked * staked;
+    xs_ += result * staked;
+}
+
+std::optional<double> RatioOfSums::ratio() const
+{
+    if (s_ <= 0)
+        return std::nullopt;
+    return static_cast<double>(x_ / s_);
+}
+
+double RatioOfSums::largestShare() const
+{
+    return s_ > 0 ? static_cast<double>(largest_ / s_) : 0.0;
+}
+
+std::optional<Interval> RatioOfSums::interval95() const
+{
+    const auto r = ratio();
+    if (!r || staking_ < 2)
+        return std::nullopt;
+    const long double R = x_ / s_;
+    // sum (x - R s)^2, which rounding may leave a hair below zero.
+    const long double residuals = std::max(0.0L, xx_ - 2 * R * xs_ + R * R * ss_);
+    const long double n = static_cast<long double>(n_);
+    const long double se = std::sqrt(n / (n - 1) * residuals) / s_;
+    constexpr long double kZ95 = 1.959963984540054L;
+    return Interval{static_cast<double>(R - kZ95 * se), static_cast<double>(R + kZ95 * se)};
+}
+
+Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
+    : settings_(settings), unit_(unit)
+{
+}
 
 void Summary::addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                    bool stopped)
+                    std::int64_t staked, bool stopped, bool checked)
 {
     line.finals.add(final);
     line.stopped += stopped ? 1 : 0;
     line.lowest = std::min(line.lowest, low);
     line.highestStake = std::max(line.highestStake, stake);
+    if (checked)
+        line.edge.add(static_cast<long double>(final), static_cast<long double>(staked));
 }
 
 void Summary::add(const SessionResult& r)
@@ -68,24 +111,97 @@ void Summary::add(const SessionResult& r)
     ++sessions_;
     entries_ += static_cast<std::uint64_t>(r.entries);
     rows_ += static_cast<std::uint64_t>(r.rows);
+    // A saturated session's figures are the bounds', not the method's.
+    const bool checked = r.endReason != EndReason::Saturated;
     bool anyStopped = false;
     for (int p = 1; p <= kPairCount; ++p) {
         if (!settings_.follow[p])
             continue;
         const bool stopped = r.firstAlarm[p] != 0;
         anyStopped = anyStopped || stopped;
-        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], stopped);
+        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p], stopped,
+              checked);
     }
-    addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, anyStopped);
+    addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, anyStopped, checked);
+    ++endedBy_[static_cast<std::size_t>(r.endReason)];
+    if (r.endReason == EndReason::Bankroll) {
+        ruinedWithin100_ += r.ended <= 100 ? 1 : 0;
+        ruinedWithin1000_ += r.ended <= 1000 ? 1 : 0;
+    }
+    bankrollNeeded_.add(r.bankrollNeeded);
+}
+
+LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
+{
+    const double n = sessions_ == 0 ? 1.0 : static_cast<double>(sessions_);
+    LineFigures f;
+    f.name = name;
+    f.mean = l.finals.mean();
+    f.median = l.finals.percentile(0.5);
+    f.p05 = l.finals.percentile(0.05);
+    f.p95 = l.finals.percentile(0.95);
+    f.aboveZero = l.finals.shareAboveZero();
+    f.stopLoss = static_cast<double>(l.stopped) / n;
+    f.lowestLow = l.lowest;
+    f.highestStake = l.highestStake;
+    f.staked = l.edge.staked();
+    f.result = l.edge.result();
+    f.perUnit = l.edge.ratio();
+    f.interval = l.edge.interval95();
+    f.largestShare = l.edge.largestShare();
+    return f;
+}
+
+Figures Summary::figures() const
+{
+    Figures f;
+    f.sessions = sessions_;
+    f.entries = entries_;
+    f.rows = rows_;
+    f.lines.push_back(lineFigures("total", total_));
+    for (int p = 1; p <= kPairCount; ++p)
+        if (settings_.follow[p])
+            f.lines.push_back(lineFigures(std::string(pairFacts(p).key), pairs_[p]));
+    f.endedBy = endedBy_;
+    f.meanEntries =
+        sessions_ == 0 ? 0.0 : static_cast<double>(entries_) / static_cast<double>(sessions_);
+    f.ruinedWithin100 = ruinedWithin100_;
+    f.ruinedWithin1000 = ruinedWithin1000_;
+    // The sessions the bankroll ended needed more than any other, so they
+    // hold the highest ranks.
+    const std::uint64_t ruined = f.endedFor(EndReason::Bankroll);
+    const std::array<double, 3> shares{0.5, 0.95, 0.99};
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const double rank = static_cast<double>(sessions_ == 0 ? 0 : sessions_ - 1) * shares[i];
+        f.bankroll[i] = {bankrollNeeded_.percentile(shares[i]),
+                         ruined > 0 && std::ceil(rank) >= static_cast<double>(sessions_ - ruined)};
+    }
+    return f;
 }
 
 namespace {
 
+// A line of a table, its blanks at the end dropped.
 std::string format(const char* pattern, auto... values)
 {
     char buf[256];
     const int n = std::snprintf(buf, sizeof buf, pattern, values...);
-    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof buf) - 1)));
+    std::string line(buf, static_cast<std::size_t>(std::clamp(n, 0, int(sizeof buf) - 1)));
+    const bool ended = !line.empty() && line.back() == '\n';
+    if (ended)
+        line.pop_back();
+    line.erase(line.find_last_not_of(' ') + 1);
+    return ended ? line + '\n' : line;
+}
+
+std::string count(std::uint64_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string percent(double share, int places = 1)
+{
+    return fixedText(100.0L * share, places) + "%";
 }
 
 std::string followedText(const Settings& settings)
@@ -115,10 +231,47 @@ std::string stopLossText(const Settings& settings)
     return out.empty() ? "none" : out;
 }
 
+std::string intervalText(const std::optional<Interval>& interval)
+{
+    if (!interval)
+        return "none";
+    return percent(interval->low, 2) + " to " + percent(interval->high, 2);
+}
+
+// Whether the total's interval holds the fair wheel's edge, in words.
+std::string verdict(const LineFigures& total, std::uint64_t checked)
+{
+    const std::string fair = percent(kFairWheelEdge, 2);
+    if (checked == 0)
+        return "Every session reached the 32-bit bounds: none is left to set against a fair "
+               "wheel's " +
+               fair + ".";
+    if (!total.perUnit)
+        return "Nothing was staked: there is no result per unit staked to set against a fair "
+               "wheel's " +
+               fair + ".";
+    if (!total.interval)
+        return "One session that staked gives no interval to set against a fair wheel's " + fair +
+               ".";
+    const std::string over = " over " + count(checked, "session", "sessions");
+    if (total.interval->contains(kFairWheelEdge))
+        return "The total's interval contains a fair wheel's " + fair + ":" + over +
+               ", the method lost what the wheel takes of every unit staked.";
+    return "The total's interval does not contain a fair wheel's " + fair + ":" + over +
+           ", the method lost " + (total.interval->high < kFairWheelEdge ? "more" : "less") +
+           " per unit staked than a fair wheel takes, more than the sessions' spread explains "
+           "(the largest session staked " +
+           percent(total.largestShare) +
+           " of the units; where a few stake most of them, the interval is too narrow).";
+}
+
 } // namespace
 
 std::string Summary::text() const
 {
+    if (sessions_ == 0)
+        return "no sessions\n";
+    const Figures f = figures();
     std::string out;
     out +=
         format("Sessions: %llu, entries: %llu, notebook rows: %llu\n",
@@ -126,21 +279,73 @@ std::string Summary::text() const
                static_cast<unsigned long long>(entries_), static_cast<unsigned long long>(rows_));
     out += "Followed pairs: " + followedText(settings_) +
            "; stop-loss: " + stopLossText(settings_) + "\n";
+    if (rows_ == 0)
+        return out + "no notebook rows\n";
+
     out += "Final balance in betting units, over the sessions:\n";
     out += format("%-6s %9s %9s %9s %9s %9s %10s %11s %13s\n", "", "mean", "median", "5th pct",
                   "95th pct", "above 0", "stop-loss", "lowest low", "highest stake");
-    auto line = [&](const std::string& name, const Line& l) {
-        const double n = sessions_ == 0 ? 1.0 : static_cast<double>(sessions_);
-        out += format("%-6s %9.2f %9.1f %9.1f %9.1f %8.1f%% %9.1f%% %11lld %13lld\n", name.c_str(),
-                      l.finals.mean(), l.finals.percentile(0.5), l.finals.percentile(0.05),
-                      l.finals.percentile(0.95), 100.0 * l.finals.shareAboveZero(),
-                      100.0 * static_cast<double>(l.stopped) / n, static_cast<long long>(l.lowest),
-                      static_cast<long long>(l.highestStake));
+    for (const LineFigures& l : f.lines)
+        out += format("%-6s %9s %9s %9s %9s %9s %10s %11lld %13lld\n", l.name.c_str(),
+                      fixedText(l.mean, 2).c_str(), fixedText(l.median, 1).c_str(),
+                      fixedText(l.p05, 1).c_str(), fixedText(l.p95, 1).c_str(),
+                      percent(l.aboveZero).c_str(), percent(l.stopLoss).c_str(),
+                      static_cast<long long>(l.lowestLow), static_cast<long long>(l.highestStake));
+
+    const std::uint64_t saturated = f.endedFor(EndReason::Saturated);
+    const std::uint64_t checked = sessions_ - saturated;
+    out += "Units staked and the result per unit staked, against a fair wheel's " +
+           percent(kFairWheelEdge, 2) + ":\n";
+    out += format("%-6s %15s %15s %9s %19s %9s\n", "", "units staked", "result", "per unit",
+                  "95% interval", percent(kFairWheelEdge, 2).c_str());
+    for (const LineFigures& l : f.lines) {
+        const char* fair = !l.interval                            ? ""
+                           : l.interval->contains(kFairWheelEdge) ? "inside"
+                                                                  : "outside";
+        out += format("%-6s %15s %15s %9s %19s %9s\n", l.name.c_str(),
+                      fixedText(l.staked, 0).c_str(), fixedText(l.result, 0).c_str(),
+                      l.perUnit ? percent(*l.perUnit, 2).c_str() : "none",
+                      intervalText(l.interval).c_str(), fair);
+    }
+    out += verdict(f.lines.front(), checked) + "\n";
+    if (saturated > 0)
+        out += "Left out of the check: " + count(saturated, "session", "sessions") +
+               " whose balances or stakes reached the 32-bit bounds.\n";
+
+    const double n = static_cast<double>(sessions_);
+    out += "Ended by a rule:";
+    for (std::size_t i = 0; i < kEndReasons.size(); ++i)
+        out += std::string(i == 0 ? " " : ", ") + std::string(endReasonName(kEndReasons[i])) + " " +
+               percent(static_cast<double>(f.endedFor(kEndReasons[i])) / n);
+    out += "; played to the end " + percent(static_cast<double>(f.endedFor(EndReason::None)) / n) +
+           "; entries played: " + fixedText(f.meanEntries, 1) + " on average\n";
+    out += "Ruined: within 100 entries " + percent(static_cast<double>(f.ruinedWithin100) / n) +
+           ", within 1000 " + percent(static_cast<double>(f.ruinedWithin1000) / n) + ", in all " +
+           percent(static_cast<double>(f.endedFor(EndReason::Bankroll)) / n) + "\n";
+    auto bankrollLine = [&](auto amount) {
+        const char* names[] = {"50th pct", "95th pct", "99th pct"};
+        std::string line;
+        for (std::size_t i = 0; i < f.bankroll.size(); ++i)
+            line += std::string(i == 0 ? " " : ", ") + names[i] + " " +
+                    (f.bankroll[i].atLeast ? "at least " : "") + amount(f.bankroll[i].units);
+        return line;
     };
-    line("total", total_);
-    for (int p = 1; p <= kPairCount; ++p)
-        if (settings_.follow[p])
-            line(std::string(pairFacts(p).key), pairs_[p]);
+    out += "Bankroll needed in betting units:" +
+           bankrollLine([](double units) { return fixedText(units, 0); }) + "\n";
+
+    if (unit_) {
+        const MoneyUnit unit = *unit_;
+        auto money = [unit](long double units) { return unit.text(units); };
+        out += "In money, at " + money(1) + " per unit:\n";
+        out += format("%-6s %13s %13s %13s %15s %15s\n", "", "mean final", "lowest low",
+                      "highest stake", "staked", "result");
+        for (const LineFigures& l : f.lines)
+            out += format("%-6s %13s %13s %13s %15s %15s\n", l.name.c_str(), money(l.mean).c_str(),
+                          money(static_cast<long double>(l.lowestLow)).c_str(),
+                          money(static_cast<long double>(l.highestStake)).c_str(),
+                          money(l.staked).c_str(), money(l.result).c_str());
+        out += "Bankroll needed:" + bankrollLine(money) + "\n";
+    }
     return out;
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "backtest/money.h"
 #include "backtest/session.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quendrilo::backtest {
+
+// What a fair wheel takes of every unit staked on an even chance: a net
+// bet of stake s, settled by the next entry, wins s on 18 numbers and
+// loses it on 18 and on the zero, so it loses s / 37 on average.
+inline constexpr double kFairWheelEdge = -1.0 / 37.0;
 
 // The distribution of one figure over sessions: every value is kept as a
 // count per distinct value, so the percentiles are exact and the memory
@@ -32,12 +41,100 @@ private:
     long double sum_ = 0;
 };
 
+// A 95% confidence interval.
+struct Interval {
+    double low = 0;
+    double high = 0;
+
+    bool contains(double x) const { return low <= x && x <= high; }
+};
+
+// The result per unit staked over sessions, R = (sum of results) / (sum of
+// stakes), and its 95% confidence interval by the delta method: the
+// standard error of a ratio of sums is that of the sessions' residuals
+// x - R s, sqrt(n / (n - 1) * sum (x - R s)^2) / sum s, and the interval
+// is R plus or minus 1.96 of it. Sums of squares are kept, so sessions
+// may come in any number, in memory that does not grow.
+class RatioOfSums {
+public:
+    void add(long double result, long double staked);
+
+    std::uint64_t count() const { return n_; }
+    long double result() const { return x_; }
+    long double staked() const { return s_; }
+    // The share of all units staked that the session that staked most
+    // staked, 0 to 1: near 1, one session makes the ratio.
+    double largestShare() const;
+    // Nothing while nothing was staked.
+    std::optional<double> ratio() const;
+    // Nothing with fewer than two sessions that staked anything: the
+    // spread of one tells nothing.
+    std::optional<Interval> interval95() const;
+
+private:
+    std::uint64_t n_ = 0;
+    std::uint64_t staking_ = 0; // sessions that staked anything
+    long double x_ = 0, s_ = 0, xx_ = 0, ss_ = 0, xs_ = 0;
+    long double largest_ = 0;
+};
+
+// One line of the summary: the total of the followed pairs, or one pair.
+struct LineFigures {
+    std::string name; // "total", or the pair's key
+    // The final balance over the sessions, and the shares (0 to 1) of
+    // sessions that ended above zero and that met a stop-loss.
+    double mean = 0, median = 0, p05 = 0, p95 = 0;
+    double aboveZero = 0, stopLoss = 0;
+    std::int64_t lowestLow = 0;
+    std::int64_t highestStake = 0;
+    // Over the sessions the house-edge check takes (all but the saturated
+    // ones): the units staked, the result, the result per unit staked and
+    // its interval.
+    long double staked = 0;
+    long double result = 0;
+    std::optional<double> perUnit;
+    std::optional<Interval> interval;
+    double largestShare = 0; // RatioOfSums::largestShare()
+};
+
+// A percentile of the bankroll needed. Where it falls among the sessions
+// the bankroll ended, what they needed is known only up to the entry that
+// ended them: the figure is a lower bound.
+struct BankrollFigure {
+    double units = 0;
+    bool atLeast = false;
+};
+
+// Every figure of a summary, as numbers.
+struct Figures {
+    std::uint64_t sessions = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t rows = 0;
+    std::vector<LineFigures> lines; // the total, then each followed pair
+    // How many sessions ended for each reason, indexed by the reason's
+    // value (EndReason::None: played to their end).
+    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
+    double meanEntries = 0;
+    std::uint64_t ruinedWithin100 = 0;
+    std::uint64_t ruinedWithin1000 = 0;
+    // The 50th, 95th and 99th percentiles of the bankroll needed.
+    std::array<BankrollFigure, 3> bankroll{};
+
+    std::uint64_t endedFor(EndReason reason) const
+    {
+        return endedBy[static_cast<std::size_t>(reason)];
+    }
+};
+
 // What the sessions of a backtest or a simulation add up to: for the total
 // of the followed pairs and for each followed pair, the final balances,
-// how many sessions met a stop-loss, the lowest low and the highest stake.
+// how many sessions met a stop-loss, the lowest low, the highest stake,
+// the units staked and the result per unit staked; why sessions ended, and
+// the bankroll they needed. With a money unit, the text gives the amounts
+// in money too.
 class Summary {
 public:
-    explicit Summary(const Settings& settings);
+    explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt);
 
     // Sessions are added in their order; the summary depends only on them.
     void add(const SessionResult& r);
@@ -46,6 +143,7 @@ public:
     std::uint64_t entries() const { return entries_; }
     std::uint64_t rows() const { return rows_; }
 
+    Figures figures() const;
     // The summary as a person reads it, several lines, each ended by '\n'.
     std::string text() const;
 
@@ -55,16 +153,23 @@ private:
         std::uint64_t stopped = 0; // sessions that met a stop-loss
         std::int64_t lowest = 0;
         std::int64_t highestStake = 0;
+        RatioOfSums edge;
     };
     static void addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                      bool stopped);
+                      std::int64_t staked, bool stopped, bool checked);
+    LineFigures lineFigures(const std::string& name, const Line& line) const;
 
     Settings settings_;
+    std::optional<MoneyUnit> unit_;
     std::uint64_t sessions_ = 0;
     std::uint64_t entries_ = 0;
     std::uint64_t rows_ = 0;
     Line total_;
     PerPair<Line> pairs_;
+    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy_{};
+    std::uint64_t ruinedWithin100_ = 0;
+    std::uint64_t ruinedWithin1000_ = 0;
+    Distribution bankrollNeeded_;
 };
 
 } // namespace quendrilo::backtest

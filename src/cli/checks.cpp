@@ -61,10 +61,19 @@ CLI::Validator Faults::wholeNumber(const std::string& name, Range range)
 
 CLI::Validator Faults::goesWith(const std::string& flag, const CLI::Option* option)
 {
-    return check([flag, option](std::string&) -> std::string {
-        if (option->count() > 0)
-            return {};
-        return flag + " goes with " + option->get_name();
+    return goesWith(flag, std::vector{option});
+}
+
+CLI::Validator Faults::goesWith(const std::string& flag, std::vector<const CLI::Option*> options)
+{
+    return check([flag, options = std::move(options)](std::string&) -> std::string {
+        std::string names;
+        for (const CLI::Option* option : options) {
+            if (option->count() > 0)
+                return {};
+            names += (names.empty() ? "" : " or ") + option->get_name();
+        }
+        return flag + " goes with " + names;
     });
 }
 

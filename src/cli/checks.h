@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendrilo::cli {
 
@@ -69,8 +70,10 @@ public:
         });
     }
 
-    // `flag` given without `option`: "--force goes with --csv".
+    // `flag` given without `option`: "--force goes with --csv"; or without
+    // any of `options`: "--force goes with --csv or --per-entry".
     CLI::Validator goesWith(const std::string& flag, const CLI::Option* option);
+    CLI::Validator goesWith(const std::string& flag, std::vector<const CLI::Option*> options);
 
     // The first fault found, if any.
     const std::optional<std::string>& first() const { return first_; }

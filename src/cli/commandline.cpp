@@ -32,6 +32,7 @@ int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardIn
         case Mode::Backtest:
             return backtest::runBacktest(cl.backtest, standardInput, out, err, progress);
         case Mode::Simulate: return backtest::runSimulate(cl.simulate, out, err, progress);
+        case Mode::Summary: return backtest::runSummary(cl.summary, standardInput, out, err);
         case Mode::Window: break;
         }
     } catch (const std::bad_alloc&) {

@@ -11,13 +11,14 @@
 
 namespace quendrilo::cli {
 
-enum class Mode { Window, Replay, Backtest, Simulate, Help, Version, UsageError };
+enum class Mode { Window, Replay, Backtest, Simulate, Summary, Help, Version, UsageError };
 
 struct CommandLine {
     Mode mode = Mode::Window;
     replay::Options options;            // Replay
     backtest::BacktestOptions backtest; // Backtest
     backtest::SimulateOptions simulate; // Simulate
+    backtest::SummaryOptions summary;   // Summary
     std::string help;                   // Help: the text to show
     std::string error;                  // UsageError: what was wrong, one line
 };
@@ -26,6 +27,7 @@ struct CommandLine {
 //   quendrilo replay FILE [options]      (also: quendrilo --replay FILE [options])
 //   quendrilo backtest [options] FILE...
 //   quendrilo simulate --sessions M --spins N [options]
+//   quendrilo summary [options] FILE...
 //   quendrilo --help | --version
 // Anything else is the window's: Mode::Window, the arguments left for Qt
 // (its standard options, such as -platform or -style) to take.

@@ -27,15 +27,42 @@ struct CommandText {
 
 constexpr std::string_view kRecords =
     "Each record of OUT (CSV, header first) gives the session's source (the file name as given, "
-    "or seed:S), its number, the position of its first entry, the entries and notebook rows; for "
-    "each pair and for the total of the followed pairs the balance in the last notebook row "
-    "(_final) and the lowest balance (_low, 0 if never below); for each pair the highest net "
-    "stake (_max_stake) and the entry of its first stop-loss message (_alarm, empty if none). "
+    "or seed:S), its number, the position of its first entry, the entries played and the notebook "
+    "rows; for each pair and for the total of the followed pairs the balance after the last entry "
+    "played (_final) and the lowest after any entry (_low, 0 if never below), as the engine holds "
+    "them, with what a zero took (the notebook shows a zero's loss on no row); for each pair the "
+    "highest net stake (_max_stake) and the entry of its first stop-loss message (_alarm, empty if "
+    "none, one past the last entry played if it would have come next); then the units staked per "
+    "pair and in total (_staked: at every entry played, the stake of the pair's open net bet; a "
+    "bet that a zero took stays open, and the entry that settles it counts it again), "
+    "total_max_stake, the entry after which a rule ended the session (ended, empty if none), the "
+    "rule (end_reason: saturated, bankroll, table_max, alarm or target; saturated when a followed "
+    "pair's balance or stake reached the 32-bit bounds, whatever the options), and "
+    "bankroll_needed, the smallest B with which --bankroll B would not have ended the session. "
+    "When several rules hold after the same entry, the first of saturated, bankroll, table_max, "
+    "alarm and target names the end. "
     "Standard output gets a summary: for the total and each followed pair the mean, median, 5th "
     "and 95th percentile of the final balance, the share of sessions ending above zero and of "
-    "those that met a stop-loss, the lowest low and the highest stake.";
+    "those that met a stop-loss (an alarm that would come after the last entry counts), the "
+    "lowest low and the highest stake; the units staked, the result, and the result per unit "
+    "staked with its 95% confidence interval (the delta method for a ratio of sums, its standard "
+    "error from the sessions), beside the -2.70% a fair wheel takes, saturated sessions left "
+    "out; the share of sessions each rule ended, the mean entries played, the share ruined "
+    "within 100 and 1000 entries and in all, and the 50th, 95th and 99th percentiles of the "
+    "bankroll needed ('at least' where they fall among the sessions the bankroll ended). "
+    "--per-entry OUT (CSV, header first) has entry,playing,p05,median,p95: per entry of a "
+    "session, the sessions that played it and the percentiles of the total balance after it, a "
+    "session that ended before it keeping its last balance; the percentiles are estimated by the "
+    "P-square algorithm, in memory that grows with the entries of a session, not with the "
+    "sessions. 'quendrilo summary' prints the summary again from the records.";
 
-constexpr std::array<CommandText, 4> kTexts{{
+constexpr std::string_view kSummaryNotes =
+    "The records of several files, or of files put one after the other with their headers, add "
+    "up as one run's: the shards of a simulation (simulate --first-session K, the same --seed) "
+    "give the summary of the one run they cut. Records of an earlier version, which lack the "
+    "columns the summary needs, are refused.";
+
+constexpr std::array<CommandText, 5> kTexts{{
     {"", "", "",
      "With no command, opens the window; Qt's standard options (-platform NAME, -style NAME, "
      "-reverse, ...) go to it.",
@@ -69,6 +96,10 @@ constexpr std::array<CommandText, 4> kTexts{{
     {"simulate", "the same over sessions of random entries", "",
      "Plays M sessions of N entries drawn uniformly from 0 to 36, each through a fresh run.",
      kRecords},
+    {"summary", "print the summary of the records a backtest or a simulation wrote", "",
+     "Reads the records that backtest --csv or simulate --csv wrote (- for standard input) and "
+     "prints the summary the run printed, given the run's --follow, --stop-loss and --unit.",
+     kSummaryNotes},
 }};
 
 const CommandText& textOf(const CLI::App& app)

@@ -23,8 +23,10 @@ namespace {
 
 constexpr Range kSessionEntries{1, backtest::kMaxSession}; // --session, --spins
 constexpr Range kJobs{1, 1024};
-constexpr Range kSessions{1, 1'000'000'000'000};
+constexpr Range kSessions{1, 1'000'000'000'000}; // --sessions, --first-session
 constexpr Range kSeed{0, UINT64_MAX};
+constexpr Range kUnits{1, 1'000'000'000'000}; // --bankroll, --target
+constexpr Range kTableMax{1, INT32_MAX};      // a net stake is 32-bit
 
 // The type CLI11 converts a value to, for a variable of type T.
 template <typename T> struct ValueOf {
@@ -94,14 +96,62 @@ public:
             }));
     }
 
-    // --force, which goes with `output`.
-    void force(bool& variable, const CLI::Option* output)
+    // --force, which goes with `output` (or with `other`, another output).
+    void force(bool& variable, const CLI::Option* output, const CLI::Option* other = nullptr)
     {
         const std::string name = "--force";
         app_.add_flag(name, variable,
                       "replace OUT even when it is read-only, or not a CSV file of this program")
             ->group(output->get_name())
-            ->check(faults_.goesWith(name, output));
+            ->check(other ? faults_.goesWith(name, {output, other})
+                          : faults_.goesWith(name, output));
+    }
+
+    // `option`, given without `with`, is a fault.
+    CLI::Option* goesWith(CLI::Option* option, const CLI::Option* with)
+    {
+        return option->check(faults_.goesWith(option->get_name(), with));
+    }
+
+    // What a betting unit is worth in money.
+    void unit(std::optional<backtest::MoneyUnit>& variable)
+    {
+        const std::string name = "--unit";
+        app_.add_option_function<std::string>(
+                name,
+                [&variable](const std::string& text) {
+                    variable = backtest::MoneyUnit::parse(text);
+                },
+                "the money one betting unit is worth, " + backtest::MoneyUnit::rule() +
+                    ": the summary gives its amounts in money too (the records stay in units)")
+            ->type_name("AMOUNT")
+            ->transform(faults_.check([name](std::string& text) -> std::string {
+                if (backtest::MoneyUnit::parse(text))
+                    return {};
+                std::string fault = name + ": " + files::quoteToken(text) + " is not " +
+                                    backtest::MoneyUnit::rule();
+                text = "1";
+                return fault;
+            }));
+    }
+
+    // The rules that end a session before its last entry.
+    void stopRules(backtest::StopRules& rules)
+    {
+        number("--bankroll", "B", rules.bankroll, kUnits,
+               "end a session as ruined once the followed pairs' total balance is at or below -B, "
+               "or their next net stakes are more than B plus the balance; " +
+                   kUnits.text() + " betting units");
+        number("--table-max", "T", rules.tableMax, kTableMax,
+               "end a session once a followed pair's next net stake is above T, the table's "
+               "maximum; " +
+                   kTableMax.text() + " betting units");
+        number("--target", "W", rules.target, kUnits,
+               "end a session once the followed pairs' total balance is at or above W; " +
+                   kUnits.text() + " betting units");
+        app_.add_flag("--quit-on-alarm", rules.quitOnAlarm,
+                      "end a session where a followed pair's stop-loss message would come at the "
+                      "next entry, which is not played");
     }
 
     // A list that `parse` reads into `variable`.
@@ -155,8 +205,15 @@ public:
                    "write one record per session to OUT (CRLF line ends; replaced whole, or "
                    "left as it was); with - to standard output, the summary then going to "
                    "standard error; no progress line is drawn on the terminal OUT is");
-        force(c.force, csv);
+        const CLI::Option* perEntry =
+            output("--per-entry", c.perEntry,
+                   "write to OUT, per entry of a session, the sessions still playing it and the "
+                   "5th, 50th and 95th percentiles of the total balance after it (CRLF line "
+                   "ends; replaced whole, or left as it was; - as with --csv)");
+        force(c.force, csv, perEntry);
         settings(c.settings, "only the pairs followed are played, so only they may have one");
+        stopRules(c.rules);
+        unit(c.unit);
     }
 
 private:
@@ -266,12 +323,24 @@ public:
             .number("--spins", "N", simulateOptions_.spins, kSessionEntries,
                     "entries per session, " + kSessionEntries.text())
             ->required();
-        simulate_.number("--seed", "S", simulateOptions_.seed, kSeed,
-                         "the seed, " + kSeed.text() +
-                             ": session i draws from a generator seeded from S and i, so the "
-                             "output depends on S only; without it a seed is taken from the "
-                             "clock and printed");
+        const CLI::Option* seed =
+            simulate_.number("--seed", "S", simulateOptions_.seed, kSeed,
+                             "the seed, " + kSeed.text() +
+                                 ": session i draws from a generator seeded from S and i, so the "
+                                 "output depends on S only; without it a seed is taken from the "
+                                 "clock and printed");
+        simulate_.goesWith(
+            simulate_.number("--first-session", "K", simulateOptions_.firstSession, kSessions,
+                             "play sessions K to K + M - 1, " + kSessions.text() +
+                                 " (default 1): the same records as those sessions of one run "
+                                 "with the same seed, so that a run can be cut into shards"),
+            seed);
         simulate_.batchOptions(simulateOptions_.common);
+
+        summary_.value("FILE", summaryOptions_.files)->required();
+        summary_.settings(summaryOptions_.settings,
+                          "only the pairs followed are summed up, so only they may have one");
+        summary_.unit(summaryOptions_.unit);
 
         for (Command* c : all())
             for (CLI::Option* o : c->app().get_options()) {
@@ -406,6 +475,10 @@ public:
             cl.simulate = simulateOptions_;
             return done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings);
         }
+        if (summary_.app().parsed()) {
+            cl.summary = summaryOptions_;
+            return done(cl, summary_, Mode::Summary, &summaryOptions_.settings);
+        }
         if (version_->count() > 0) {
             if (args.size() > 1)
                 return fail(cl, version_->get_name() + " takes no other argument");
@@ -430,8 +503,14 @@ public:
     }
 
 private:
-    std::array<Command*, 4> all() { return {&program_, &replay_, &backtest_, &simulate_}; }
-    std::array<const Command*, 3> subcommands() const { return {&replay_, &backtest_, &simulate_}; }
+    std::array<Command*, 5> all()
+    {
+        return {&program_, &replay_, &backtest_, &simulate_, &summary_};
+    }
+    std::array<const Command*, 4> subcommands() const
+    {
+        return {&replay_, &backtest_, &simulate_, &summary_};
+    }
 
     const CLI::App* parsedSubcommand() const
     {
@@ -481,6 +560,8 @@ private:
     backtest::BacktestOptions backtestOptions_;
     Command simulate_{*app_.add_subcommand("simulate")};
     backtest::SimulateOptions simulateOptions_;
+    Command summary_{*app_.add_subcommand("summary")};
+    backtest::SummaryOptions summaryOptions_;
 
     std::vector<std::string> flags_; // the long names of the options that take no value
 };

@@ -101,6 +101,8 @@ bool isOwnCsvStart(std::string_view start)
     }();
     if (start.starts_with(notebookHeader))
         return true;
+    if (start.starts_with(kPerEntryColumns))
+        return start.substr(kPerEntryColumns.size()).starts_with("\r\n");
     if (!start.starts_with(kRecordsFirstColumns))
         return false;
     const std::string_view after = start.substr(kRecordsFirstColumns.size());

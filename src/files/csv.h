@@ -27,9 +27,13 @@ void appendCsvField(std::string& out, std::string_view field);
 // the end.
 inline constexpr std::string_view kRecordsFirstColumns = "source,session,first,entries,rows";
 
+// The columns of the figures per entry of backtests and simulations.
+inline constexpr std::string_view kPerEntryColumns = "entry,playing,p05,median,p95";
+
 // Whether `start`, the first bytes of a file, is the start of a CSV file
 // this program writes, or has written: the notebook (its header record) or
-// records of backtests and simulations (kRecordsFirstColumns, then more).
+// records of backtests and simulations (kRecordsFirstColumns, then more)
+// or their figures per entry (kPerEntryColumns).
 bool isOwnCsvStart(std::string_view start);
 
 } // namespace quendrilo::files

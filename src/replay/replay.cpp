@@ -52,7 +52,10 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     // The notebook goes to standard output without --carnet, or with "-".
     const std::optional<std::string> carnet =
         options.carnet && *options.carnet != "-" ? options.carnet : std::nullopt;
-    if (const auto refusal = files::checkCommandFiles({{options.input}, carnet, options.force})) {
+    if (const auto refusal =
+            files::checkCommandFiles({{options.input},
+                                      carnet ? std::vector{*carnet} : std::vector<std::string>{},
+                                      options.force})) {
         err << refusal->message << '\n';
         return refusal->status;
     }

@@ -2,13 +2,18 @@
 // with a replay of its session, the output does not depend on the number
 // of jobs, the seed decides the draws, and bad options or inputs are
 // refused with nothing written.
+#include "backtest/draw.h"
 #include "backtest/orderedpool.h"
 #include "backtest/summary.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
 #include "common/recordedspins.h"
+#include "stats/fairwheel.h"
+#include "summarylines.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +25,7 @@
 
 using namespace quendrilo;
 using namespace clitest;
+using summarytest::stakedLine;
 
 namespace {
 
@@ -59,60 +65,182 @@ const char* const kPairKeys[] = {"nr", "pm", "eo"};
 const char* const kAlarms[] = {"STOP LOSE ROUGE/NOIR !!!!!", "STOP LOSE PASSE/MANQUE !!!!!",
                                "STOP LOSE EVEN/ODD !!!!!"};
 
-// What a record should say of a session, worked out from the replay's own
-// notebook and its standard error.
-QStringList expectedFromReplay(const std::vector<int>& session, const QString& follow,
-                               const QString& stopLoss)
+// The rules a session is played by; 0 for a rule not set.
+struct Rules {
+    long long bankroll = 0;
+    long long tableMax = 0;
+    long long target = 0;
+    bool quitOnAlarm = false;
+
+    QStringList args() const
+    {
+        QStringList a;
+        if (bankroll > 0)
+            a << "--bankroll" << QString::number(bankroll);
+        if (tableMax > 0)
+            a << "--table-max" << QString::number(tableMax);
+        if (target > 0)
+            a << "--target" << QString::number(target);
+        if (quitOnAlarm)
+            a << "--quit-on-alarm";
+        return a;
+    }
+};
+
+// The letter a number gives a pair on the wheel: black N or red R, high P
+// or low M, even E or odd O.
+QString letterOf(int pair, int n)
 {
-    const Outcome r = runArgs({"--replay", "-", "--follow", follow, "--stop-loss", stopLoss},
+    static const QList<int> red{1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+    switch (pair) {
+    case 0: return red.contains(n) ? "R" : "N";
+    case 1: return n >= 19 ? "P" : "M";
+    default: return n % 2 == 0 ? "E" : "O";
+    }
+}
+
+// A session replayed: the replay's notebook (its first row comes with the
+// entry that starts the engine, the second non-zero one; every entry after
+// it writes a row, a zero's row repeating the open bets) and its messages.
+struct Replayed {
+    QList<QStringList> rows;
+    int firstRowEntry = 0; // the entry (1-based) of the first row; 0 if none
+    QList<int> alarms[3];  // the entries at which each pair's message came
+    const QStringList* rowAfter(int entry) const
+    {
+        const int row = firstRowEntry == 0 ? -1 : entry - firstRowEntry;
+        return row >= 0 && row < rows.size() ? &rows[row] : nullptr;
+    }
+};
+
+Replayed replay(const std::vector<int>& session, const QString& stopLoss)
+{
+    const Outcome r = runArgs({"--replay", "-", "--follow", "", "--stop-loss", stopLoss},
                               spinText(session).toStdString());
     if (r.status != 0)
         qFatal("replay failed: %s", r.err.c_str());
-    QList<QStringList> rows = records(QByteArray::fromStdString(r.out));
-    rows.removeFirst(); // the header
-
-    const QStringList followed = follow.split(u',', Qt::SkipEmptyParts);
-    long long finals[3] = {0, 0, 0}, lows[3] = {0, 0, 0}, stakes[3] = {0, 0, 0};
-    long long totalFinal = 0, totalLow = 0;
-    for (const QStringList& row : rows) {
-        long long total = 0;
-        for (int p = 0; p < 3; ++p) {
-            const long long stake = row[27 + 3 * p].toLongLong();
-            const long long balance = row[28 + 3 * p].toLongLong();
-            finals[p] = balance;
-            lows[p] = std::min(lows[p], balance);
-            stakes[p] = std::max(stakes[p], stake);
-            if (followed.contains(QLatin1String(kPairKeys[p])))
-                total += balance;
-        }
-        totalFinal = total;
-        totalLow = std::min(totalLow, total);
-    }
-    QString alarms[3];
+    Replayed replayed;
+    replayed.rows = records(QByteArray::fromStdString(r.out));
+    replayed.rows.removeFirst(); // the header
+    int nonZero = 0;
+    for (std::size_t i = 0; i < session.size() && replayed.firstRowEntry == 0; ++i)
+        if (session[i] != 0 && ++nonZero == 2)
+            replayed.firstRowEntry = static_cast<int>(i) + 1;
     for (const QString& line : QString::fromStdString(r.err).split(u'\n', Qt::SkipEmptyParts)) {
         // "spin N: TEXT"
         const qsizetype colon = line.indexOf(u':');
-        const QString entry = line.mid(5, colon - 5);
         for (int p = 0; p < 3; ++p)
-            if (line.mid(colon + 2) == QLatin1String(kAlarms[p]) && alarms[p].isEmpty())
-                alarms[p] = entry;
+            if (line.mid(colon + 2) == QLatin1String(kAlarms[p]))
+                replayed.alarms[p] << line.mid(5, colon - 5).toInt();
+    }
+    return replayed;
+}
+
+// What a record should say of a session played by `rules`, worked out with
+// arithmetic of its own from the replay of the same entries: the stakes of
+// the open bets row by row, settled against each entry (a zero takes them,
+// a number of the bet's letter pays them), the rules applied to the
+// balances and stakes after each entry, the alarms from the replay's
+// messages. Also checks that the balance worked out is the notebook's on
+// every row of a non-zero entry.
+QStringList expectedFromReplay(const std::vector<int>& session, const QString& follow,
+                               const QString& stopLoss, const Rules& rules = {})
+{
+    const Replayed replayed = replay(session, stopLoss);
+    const QStringList followed = follow.split(u',', Qt::SkipEmptyParts);
+    auto follows = [&](int p) { return followed.contains(QLatin1String(kPairKeys[p])); };
+
+    long long balance[3] = {0, 0, 0}, low[3] = {0, 0, 0}, maxStake[3] = {0, 0, 0};
+    long long staked[3] = {0, 0, 0}, open[3] = {0, 0, 0};
+    QString bet[3];
+    long long totalFinal = 0, totalLow = 0, totalMaxStake = 0, needed = 0;
+    int entries = 0, ended = 0;
+    QString reason;
+    for (const int n : session) {
+        ++entries;
+        for (int p = 0; p < 3; ++p) {
+            staked[p] += open[p];
+            if (open[p] > 0)
+                balance[p] += n != 0 && letterOf(p, n) == bet[p] ? open[p] : -open[p];
+        }
+        long long total = 0, totalOpen = 0, totalStake = 0;
+        bool aboveTable = false, alarm = false;
+        const QStringList* row = replayed.rowAfter(entries);
+        for (int p = 0; p < 3; ++p) {
+            const long long stake = row ? (*row)[27 + 3 * p].toLongLong() : 0;
+            bet[p] = row ? (*row)[26 + 3 * p] : QString();
+            open[p] = bet[p].isEmpty() ? 0 : stake;
+            if (row && n != 0 && (*row)[28 + 3 * p].toLongLong() != balance[p])
+                qFatal("entry %d: the notebook's balance is not the one worked out", entries);
+            low[p] = std::min(low[p], balance[p]);
+            maxStake[p] = std::max(maxStake[p], stake);
+            if (!follows(p))
+                continue;
+            total += balance[p];
+            totalOpen += open[p];
+            totalStake += stake;
+            aboveTable = aboveTable || (rules.tableMax > 0 && open[p] > rules.tableMax);
+            alarm = alarm || (rules.quitOnAlarm && replayed.alarms[p].contains(entries + 1));
+        }
+        totalFinal = total;
+        totalLow = std::min(totalLow, total);
+        totalMaxStake = std::max(totalMaxStake, totalStake);
+        needed = std::max({needed, 1 - total, totalOpen - total});
+        const bool ruined =
+            rules.bankroll > 0 && (total <= -rules.bankroll || totalOpen > rules.bankroll + total);
+        reason = ruined                                      ? "bankroll"
+                 : aboveTable                                ? "table_max"
+                 : alarm                                     ? "alarm"
+                 : rules.target > 0 && total >= rules.target ? "target"
+                                                             : "";
+        if (!reason.isEmpty()) {
+            ended = entries;
+            break;
+        }
     }
 
-    QStringList fields{QString::number(session.size()), QString::number(rows.size())};
+    // The first alarm; one that would come after the last entry played,
+    // the replay's next message, or after the last entry of all the limit
+    // met by the balance in the last row.
+    QString alarms[3];
+    for (int p = 0; p < 3; ++p) {
+        for (const int at : replayed.alarms[p])
+            if (at <= entries + 1 && alarms[p].isEmpty())
+                alarms[p] = QString::number(at);
+        const QString limit =
+            stopLoss.section(QLatin1String(kPairKeys[p]) + "=", 1).section(',', 0, 0);
+        const QStringList* last = replayed.rowAfter(entries);
+        if (alarms[p].isEmpty() && entries == int(session.size()) && last && limit.toInt() > 0 &&
+            (*last)[28 + 3 * p].toLongLong() <= -limit.toLongLong())
+            alarms[p] = QString::number(entries + 1);
+    }
+
+    long long totalStaked = 0;
     for (int p = 0; p < 3; ++p)
-        fields << QString::number(finals[p]);
+        totalStaked += follows(p) ? staked[p] : 0;
+    const int rows =
+        replayed.firstRowEntry == 0 ? 0 : std::max(0, entries - replayed.firstRowEntry + 1);
+    QStringList fields{QString::number(entries), QString::number(rows)};
+    for (int p = 0; p < 3; ++p)
+        fields << QString::number(balance[p]);
     fields << QString::number(totalFinal);
     for (int p = 0; p < 3; ++p)
-        fields << QString::number(lows[p]);
+        fields << QString::number(low[p]);
     fields << QString::number(totalLow);
     for (int p = 0; p < 3; ++p)
-        fields << QString::number(stakes[p]);
+        fields << QString::number(maxStake[p]);
     for (int p = 0; p < 3; ++p)
         fields << alarms[p];
+    for (int p = 0; p < 3; ++p)
+        fields << QString::number(staked[p]);
+    fields << QString::number(totalStaked) << QString::number(totalMaxStake)
+           << (ended > 0 ? QString::number(ended) : QString()) << reason << QString::number(needed);
     return fields;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Rules)
 
 class TestBacktest : public QObject {
     Q_OBJECT
@@ -122,6 +250,8 @@ private slots:
     void recordsAgreeWithTheReplay();
     void sameOutputForAnyJobs();
     void seedDecidesTheDraws();
+    void drawsFitAFairWheel_data();
+    void drawsFitAFairWheel();
     void summaryOnStandardOutput();
     void usageErrors_data();
     void usageErrors();
@@ -139,27 +269,54 @@ void TestBacktest::recordsAgreeWithTheReplay_data()
     QTest::addColumn<int>("session");
     QTest::addColumn<QString>("follow");
     QTest::addColumn<QString>("stopLoss");
+    QTest::addColumn<Rules>("rules");
 
     QTest::newRow("all pairs, alarms, a short last session") << 2100 << 250 << "nr,pm,eo"
-                                                             << "nr=8,pm=8,eo=8";
+                                                             << "nr=8,pm=8,eo=8" << Rules{};
     QTest::newRow("one pair, high limits") << 1500 << 500 << "pm"
-                                           << "pm=40";
+                                           << "pm=40" << Rules{};
     QTest::newRow("no pair followed") << 900 << 300 << ""
-                                      << "";
+                                      << "" << Rules{};
     QTest::newRow("sessions of one entry") << 5 << 1 << "nr"
-                                           << "nr=1";
+                                           << "nr=1" << Rules{};
     QTest::newRow("one long session") << 9990 << 9990 << "nr,eo"
-                                      << "eo=30";
+                                      << "eo=30" << Rules{};
+    QTest::newRow("alarms due after the last entry") << 2000 << 50 << "nr,pm"
+                                                     << "nr=6,pm=6" << Rules{};
+    QTest::newRow("ruined by the balance or the stakes") << 3000 << 300 << "nr,pm,eo"
+                                                         << "" << Rules{60, 0, 0, false};
+    QTest::newRow("a stake above the table's maximum") << 3000 << 300 << "nr,pm"
+                                                       << "" << Rules{0, 12, 0, false};
+    QTest::newRow("a target reached") << 3000 << 300 << "eo"
+                                      << "" << Rules{0, 0, 6, false};
+    QTest::newRow("quit at an alarm") << 3000 << 300 << "nr,eo"
+                                      << "nr=10,eo=10" << Rules{0, 0, 0, true};
+    // Rules that hold after the same entry: the first of bankroll,
+    // table_max, alarm and target names the end.
+    QTest::newRow("the bankroll before the table's maximum")
+        << 4000 << 400 << "nr,pm,eo"
+        << "nr=10,pm=10,eo=10" << Rules{15, 4, 20, true};
+    QTest::newRow("the table's maximum before an alarm")
+        << 4000 << 400 << "nr,pm,eo"
+        << "nr=3,pm=3,eo=3" << Rules{0, 2, 0, true};
+    QTest::newRow("an alarm before the target") << 4000 << 400 << "nr,pm,eo"
+                                                << "nr=4,pm=4,eo=4" << Rules{15, 6, 10, true};
+    QTest::newRow("rules that never hold")
+        << 2000 << 500 << "nr,pm,eo"
+        << "nr=999" << Rules{1'000'000, 1'000'000, 1'000'000, true};
 }
 
-// A permanence cut into sessions: each record equals what a replay of that
-// session's entries writes in its notebook and says on standard error.
+// A permanence cut into sessions: each record equals what arithmetic of
+// the test's own makes of a replay of that session's entries, and the
+// summary's units staked, result and result per unit staked are their
+// sums.
 void TestBacktest::recordsAgreeWithTheReplay()
 {
     QFETCH(int, count);
     QFETCH(int, session);
     QFETCH(QString, follow);
     QFETCH(QString, stopLoss);
+    QFETCH(Rules, rules);
 
     QTemporaryDir dir;
     const std::vector<int> spins = permanence(count);
@@ -167,15 +324,11 @@ void TestBacktest::recordsAgreeWithTheReplay()
     const QString csv = dir.filePath("sessions.csv");
     writeFile(input, spinText(spins));
 
-    QStringList args{"backtest", "--session", QString::number(session), "--csv", csv};
-    if (!follow.isEmpty())
-        args << "--follow" << follow;
-    else
-        args << "--follow"
-             << "";
+    QStringList args{"backtest", "--session", QString::number(session), "--csv", csv,
+                     "--follow", follow};
     if (!stopLoss.isEmpty())
         args << "--stop-loss" << stopLoss;
-    const Outcome o = runArgs(args << input);
+    const Outcome o = runArgs(args + rules.args() << input);
     QCOMPARE(o.err, std::string());
     QCOMPARE(o.status, 0);
 
@@ -183,8 +336,11 @@ void TestBacktest::recordsAgreeWithTheReplay()
     QCOMPARE(rows.takeFirst().join(u','),
              QStringLiteral("source,session,first,entries,rows,nr_final,pm_final,eo_final,"
                             "total_final,nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,"
-                            "eo_max_stake,nr_alarm,pm_alarm,eo_alarm"));
+                            "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,"
+                            "eo_staked,total_staked,total_max_stake,ended,end_reason,"
+                            "bankroll_needed"));
     QCOMPARE(rows.size(), (count + session - 1) / session);
+    long long staked = 0, result = 0, notebookRows = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& r = rows[i];
         QCOMPARE(r[0], input);
@@ -192,8 +348,23 @@ void TestBacktest::recordsAgreeWithTheReplay()
         QCOMPARE(r[2].toInt(), i * session + 1);
         const auto from = spins.begin() + i * session;
         const std::vector<int> part(from, std::min(from + session, spins.end()));
-        QCOMPARE(r.mid(3), expectedFromReplay(part, follow, stopLoss));
+        const QStringList expected = expectedFromReplay(part, follow, stopLoss, rules);
+        QCOMPARE(r.mid(3), expected);
+        notebookRows += expected[1].toLongLong();
+        result += expected[5].toLongLong();
+        staked += expected[19].toLongLong();
     }
+    const QString perUnit =
+        staked == 0 ? "none"
+                    : QString::number(100.0 * double(result) / double(staked), 'f', 2) + '%';
+    if (notebookRows == 0) {
+        // No bet was ever placed: no figures but the counts.
+        QVERIFY(QString::fromStdString(o.out).endsWith(u"\nno notebook rows\n"));
+        QCOMPARE(stakedLine(o.out, "total"), QStringList());
+        return;
+    }
+    QCOMPARE(stakedLine(o.out, "total"),
+             (QStringList{QString::number(staked), QString::number(result), perUnit}));
 }
 
 // The records and the summary come out in the same order, byte for byte,
@@ -224,16 +395,25 @@ void TestBacktest::sameOutputForAnyJobs()
         }
     }
 
-    QByteArray simulated;
+    // The figures per entry too, which the sessions, ended early by the
+    // bankroll, feed in their order.
+    QByteArray simulated, perEntry;
     for (const char* jobs : {"1", "2", "5"}) {
         const QString csv = dir.filePath(QStringLiteral("sim%1.csv").arg(jobs));
-        const Outcome o = runArgs({"simulate", "--sessions", "120", "--spins", "80", "--seed",
-                                   "2026", "--jobs", jobs, "--csv", csv});
+        const QString entries = dir.filePath(QStringLiteral("entries%1.csv").arg(jobs));
+        const Outcome o =
+            runArgs({"simulate", "--sessions", "120", "--spins", "80", "--seed", "2026", "--jobs",
+                     jobs, "--csv", csv, "--bankroll", "30", "--per-entry", entries});
         QCOMPARE(o.status, 0);
-        if (simulated.isEmpty())
+        if (simulated.isEmpty()) {
             simulated = readFile(csv);
-        else
+            perEntry = readFile(entries);
+            QCOMPARE(records(perEntry).size(), 1 + 80);
+            QVERIFY(records(perEntry)[1][1] == u"120" && records(perEntry)[80][1] != u"120");
+        } else {
             QCOMPARE(readFile(csv), simulated);
+            QCOMPARE(readFile(entries), perEntry);
+        }
     }
 }
 
@@ -272,6 +452,35 @@ void TestBacktest::seedDecidesTheDraws()
     QCOMPARE(repeated, clock);
 }
 
+void TestBacktest::drawsFitAFairWheel_data()
+{
+    QTest::addColumn<int>(
+        "along"); // 0: draws of one session, 1: first draws of sessions, 2: of seeds
+
+    QTest::newRow("the draws of one session") << 0;
+    QTest::newRow("the first draws of consecutive sessions") << 1;
+    QTest::newRow("the first draws of consecutive seeds") << 2;
+}
+
+// 37,000 draws fit a fair wheel, whether they are the draws of one session
+// or the first of sessions or seeds next to each other: each session's
+// generator is its own, whatever its seed and index have in common.
+void TestBacktest::drawsFitAFairWheel()
+{
+    QFETCH(int, along);
+    std::array<std::int32_t, stats::kNumberCount> counts{};
+    backtest::SessionDraw one(2026, 0);
+    for (std::uint64_t i = 0; i < 37'000; ++i) {
+        const std::int8_t n = along == 0   ? one.next()
+                              : along == 1 ? backtest::SessionDraw(2026, i).next()
+                                           : backtest::SessionDraw(i, 0).next();
+        QVERIFY(n >= 0 && n <= 36);
+        ++counts[static_cast<std::size_t>(n)];
+    }
+    const stats::FairWheelCheck check = stats::checkFairWheel(counts);
+    QVERIFY2(check.passes, stats::fairWheelSentence(check).c_str());
+}
+
 void TestBacktest::summaryOnStandardOutput()
 {
     QTemporaryDir dir;
@@ -293,7 +502,13 @@ void TestBacktest::summaryOnStandardOutput()
     QVERIFY(lines[4].simplified().startsWith(u"mean median 5th pct 95th pct"));
     QCOMPARE(lines[5].simplified(), QStringLiteral("total 0.00 0.0 0.0 0.0 0.0% 0.0% 0 0"));
     QCOMPARE(lines[6].simplified(), QStringLiteral("nr 0.00 0.0 0.0 0.0 0.0% 0.0% 0 0"));
-    QCOMPARE(lines.size(), 7);
+    QCOMPARE(stakedLine(o.out, "nr"), (QStringList{"0", "0", "none"}));
+    QCOMPARE(lines[11], QStringLiteral("Nothing was staked: there is no result per unit staked to "
+                                       "set against a fair wheel's -2.70%."));
+    QCOMPARE(lines[12], QStringLiteral("Ended by a rule: saturated 0.0%, bankroll 0.0%, table_max "
+                                       "0.0%, alarm 0.0%, target 0.0%; played to the end 100.0%; "
+                                       "entries played: 20.0 on average"));
+    QCOMPARE(lines.size(), 15);
 }
 
 void TestBacktest::usageErrors_data()
@@ -315,8 +530,9 @@ void TestBacktest::usageErrors_data()
     QTest::newRow("value taken from the next option")
         << QStringList{"backtest", "--csv", "--jobs", "2", "f"}
         << "--csv: needs a value, and '--jobs' is an option (see quendrilo backtest --help)";
-    QTest::newRow("force without csv") << QStringList{"backtest", "--force", "f"}
-                                       << "--force goes with --csv (see quendrilo backtest --help)";
+    QTest::newRow("force without csv")
+        << QStringList{"backtest", "--force", "f"}
+        << "--force goes with --csv or --per-entry (see quendrilo backtest --help)";
     QTest::newRow("pair twice") << QStringList{"backtest", "--follow", "eo,eo", "f"}
                                 << "--follow: eo is given twice (see quendrilo backtest --help)";
     QTest::newRow("option twice") << QStringList{"backtest",  "--session", "5",
@@ -374,10 +590,35 @@ void TestBacktest::usageErrors_data()
     QTest::newRow("jobs before the pairs")
         << QStringList{"backtest", "--follow", "xx", "--jobs", "0", "f"}
         << "--jobs: '0' is not a whole number from 1 to 1024 (see quendrilo backtest --help)";
+    QTest::newRow("first session without a seed")
+        << QStringList{"simulate", "--sessions", "1", "--spins", "1", "--first-session", "3"}
+        << "--first-session goes with --seed (see quendrilo simulate --help)";
+    QTest::newRow("a bankroll of nothing") << QStringList{"backtest", "--bankroll", "0", "f"}
+                                           << "--bankroll: '0' is not a whole number from 1 to "
+                                              "1000000000000 (see quendrilo backtest --help)";
+    QTest::newRow("a table maximum past 32 bits")
+        << QStringList{"backtest", "--table-max", "2147483648", "f"}
+        << "--table-max: '2147483648' is not a whole number from 1 to 2147483647 (see quendrilo "
+           "backtest --help)";
+    QTest::newRow("a target with a sign") << QStringList{"backtest", "--target", "+5", "f"}
+                                          << "--target: '+5' is not a whole number from 1 to "
+                                             "1000000000000 (see quendrilo backtest --help)";
+    QTest::newRow("a unit with a comma")
+        << QStringList{"simulate", "--sessions", "1", "--spins", "1", "--unit", "2,5"}
+        << "--unit: '2,5' is not an amount above 0 and up to 1000000, such as 2.5, with at most 4 "
+           "decimals (see quendrilo simulate --help)";
+    QTest::newRow("quit-on-alarm takes no value")
+        << QStringList{"backtest", "--quit-on-alarm=yes", "f"}
+        << "--quit-on-alarm takes no value (see --help)";
+    QTest::newRow("summary with no file") << QStringList{"summary", "--follow", "nr"}
+                                          << "FILE is required (see quendrilo summary --help)";
+    QTest::newRow("summary takes no rule")
+        << QStringList{"summary", "--bankroll", "5", "f"}
+        << "unknown option '--bankroll' (see quendrilo summary --help)";
     QTest::newRow("force before the pairs")
         << QStringList{"simulate", "--sessions",  "1",       "--spins",
                        "1",        "--stop-loss", "nr=1000", "--force"}
-        << "--force goes with --csv (see quendrilo simulate --help)";
+        << "--force goes with --csv or --per-entry (see quendrilo simulate --help)";
 }
 
 void TestBacktest::usageErrors()

@@ -35,7 +35,9 @@ QList<Entry> entriesOf(const std::string& help)
 {
     QList<Entry> entries;
     for (const QString& line : QString::fromStdString(help).split(u'\n')) {
-        static const QRegularExpression head(QStringLiteral("^  (-\\S+(?: [A-Z]+)?)\\s+(.*)$"));
+        // The option, then its description, or nothing on a line too short for both.
+        static const QRegularExpression head(
+            QStringLiteral("^  (-\\S+(?: [A-Z]+)?)(?:\\s{2,}(.*))?$"));
         if (const QRegularExpressionMatch m = head.match(line); m.hasMatch())
             entries.append({m.captured(1), m.captured(2)});
         else if (!entries.isEmpty() && line.startsWith(QString(20, u' ')))
@@ -80,14 +82,21 @@ void TestHelp::listsEveryOption_data()
     QTest::newRow("replay") << QStringList{"replay", "--help"}
                             << QStringList{"--carnet OUT", "--force", "--follow LIST",
                                            "--stop-loss LIST", "--help"};
-    QTest::newRow("backtest") << QStringList{"backtest", "-h"}
-                              << QStringList{"--session N", "--jobs J",      "--csv OUT",
-                                             "--force",     "--follow LIST", "--stop-loss LIST",
-                                             "--help"};
-    QTest::newRow("simulate") << QStringList{"simulate", "--help"}
-                              << QStringList{"--sessions M",  "--spins N",        "--seed S",
-                                             "--jobs J",      "--csv OUT",        "--force",
-                                             "--follow LIST", "--stop-loss LIST", "--help"};
+    QTest::newRow("backtest")
+        << QStringList{"backtest", "-h"}
+        << QStringList{"--session N",   "--jobs J",      "--csv OUT",        "--per-entry OUT",
+                       "--force",       "--follow LIST", "--stop-loss LIST", "--bankroll B",
+                       "--table-max T", "--target W",    "--quit-on-alarm",  "--unit AMOUNT",
+                       "--help"};
+    QTest::newRow("simulate")
+        << QStringList{"simulate", "--help"}
+        << QStringList{"--sessions M",  "--spins N",        "--seed S",        "--first-session K",
+                       "--jobs J",      "--csv OUT",        "--per-entry OUT", "--force",
+                       "--follow LIST", "--stop-loss LIST", "--bankroll B",    "--table-max T",
+                       "--target W",    "--quit-on-alarm",  "--unit AMOUNT",   "--help"};
+    QTest::newRow("summary") << QStringList{"summary", "--help"}
+                             << QStringList{"--follow LIST", "--stop-loss LIST", "--unit AMOUNT",
+                                            "--help"};
 }
 
 // Each option once, with its type and a description, in the usage line as
@@ -141,6 +150,25 @@ void TestHelp::rangesAgreeWithTheChecks_data()
                             << "0"
                             << "18446744073709551615"
                             << "18446744073709551616";
+    QTest::newRow("--first-session")
+        << QStringList{"simulate", "--sessions", "1", "--spins", "1", "--seed", "1"}
+        << "--first-session"
+        << "1"
+        << "1000000000000"
+        << "1000000000001";
+    QTest::newRow("--bankroll") << QStringList{"backtest", "f"} << "--bankroll"
+                                << "1"
+                                << "1000000000000"
+                                << "1000000000001";
+    QTest::newRow("--table-max") << QStringList{"simulate", "--sessions", "1", "--spins", "1"}
+                                 << "--table-max"
+                                 << "1"
+                                 << "2147483647"
+                                 << "2147483648";
+    QTest::newRow("--target") << QStringList{"backtest", "f"} << "--target"
+                              << "1"
+                              << "1000000000000"
+                              << "1000000000001";
 }
 
 // The range the help gives an option is the one the parser holds it to:

@@ -123,6 +123,22 @@ void TestCommandFiles::refused_data()
         << QStringList{"backtest", "a.txt", "--csv", "r.csv"} << 2
         << "quendrilo: cannot write 'r.csv': it is not a CSV file of this program (--force "
            "replaces it)";
+    QTest::newRow("the figures per entry over the records")
+        << QStringList{spins}
+        << QStringList{"backtest", "a.txt", "--csv", "out.csv", "--per-entry", "./out.csv"} << 2
+        << "quendrilo: './out.csv' is the same file as 'out.csv'";
+    QTest::newRow("standard output for both")
+        << QStringList{spins}
+        << QStringList{"simulate", "--sessions", "2",           "--spins", "3",
+                       "--csv",    "-",          "--per-entry", "-"}
+        << 2 << "quendrilo: standard output is given twice";
+    QTest::newRow("the figures per entry over the input")
+        << QStringList{spins} << QStringList{"backtest", "a.txt", "--per-entry", "a.txt"} << 2
+        << "quendrilo: cannot write 'a.txt': it is one of the files read";
+    QTest::newRow("a summary's input twice")
+        << QStringList{"r.csv=" + QString::fromLatin1(kRecordsHeader)}
+        << QStringList{"summary", "r.csv", "./r.csv"} << 2
+        << "quendrilo: './r.csv' is the same file as 'r.csv'";
     QTest::newRow("a folder that is not there")
         << QStringList{spins} << QStringList{"replay", "a.txt", "--carnet", "no/out.csv"} << 1
         << "quendrilo: cannot write 'no/out.csv': No such file or directory";
@@ -199,6 +215,10 @@ void TestCommandFiles::accepted_data()
     QTest::newRow("a device") << QStringList{spins}
                               << QStringList{"replay", "a.txt", "--carnet", "/dev/null"} << ""
                               << QByteArray();
+    QTest::newRow("figures per entry replaced")
+        << QStringList{spins, "pe.csv=entry,playing,p05,median,p95\r\n1,1,0.0,0.0,0.0\r\n"}
+        << QStringList{"backtest", "a.txt", "--per-entry", "pe.csv"} << "pe.csv"
+        << QByteArray("entry,playing,p05,median,p95\r\n1,1,");
     QTest::newRow("standard input and a file")
         << QStringList{spins} << QStringList{"backtest", "-", "a.txt", "--csv", "out.csv"}
         << "out.csv" << QByteArray("source,");

@@ -1,0 +1,377 @@
+#include "backtest/job.h"
+
+#include "backtest/draw.h"
+#include "backtest/orderedpool.h"
+#include "backtest/progress.h"
+#include "backtest/records.h"
+#include "files/commandstatus.h"
+#include "files/spinreader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <span>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace quendrilo::backtest {
+
+using files::kExitFailure;
+using files::kExitUsage;
+using files::kProgram;
+
+std::optional<std::uint64_t> RunControl::sessionsTotal() const
+{
+    const std::uint64_t total = total_.load(std::memory_order_relaxed);
+    return total == kUnknown ? std::nullopt : std::optional(total);
+}
+
+std::optional<double> RunControl::shareDone() const
+{
+    const double share = share_.load(std::memory_order_relaxed);
+    return share < 0 ? std::nullopt : std::optional(share);
+}
+
+void RunControl::noteDone(std::uint64_t sessions, std::optional<double> share)
+{
+    done_.store(sessions, std::memory_order_relaxed);
+    share_.store(share.value_or(-1.0), std::memory_order_relaxed);
+}
+
+namespace {
+
+unsigned jobsFor(const Common& common)
+{
+    if (common.jobs > 0)
+        return common.jobs;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Sessions go to the workers a batch at a time, a batch holding enough
+// entries that handing it over costs nothing next to playing it.
+constexpr std::size_t kBatchEntries = 32 * 1024;
+
+// One session of a batch: where it comes from, and its entries in the
+// batch's (or, for a simulation, how many to draw).
+struct Session {
+    std::size_t source = 0;
+    std::uint64_t session = 0;
+    std::uint64_t first = 0;
+    std::size_t begin = 0;
+    std::size_t count = 0;
+};
+
+struct Batch {
+    std::vector<Session> sessions;
+    std::vector<std::int8_t> entries;
+};
+
+struct Played {
+    std::vector<Session> sessions;
+    std::vector<SessionResult> results;
+    // With the figures per entry: each session's total balance after each
+    // entry it played, one session after the other.
+    std::vector<std::int64_t> totals;
+};
+
+// What stops the run once it is cancelled, thrown between sessions.
+struct CancelledRun {};
+
+// Takes the played sessions in order: their records for the sink, the
+// summary, the figures per entry and the progress.
+class Collector {
+public:
+    Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
+              const Watch& watch, Progress& progress)
+        : summary_(common.settings, common.unit), sources_(sources), watch_(watch),
+          progress_(progress)
+    {
+        if (watch_.perEntry)
+            perEntry_.emplace(longest);
+        if (watch_.records)
+            appendRecordsHeader(buffer_);
+    }
+
+    void take(const Played& played, std::optional<double> share)
+    {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < played.sessions.size(); ++i) {
+            const Session& s = played.sessions[i];
+            const SessionResult& r = played.results[i];
+            summary_.add(r);
+            if (perEntry_) {
+                const auto count = static_cast<std::size_t>(r.entries);
+                perEntry_->add(std::span(played.totals).subspan(at, count));
+                at += count;
+            }
+            if (watch_.records) {
+                appendRecord(buffer_, {sources_[s.source], s.session, s.first}, r);
+                if (buffer_.size() >= kChunk)
+                    flush();
+            }
+        }
+        progress_.update(summary_.sessions(), summary_.entries(), share);
+        if (watch_.control)
+            watch_.control->noteDone(summary_.sessions(), share);
+    }
+
+    // Hands what is left to the sink; false if it failed.
+    bool flush()
+    {
+        if (!watch_.records || buffer_.empty())
+            return sinkOk_;
+        sinkOk_ = sinkOk_ && (*watch_.records)(buffer_);
+        buffer_.clear();
+        return sinkOk_;
+    }
+
+    Results results() && { return Results{std::move(summary_), std::move(perEntry_)}; }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    Summary summary_;
+    std::optional<PerEntry> perEntry_;
+    const std::vector<std::string>& sources_;
+    const Watch& watch_;
+    Progress& progress_;
+    std::string buffer_;
+    bool sinkOk_ = true;
+};
+
+// The size of a regular file, for the share done; nothing for standard
+// input, a pipe or a device.
+std::optional<std::uint64_t> regularSize(const std::string& name)
+{
+    struct stat st {};
+    if (name == "-" || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+// The sessions of a backtest: each file (or standard input) cut into
+// consecutive sessions of a given size, read a piece at a time as the
+// workers play the sessions before.
+class FileSessions {
+public:
+    FileSessions(const std::vector<std::string>& files, std::size_t size,
+                 const files::ReadFunction& standardInput)
+        : files_(files), size_(size), standardInput_(standardInput)
+    {
+        // The whole input's size, when every file is a regular one.
+        for (const std::string& name : files_) {
+            const auto bytes = sizes_.emplace_back(regularSize(name));
+            totalBytes_ =
+                totalBytes_ && bytes ? std::optional(*totalBytes_ + *bytes) : std::nullopt;
+        }
+    }
+
+    const std::vector<std::string>& names() const { return files_; }
+    std::size_t longest() const { return size_; }
+
+    // Hands the sessions to `submit` a batch at a time; the count of them
+    // all, or why the input was refused.
+    std::variant<std::uint64_t, Failure> feed(const std::function<void(Batch&&)>& submit)
+    {
+        std::uint64_t sessions = 0;
+        Batch batch;
+        batch.entries.reserve(kBatchEntries + size_);
+        auto handOver = [&] {
+            submit(std::move(batch));
+            batch = Batch{};
+            batch.entries.reserve(kBatchEntries + size_);
+        };
+        for (std::size_t source = 0; source < files_.size(); ++source) {
+            files::InputReader input(files_[source], standardInput_);
+            Session session{source, 1, 1, batch.entries.size(), 0};
+            std::uint64_t position = 0; // entries of the file so far
+            auto close = [&] {
+                batch.sessions.push_back(session);
+                ++sessions;
+                session = Session{source, session.session + 1, position + 1, 0, 0};
+                if (batch.entries.size() >= kBatchEntries)
+                    handOver();
+                session.begin = batch.entries.size();
+            };
+            const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
+                for (const std::int32_t n : spins) {
+                    batch.entries.push_back(static_cast<std::int8_t>(n));
+                    ++position;
+                    if (++session.count == size_)
+                        close();
+                }
+            });
+            if (input.failed())
+                return Failure{std::string(kProgram) + ": " + input.error()};
+            if (refused)
+                return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
+            if (session.count > 0)
+                close();
+            if (sizes_[source])
+                bytesRead_ += *sizes_[source];
+        }
+        if (!batch.sessions.empty())
+            handOver();
+        return sessions;
+    }
+
+    static std::span<const std::int8_t> entries(const Batch& batch, const Session& session,
+                                                std::vector<std::int8_t>& /*scratch*/)
+    {
+        return std::span(batch.entries).subspan(session.begin, session.count);
+    }
+
+    // The files read whole so far, of all of them.
+    std::optional<double> done(const Played& /*played*/) const
+    {
+        if (!totalBytes_ || *totalBytes_ == 0)
+            return std::nullopt;
+        return static_cast<double>(bytesRead_) / static_cast<double>(*totalBytes_);
+    }
+
+private:
+    const std::vector<std::string>& files_;
+    std::size_t size_;
+    const files::ReadFunction& standardInput_;
+    std::vector<std::optional<std::uint64_t>> sizes_;
+    std::optional<std::uint64_t> totalBytes_ = 0;
+    std::uint64_t bytesRead_ = 0;
+};
+
+// The sessions of a simulation: each drawn, on the worker that plays it,
+// from its own generator.
+class DrawnSessions {
+public:
+    DrawnSessions(std::uint64_t seed, std::uint64_t first, std::uint64_t sessions,
+                  std::size_t spins)
+        : names_{"seed:" + std::to_string(seed)}, seed_(seed), first_(first), sessions_(sessions),
+          spins_(spins)
+    {
+    }
+
+    const std::vector<std::string>& names() const { return names_; }
+    std::size_t longest() const { return spins_; }
+    std::uint64_t total() const { return sessions_; }
+
+    std::variant<std::uint64_t, Failure> feed(const std::function<void(Batch&&)>& submit) const
+    {
+        const std::uint64_t perBatch = std::max<std::uint64_t>(1, kBatchEntries / spins_);
+        const std::uint64_t last = first_ + sessions_ - 1;
+        for (std::uint64_t i = first_; i <= last;) {
+            Batch batch;
+            for (std::uint64_t n = 0; n < perBatch && i <= last; ++n, ++i)
+                batch.sessions.push_back(Session{0, i, (i - 1) * spins_ + 1, 0, spins_});
+            submit(std::move(batch));
+        }
+        return sessions_;
+    }
+
+    std::span<const std::int8_t> entries(const Batch& /*batch*/, const Session& session,
+                                         std::vector<std::int8_t>& scratch) const
+    {
+        SessionDraw draw(seed_, session.session - 1);
+        scratch.resize(session.count);
+        for (std::int8_t& n : scratch)
+            n = draw.next();
+        return scratch;
+    }
+
+    std::optional<double> done(const Played& played) const
+    {
+        return static_cast<double>(played.sessions.back().session - first_ + 1) /
+               static_cast<double>(sessions_);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::uint64_t seed_;
+    std::uint64_t first_;
+    std::uint64_t sessions_;
+    std::size_t spins_;
+};
+
+// Plays every session `source` feeds, each through a fresh run on the
+// workers, and takes them in order. What a source has:
+//   names()          the sources the records name;
+//   longest()        the entries of its longest session;
+//   feed(submit)     hands the sessions to `submit` a batch at a time, in
+//                    order, and returns how many there were, or fails;
+//   entries(batch, session, scratch)
+//                    a session's entries, on the worker that plays it;
+//   done(played)     the share of the whole done once `played` is taken.
+template <typename Source>
+Outcome playSessions(const Common& common, Source& source, const Watch& watch)
+{
+    RunControl* control = watch.control;
+    auto stopIfCancelled = [control] {
+        if (control && control->cancelled())
+            throw CancelledRun{};
+    };
+    Progress progress(watch.progressLine);
+    Collector collector(common, source.longest(), source.names(), watch, progress);
+    const Settings& settings = common.settings;
+    const StopRules& rules = common.rules;
+    const bool perEntry = watch.perEntry;
+    try {
+        OrderedPool<Batch, Played> pool(
+            jobsFor(common),
+            [&](Batch& batch) {
+                Played played{std::move(batch.sessions), {}, {}};
+                played.results.reserve(played.sessions.size());
+                std::vector<std::int8_t> scratch;
+                for (const Session& s : played.sessions) {
+                    stopIfCancelled();
+                    played.results.push_back(playSession(source.entries(batch, s, scratch),
+                                                         settings, rules,
+                                                         perEntry ? &played.totals : nullptr));
+                }
+                return played;
+            },
+            [&](Played& played) { collector.take(played, source.done(played)); });
+        auto fed = source.feed([&](Batch&& batch) {
+            stopIfCancelled();
+            pool.submit(std::move(batch));
+        });
+        if (auto* failure = std::get_if<Failure>(&fed))
+            return std::move(*failure);
+        if (control)
+            control->noteTotal(std::get<std::uint64_t>(fed));
+        pool.finish();
+        stopIfCancelled();
+    } catch (const CancelledRun&) {
+        return Cancelled{};
+    }
+    if (!collector.flush())
+        return Failure{}; // the sink says why
+    Results results = std::move(collector).results();
+    progress.finish(results.summary.sessions(), results.summary.entries());
+    return results;
+}
+
+} // namespace
+
+Outcome playBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
+                     const Watch& watch)
+{
+    FileSessions source(options.files, static_cast<std::size_t>(options.session), standardInput);
+    return playSessions(options.common, source, watch);
+}
+
+Outcome playSimulation(const SimulateOptions& options, std::uint64_t seed, const Watch& watch)
+{
+    DrawnSessions source(seed, options.firstSession, options.sessions,
+                         static_cast<std::size_t>(options.spins));
+    if (watch.control)
+        watch.control->noteTotal(source.total());
+    return playSessions(options.common, source, watch);
+}
+
+std::uint64_t seedFromClock()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+} // namespace quendrilo::backtest

@@ -1,0 +1,492 @@
+// The summary of a backtest or a simulation: its house-edge arithmetic and
+// money figures, what it says when there is nothing to sum up, sessions
+// that reach the engine's bounds, and `quendrilo summary`, which prints it
+// again from the records, whole or cut into shards.
+#include "backtest/money.h"
+#include "backtest/summary.h"
+#include "common/cli.h"
+#include "common/qtest_std.h"
+#include "common/recordedspins.h"
+#include "summarylines.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace quendrilo;
+using namespace clitest;
+using summarytest::stakedLine;
+
+namespace {
+
+QByteArray spinText(const std::vector<int>& spins)
+{
+    QByteArray text;
+    for (const int n : spins)
+        text += QByteArray::number(n) + ' ';
+    return text + '\n';
+}
+
+QByteArray repeated(const QByteArray& pattern, int times)
+{
+    QByteArray text;
+    for (int i = 0; i < times; ++i)
+        text += pattern + ' ';
+    return text;
+}
+
+// The first `count` spins recorded at a real table.
+QByteArray recorded(int count)
+{
+    static const std::vector<std::int32_t> spins = testdata::recordedSpins();
+    return spinText(std::vector<int>(spins.begin(), spins.begin() + count));
+}
+
+// The lines of a command's standard output after its first, the heading.
+QString afterHeading(const std::string& out)
+{
+    const QString text = QString::fromStdString(out);
+    return text.mid(text.indexOf(u'\n') + 1);
+}
+
+QList<QStringList> csvRecords(const QByteArray& csv)
+{
+    QList<QStringList> rows;
+    for (QByteArray line : csv.split('\n'))
+        if (line.endsWith('\r'))
+            rows << QString::fromLatin1(line.chopped(1)).split(u',');
+    return rows;
+}
+
+QString fieldOf(const QList<QStringList>& rows, int record, const QString& column)
+{
+    return rows[record][rows[0].indexOf(column)];
+}
+
+} // namespace
+
+class TestSummary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resultPerUnitStaked_data();
+    void resultPerUnitStaked();
+    void moneyUnit_data();
+    void moneyUnit();
+    void nothingToSumUp_data();
+    void nothingToSumUp();
+    void countsAndSigns_data();
+    void countsAndSigns();
+    void saturatedSessions_data();
+    void saturatedSessions();
+    void summaryOfTheRecords_data();
+    void summaryOfTheRecords();
+    void shardsMakeOneRun_data();
+    void shardsMakeOneRun();
+    void refusedRecords_data();
+    void refusedRecords();
+};
+
+void TestSummary::resultPerUnitStaked_data()
+{
+    QTest::addColumn<QList<double>>("results");
+    QTest::addColumn<QList<double>>("stakes");
+    QTest::addColumn<double>("ratio"); // NaN: none
+    QTest::addColumn<double>("low");   // NaN: no interval
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("largest"); // the share of the largest stake
+
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // R = -2/20; residuals 1 - (-1) = 2 and -3 - (-1) = -2; the standard
+    // error sqrt(2/1 * 8) / 20 = 0.2; 1.96 of it each side.
+    QTest::newRow("two sessions") << QList<double>{1, -3} << QList<double>{10, 10} << -0.1
+                                  << -0.1 - 1.959964 * 0.2 << -0.1 + 1.959964 * 0.2 << 0.5;
+    QTest::newRow("the same ratio in every session: no spread")
+        << QList<double>{-1, -3, -5} << QList<double>{10, 30, 50} << -0.1 << -0.1 << -0.1
+        << 50.0 / 90;
+    // The same with two sessions more, which staked nothing: n = 4.
+    QTest::newRow("sessions that staked nothing count")
+        << QList<double>{1, -3, 0, 0} << QList<double>{10, 10, 0, 0} << -0.1
+        << -0.1 - 1.959964 * 0.2 * std::sqrt(2.0 / 3) << -0.1 + 1.959964 * 0.2 * std::sqrt(2.0 / 3)
+        << 0.5;
+    QTest::newRow("one session that staked: no interval")
+        << QList<double>{-2, 0} << QList<double>{40, 0} << -0.05 << none << none << 1.0;
+    QTest::newRow("nothing staked: no ratio")
+        << QList<double>{0, 0} << QList<double>{0, 0} << none << none << none << 0.0;
+    // Sums of squares near 10^27: the residuals still come out of them.
+    QTest::newRow("sessions of billions")
+        << QList<double>{1e12 + 2e9, 1e12 - 2e9} << QList<double>{1e13, 1e13} << 0.1
+        << 0.1 - 1.959964 * 0.0002 << 0.1 + 1.959964 * 0.0002 << 0.5;
+}
+
+// The ratio of the sums and its interval by the delta method, against the
+// arithmetic done by hand for each row.
+void TestSummary::resultPerUnitStaked()
+{
+    QFETCH(QList<double>, results);
+    QFETCH(QList<double>, stakes);
+    QFETCH(double, ratio);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, largest);
+    backtest::RatioOfSums sums;
+    for (qsizetype i = 0; i < results.size(); ++i)
+        sums.add(results[i], stakes[i]);
+    QCOMPARE(sums.ratio().has_value(), !std::isnan(ratio));
+    if (sums.ratio())
+        QVERIFY(std::abs(*sums.ratio() - ratio) < 1e-12);
+    QCOMPARE(sums.largestShare(), largest);
+    const auto interval = sums.interval95();
+    QCOMPARE(interval.has_value(), !std::isnan(low));
+    if (interval) {
+        QVERIFY2(std::abs(interval->low - low) < 1e-6, qPrintable(QString::number(interval->low)));
+        QVERIFY2(std::abs(interval->high - high) < 1e-6,
+                 qPrintable(QString::number(interval->high)));
+    }
+}
+
+void TestSummary::moneyUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("units");
+    QTest::addColumn<QString>("money"); // empty: the unit is refused
+
+    QTest::newRow("a decimal") << "2.5" << 1072.0 << "2680.00";
+    QTest::newRow("a whole amount") << "5" << -3.0 << "-15.00";
+    QTest::newRow("cents") << "0.10" << 3.0 << "0.30";
+    QTest::newRow("four decimals, all shown") << "0.0001" << 12345.0 << "1.2345";
+    QTest::newRow("a mean in units") << "2" << 10.125 << "20.25";
+    QTest::newRow("nearly nothing lost has no sign") << "1" << -0.001 << "0.00";
+    QTest::newRow("the largest") << "1000000" << 2.0 << "2000000.00";
+    QTest::newRow("a point at the end") << "3." << 2.0 << "6.00";
+    for (const char* refused : {"", ".", "2,5", "0", "0.0", "1e3", "-1", "+2", " 2", "0.00001",
+                                "1000000.0001", "1000001", "2.5.1", "99999999999999999999"})
+        QTest::newRow(qPrintable(QStringLiteral("refused: '%1'").arg(refused)))
+            << refused << 1.0 << "";
+}
+
+void TestSummary::moneyUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(double, units);
+    QFETCH(QString, money);
+    const auto parsed = backtest::MoneyUnit::parse(unit.toStdString());
+    QCOMPARE(parsed.has_value(), !money.isEmpty());
+    if (parsed)
+        QCOMPARE(QString::fromStdString(parsed->text(units)), money);
+}
+
+void TestSummary::nothingToSumUp_data()
+{
+    QTest::addColumn<QStringList>("args"); // IN: a file holding `input`
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("out");
+
+    QTest::newRow("an empty input")
+        << QStringList{"backtest", "IN"} << QByteArray()
+        << "Backtest of 'IN' in sessions of 9990 entries\nno sessions\n";
+    QTest::newRow("comments only")
+        << QStringList{"backtest", "--session", "5", "IN"} << QByteArray("# closed today\n")
+        << "Backtest of 'IN' in sessions of 5 entries\nno sessions\n";
+    QTest::newRow("sessions with no notebook row")
+        << QStringList{"backtest", "--session", "1", "IN"} << QByteArray("1 2 3")
+        << "Backtest of 'IN' in sessions of 1 entry\nSessions: 3, entries: 3, notebook rows: 0\n"
+           "Followed pairs: nr (ROUGE/NOIR); stop-loss: none\nno notebook rows\n";
+    QTest::newRow("records with none") << QStringList{"summary", "IN"}
+                                       << QByteArray("source,session,first,entries,rows,nr_final,"
+                                                     "pm_final,eo_final,total_final,nr_low,pm_low,"
+                                                     "eo_low,total_low,nr_max_stake,pm_max_stake,"
+                                                     "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,"
+                                                     "nr_staked,pm_staked,eo_staked,total_staked,"
+                                                     "total_max_stake,ended,end_reason,"
+                                                     "bankroll_needed\r\n")
+                                       << "Summary of 'IN'\nno sessions\n";
+}
+
+// A run with nothing to sum up says so, in place of a table of zeros.
+void TestSummary::nothingToSumUp()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt");
+    writeFile(in, input);
+    args.replace(args.indexOf("IN"), in);
+    const Outcome o = runArgs(args);
+    QCOMPARE(o.err, std::string());
+    QCOMPARE(o.status, 0);
+    QCOMPARE(QString::fromStdString(o.out), QString(out).replace("'IN'", "'" + in + "'"));
+}
+
+void TestSummary::countsAndSigns_data()
+{
+    QTest::addColumn<QStringList>("args"); // IN: a file holding `input`
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("line");  // a line of the output
+    QTest::addColumn<QString>("never"); // what no line holds
+
+    QTest::newRow("one session") << QStringList{"simulate", "--sessions", "1", "--spins",
+                                                "1",        "--seed",     "3"}
+                                 << QByteArray()
+                                 << "Simulation of 1 session of 1 entry drawn at random, seed 3"
+                                 << "1 sessions";
+    // 999 sessions that never bet, and one that a zero takes 2 from: a
+    // mean of -0.002.
+    QTest::newRow("a mean that rounds to zero")
+        << QStringList{"backtest", "--session", "4", "IN"} << repeated("1 2 3 4", 999) + "1 1 1 0"
+        << "total       0.00       0.0       0.0       0.0      0.0%       0.0%          -2"
+           "             2"
+        << "-0.0";
+    // The first 2000 recorded spins lose less than a fair wheel takes, and
+    // one session of the two staked most of the units.
+    QTest::newRow("an interval that leaves -2.70% out")
+        << QStringList{"backtest", "--session", "1000", "--follow", "nr,pm,eo", "IN"}
+        << recorded(2000)
+        << "The total's interval does not contain a fair wheel's -2.70%: over 2 sessions, the "
+           "method lost less per unit staked than a fair wheel takes, more than the sessions' "
+           "spread explains (the largest session staked 69.5% of the units; where a few stake "
+           "most of them, the interval is too narrow)."
+        << "-0.0";
+    QTest::newRow("every session saturated")
+        << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << repeated("2 14 30", 3330)
+        << "Every session reached the 32-bit bounds: none is left to set against a fair wheel's "
+           "-2.70%."
+        << "Nothing was staked";
+    // One session staked, and so there is no spread to make an interval of.
+    QTest::newRow("one session that staked")
+        << QStringList{"backtest", "--session", "4", "IN"} << repeated("1 2 3 4", 9) + "1 1 1 0"
+        << "One session that staked gives no interval to set against a fair wheel's -2.70%."
+        << "-100.00% to";
+}
+
+// Counts that say "1 session", figures that round to zero with no minus
+// sign, and no interval made of one session.
+void TestSummary::countsAndSigns()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, line);
+    QFETCH(QString, never);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt");
+    writeFile(in, input);
+    if (args.contains("IN"))
+        args.replace(args.indexOf("IN"), in);
+    const Outcome o = runArgs(args);
+    QCOMPARE(o.status, 0);
+    const QStringList lines = QString::fromStdString(o.out).split(u'\n');
+    QVERIFY2(lines.contains(line), o.out.c_str());
+    QVERIFY2(!QString::fromStdString(o.out).contains(never), o.out.c_str());
+}
+
+void TestSummary::saturatedSessions_data()
+{
+    QTest::addColumn<QString>("follow");
+    QTest::addColumn<int>("ended"); // 0: played to its end
+
+    // 2, 14, 30 over and over drives black/red's and high/low's balances to
+    // the 32-bit bound within a few hundred entries; even/odd never bets
+    // more than 2.
+    QTest::newRow("every pair") << "nr,pm,eo" << 318;
+    QTest::newRow("black/red alone") << "nr" << 319;
+    QTest::newRow("high/low alone") << "pm" << 318;
+    QTest::newRow("a pair that does not reach it, the others not followed") << "eo" << 0;
+}
+
+// A session whose followed figures reach the engine's bounds ends there as
+// saturated, and the summary leaves it out of the house-edge check; the
+// other sessions are checked as ever.
+void TestSummary::saturatedSessions()
+{
+    QFETCH(QString, follow);
+    QFETCH(int, ended);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    writeFile(in, repeated("2 14 30", 3330) + recorded(9990));
+    const Outcome o = runArgs({"backtest", "--follow", follow, "--csv", csv, in});
+    QCOMPARE(o.status, 0);
+
+    const QList<QStringList> rows = csvRecords(readFile(csv));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(fieldOf(rows, 1, "ended"), ended == 0 ? QString() : QString::number(ended));
+    QCOMPARE(fieldOf(rows, 1, "end_reason"), QString(ended == 0 ? "" : "saturated"));
+    QCOMPARE(fieldOf(rows, 1, "entries"), QString::number(ended == 0 ? 9990 : ended));
+    QCOMPARE(fieldOf(rows, 2, "end_reason"), QString());
+
+    // The check takes the second session alone, or both.
+    long long staked = fieldOf(rows, 2, "total_staked").toLongLong();
+    long long result = fieldOf(rows, 2, "total_final").toLongLong();
+    if (ended == 0) {
+        staked += fieldOf(rows, 1, "total_staked").toLongLong();
+        result += fieldOf(rows, 1, "total_final").toLongLong();
+    }
+    QCOMPARE(stakedLine(o.out, "total").mid(0, 2),
+             (QStringList{QString::number(staked), QString::number(result)}));
+    const QString out = QString::fromStdString(o.out);
+    QCOMPARE(out.contains(u"Left out of the check: 1 session whose balances or stakes reached "
+                          u"the 32-bit bounds."),
+             ended != 0);
+    QVERIFY(out.contains(ended == 0 ? u"saturated 0.0%" : u"saturated 50.0%"));
+}
+
+void TestSummary::summaryOfTheRecords_data()
+{
+    QTest::addColumn<QStringList>("run");     // the run; its records go to --csv
+    QTest::addColumn<QStringList>("options"); // what `summary` is given besides
+
+    QTest::newRow("a backtest with every rule and money")
+        << QStringList{"backtest", "--session",       "300",         "--follow",
+                       "nr,pm,eo", "--stop-loss",     "nr=20,eo=20", "--bankroll",
+                       "150",      "--table-max",     "30",          "--target",
+                       "40",       "--quit-on-alarm", "--unit",      "2.5",
+                       "IN"}
+        << QStringList{"--follow", "nr,pm,eo", "--stop-loss", "nr=20,eo=20", "--unit", "2.5"};
+    QTest::newRow("a simulation, ruin and alarms after the last entry")
+        << QStringList{"simulate", "--sessions", "400",      "--spins", "250",
+                       "--seed",   "11",         "--follow", "pm,eo",   "--stop-loss",
+                       "pm=9",     "--bankroll", "300"}
+        << QStringList{"--follow", "pm,eo", "--stop-loss", "pm=9"};
+    QTest::newRow("no pair followed")
+        << QStringList{"backtest", "--follow", "", "IN"} << QStringList{"--follow", ""};
+}
+
+// `quendrilo summary` of a run's records prints the summary the run printed.
+void TestSummary::summaryOfTheRecords()
+{
+    QFETCH(QStringList, run);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    writeFile(in, recorded(6000));
+    if (run.contains("IN"))
+        run.replace(run.indexOf("IN"), in);
+    const Outcome played = runArgs(run << "--csv" << csv);
+    QCOMPARE(played.status, 0);
+    const Outcome summed = runArgs(QStringList{"summary"} + options << csv);
+    QCOMPARE(summed.err, std::string());
+    QCOMPARE(summed.status, 0);
+    QCOMPARE(QString::fromStdString(summed.out).section(u'\n', 0, 0), "Summary of '" + csv + "'");
+    QCOMPARE(afterHeading(summed.out), afterHeading(played.out));
+
+    // The same from standard input.
+    const Outcome piped =
+        runArgs(QStringList{"summary"} + options << "-", readFile(csv).toStdString());
+    QCOMPARE(afterHeading(piped.out), afterHeading(played.out));
+}
+
+void TestSummary::shardsMakeOneRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("sessions");
+    QTest::addColumn<int>("cut"); // the first session of the second shard
+
+    QTest::newRow("two shards") << QStringList{"--spins", "120"} << 300 << 101;
+    QTest::newRow("a shard of one session")
+        << QStringList{"--spins", "60", "--follow", "nr,eo", "--bankroll", "40"} << 50 << 50;
+    QTest::newRow("rules and stop-loss")
+        << QStringList{"--spins",         "500",         "--follow",
+                       "nr,pm,eo",        "--stop-loss", "nr=12",
+                       "--quit-on-alarm", "--target",    "25"}
+        << 90 << 2;
+}
+
+// A simulation cut into shards by --first-session: the shards' records put
+// one after the other (the header once) are the one run's, byte for byte,
+// and `summary` of the shards prints the one run's summary.
+void TestSummary::shardsMakeOneRun()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, sessions);
+    QFETCH(int, cut);
+    QTemporaryDir dir;
+    const QStringList seed{"--seed", "77"};
+    auto run = [&](int first, int count, const QString& csv) {
+        QStringList args =
+            QStringList{"simulate", "--sessions",      QString::number(count), "--csv",
+                        csv,        "--first-session", QString::number(first)} +
+            seed + options;
+        const Outcome o = runArgs(args);
+        if (o.status != 0)
+            qFatal("simulate failed: %s", o.err.c_str());
+        return o;
+    };
+    const QString whole = dir.filePath("whole.csv"), a = dir.filePath("a.csv"),
+                  b = dir.filePath("b.csv");
+    const Outcome one = run(1, sessions, whole);
+    run(1, cut - 1, a);
+    const Outcome second = run(cut, sessions - cut + 1, b);
+    QVERIFY(QString::fromStdString(second.out)
+                .section(u'\n', 0, 0)
+                .endsWith(QStringLiteral(", sessions %1 to %2").arg(cut).arg(sessions)));
+
+    const QByteArray shardB = readFile(b);
+    QCOMPARE(readFile(a) + shardB.mid(shardB.indexOf('\n') + 1), readFile(whole));
+
+    QStringList follow;
+    if (const qsizetype at = options.indexOf("--follow"); at >= 0)
+        follow = options.mid(at, 2);
+    if (const qsizetype at = options.indexOf("--stop-loss"); at >= 0)
+        follow += options.mid(at, 2);
+    const Outcome summed = runArgs(QStringList{"summary"} + follow << a << b);
+    QCOMPARE(summed.status, 0);
+    QCOMPARE(afterHeading(summed.out), afterHeading(one.out));
+}
+
+void TestSummary::refusedRecords_data()
+{
+    QTest::addColumn<QByteArray>("records"); // HEADER: this version's header
+    QTest::addColumn<QString>("message");    // after the file's name
+    QTest::addColumn<int>("status");
+
+    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2\r\n";
+    QTest::newRow("the records of an earlier version")
+        << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
+                      "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
+                      "nr_alarm,pm_alarm,eo_alarm\r\nt.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,\r\n")
+        << ":1: no column nr_staked: not the records of a backtest or a simulation of this "
+           "version"
+        << 2;
+    QTest::newRow("not a figure") << "HEADER" + row + QByteArray(row).replace(",4,4,0,", ",4,x4,0,")
+                                  << ":3: total_final: 'x4' is not a figure it can hold" << 2;
+    QTest::newRow("past the 32 bits of a pair's figure")
+        << "HEADER" + QByteArray(row).replace(",5,4,0,0,4,", ",5,4,2147483648,0,4,")
+        << ":2: nr_final: '2147483648' is not a figure it can hold" << 2;
+    QTest::newRow("an unknown reason") << "HEADER" + QByteArray(row).replace(",,,2\r", ",,ruin,2\r")
+                                       << ":2: end_reason: 'ruin' is not a reason" << 2;
+    QTest::newRow("a field short") << "HEADER" + row + row.left(row.size() - 4) + "\r\n"
+                                   << ":3: 26 fields where the header has 27" << 2;
+    QTest::newRow("a quote not closed")
+        << QByteArray("HEADER\"t.txt,1") << ":2: a quoted field that is not closed" << 2;
+}
+
+// Records that are not what a run of this version writes are refused with
+// the place of the fault, and nothing is printed.
+void TestSummary::refusedRecords()
+{
+    QFETCH(QByteArray, records);
+    QFETCH(QString, message);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("r.csv");
+    const Outcome header =
+        runArgs({"simulate", "--sessions", "1", "--spins", "1", "--seed", "1", "--csv", csv});
+    QCOMPARE(header.status, 0);
+    const QByteArray head = readFile(csv).left(readFile(csv).indexOf('\n') + 1);
+    writeFile(csv, QByteArray(records).replace("HEADER", head));
+    const Outcome o = runArgs({"summary", csv});
+    QCOMPARE(QString::fromStdString(o.err), csv + message + "\n");
+    QCOMPARE(o.status, status);
+    QCOMPARE(o.out, std::string());
+
+    const Outcome unreadable = runArgs({"summary", dir.path()});
+    QCOMPARE(QString::fromStdString(unreadable.err),
+             "quendrilo: cannot read '" + dir.path() + "': Is a directory\n");
+    QCOMPARE(unreadable.status, 1);
+}
+
+QTEST_GUILESS_MAIN(TestSummary)
+#include "tst_summary.moc"
