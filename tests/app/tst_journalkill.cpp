@@ -1,6 +1,7 @@
-// A real program killed with SIGKILL loses nothing of a completed click:
-// a window in a child process takes clicks, random batches and undos; after
-// each one, and after the kill, its journal holds exactly its entries.
+// Real windows in child processes, killed with SIGKILL: a window loses
+// nothing of a completed click, nor of what a message box shows behind it;
+// after each click, and after the kill, its journal holds exactly its
+// entries.
 #include "files/spinreader.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ class TstJournalKill : public QObject {
 
 private slots:
     void killedWindowLosesNoCompletedClick();
+    void killedWhileABoxIsOpen_data();
+    void killedWhileABoxIsOpen();
 };
 
 namespace {
@@ -40,15 +43,52 @@ QList<int> numbers(const QByteArray& line)
     return out;
 }
 
-// The next line the child writes; empty if it ends first.
-QByteArray nextLine(QProcess& child)
-{
-    while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(30000))
-            return {};
+// A window in a child process (journalchild), journalling into `home`.
+class Window {
+public:
+    explicit Window(const QTemporaryDir& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child_.setProcessEnvironment(env);
+        child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child_.start(QStringLiteral(QUENDRILO_JOURNAL_CHILD), {});
     }
-    return child.readLine().trimmed();
-}
+    ~Window()
+    {
+        if (child_.state() != QProcess::NotRunning) {
+            child_.kill();
+            child_.waitForFinished();
+        }
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool started() { return child_.waitForStarted(); }
+
+    void send(const QByteArray& command) { child_.write(command + '\n'); }
+
+    // The next line the child writes; empty if it ends first.
+    QByteArray nextLine()
+    {
+        while (!child_.canReadLine()) {
+            if (!child_.waitForReadyRead(30000))
+                return {};
+        }
+        return child_.readLine().trimmed();
+    }
+
+    // Kills the child; true once it is gone, killed.
+    bool kill()
+    {
+        child_.kill();
+        return child_.waitForFinished() && child_.exitStatus() == QProcess::CrashExit;
+    }
+
+private:
+    QProcess child_;
+};
 
 } // namespace
 
@@ -56,26 +96,20 @@ void TstJournalKill::killedWindowLosesNoCompletedClick()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(QUENDRILO_JOURNAL_CHILD), {});
-    QVERIFY(child.waitForStarted());
+    Window window(home);
+    QVERIFY(window.started());
 
     const QString folder = home.filePath(QStringLiteral("quendrilo/sessions"));
     QString journal;
     QList<int> entries;
     const char* commands[] = {"17", "0", "22", "rnd", "undo", "undo", "redo", "5", "rnd", "36"};
     for (const char* command : commands) {
-        child.write(QByteArray(command) + '\n');
-        const QByteArray done = nextLine(child);
+        window.send(command);
+        const QByteArray done = window.nextLine();
         QVERIFY2(done.startsWith("done"), command);
         entries = numbers(done.mid(4));
-        const QByteArray where = nextLine(child);
-        QVERIFY(where.startsWith("journal "));
+        const QByteArray where = window.nextLine();
+        QVERIFY(where.startsWith("journal"));
         journal = QString::fromUtf8(where.mid(8));
         QCOMPARE(QFileInfo(journal).absolutePath(), QDir(folder).absolutePath());
         // The click is complete: the journal holds it.
@@ -83,11 +117,73 @@ void TstJournalKill::killedWindowLosesNoCompletedClick()
     }
     QCOMPARE(entries.size(), 3 + 25 - 1 + 1 + 25 + 1);
 
-    child.kill();
-    QVERIFY(child.waitForFinished());
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(window.kill());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(journal).fileName()});
     QCOMPARE(journalEntries(journal), entries);
+}
+
+void TstJournalKill::killedWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArray>("box");
+
+    QTest::newRow("a stop-loss alarm")
+        << QByteArrayList{"limit 1 1", "batch 100"} << QByteArray("box STOP LOSE ROUGE/NOIR");
+    // The file is written by the test: "open" is completed with its path.
+    QTest::newRow("the capacity stop")
+        << QByteArrayList{"open", "batch 100"} << QByteArray("box limit of  progam is 9990 spin");
+}
+
+// The spins on screen while a box is open are in the journal: killed in
+// the box, the window leaves a journal that holds what its list shows.
+void TstJournalKill::killedWhileABoxIsOpen()
+{
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArray, box);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString opened = home.filePath(QStringLiteral("9950 entries.txt"));
+    {
+        // Nearly a run's capacity: "RND" meets it in the 42nd spin.
+        QFile f(opened);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 9950; ++i)
+            f.write(QByteArray::number(i % 36 + 1) + '\n');
+    }
+    Window window(home);
+    QVERIFY(window.started());
+    for (QByteArray command : commands) {
+        if (command == "open")
+            command += ' ' + opened.toUtf8();
+        window.send(command);
+        QVERIFY2(window.nextLine().startsWith("done"), command.constData());
+        QVERIFY(window.nextLine().startsWith("journal"));
+    }
+    window.send("block");
+    QVERIFY(window.nextLine().startsWith("done"));
+    QVERIFY(window.nextLine().startsWith("journal"));
+
+    // "RND" until a box comes up, which blocks the window.
+    QByteArray line;
+    for (int click = 0; click < 100 && !line.startsWith("box "); ++click) {
+        window.send("rnd");
+        line = window.nextLine();
+        if (line.startsWith("done"))
+            QVERIFY(window.nextLine().startsWith("journal"));
+    }
+    QVERIFY2(line.startsWith(box), line.constData());
+    const QByteArray shownLine = window.nextLine();
+    QVERIFY(shownLine.startsWith("shown"));
+    const QList<int> shown = numbers(shownLine.mid(5));
+    const QByteArray where = window.nextLine();
+    QVERIFY(where.startsWith("journal"));
+    const QString journal = QString::fromUtf8(where.mid(8));
+    QVERIFY2(!journal.isEmpty(), "no journal while the box is open");
+
+    QVERIFY(window.kill());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(journalEntries(journal), shown);
 }
 
 QTEST_GUILESS_MAIN(TstJournalKill)

@@ -78,7 +78,8 @@ TForm1::TForm1(QWidget* parent)
                           ui_->Edit10, ui_->Edit11, ui_->Edit12};
     controls.pairs = pairControls();
     controls.carnet = carnetModel_;
-    display_ = std::make_unique<Display>(this, controls);
+    // What a box shows behind it is in the journal while it is open.
+    display_ = std::make_unique<Display>(this, controls, [this] { journalRun(); });
     journal_ = std::make_unique<JournalKeeper>(this);
     fileCommands_ = std::make_unique<FileCommands>(
         this, session_, *journal_,
@@ -91,7 +92,7 @@ TForm1::TForm1(QWidget* parent)
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         display_->show(change, session_.entries());
-        journal_->follow(session_.entries(), settingsOf(pairControls()));
+        journalRun();
         undoAction_->setEnabled(session_.canUndo());
         redoAction_->setEnabled(session_.canRedo());
     });
@@ -404,6 +405,13 @@ void TForm1::changed(const RunChange& change)
     // the window closes, as the run asked.
     if (session_.run().closeRequested())
         close();
+}
+
+void TForm1::journalRun()
+{
+    // The entries made so far: in a click under way, those whose lines the
+    // spin list shows.
+    journal_->follow(session_.entries(), settingsOf(pairControls()));
 }
 
 AllPairControls TForm1::pairControls() const

@@ -104,6 +104,8 @@ private:
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
     void changed(const RunChange& change);
+    // Makes the journal hold the run's entries and settings as they stand.
+    void journalRun();
     // The follow check box and the stop-loss limit of each pair: the one
     // list of them.
     AllPairControls pairControls() const;
