@@ -1,8 +1,7 @@
 #include "files/journal.h"
 
+#include "files/journaltext.h"
 #include "files/outputfile.h"
-#include "files/settingslists.h"
-#include "files/spinscanner.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -123,6 +122,12 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
 
 bool Journal::resume(const std::string& path, std::string_view text, std::string& error)
 {
+    const JournalText read = readJournal(text);
+    if (read.damage) {
+        error = "'" + path + "' is not a journal: line " + std::to_string(read.damage->line) +
+                ": " + read.damage->message;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
         return cannotWrite(error, path);
@@ -130,38 +135,28 @@ bool Journal::resume(const std::string& path, std::string_view text, std::string
     fd_ = fd;
     path_ = path;
     size_ = text.size();
+    held_ = read.entries;
+    offsets_ = read.entryOffsets;
 
-    // Where each entry starts, read as the spin reader reads the text.
+    // The settings in force for each entry: those of the last settings
+    // line before it.
     std::size_t current = 0;
-    bool first = true;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '#') {
+    std::size_t comment = 0;
+    const auto settingsUpTo = [&](std::uint64_t offset) {
+        for (; comment < read.commentLines.size() && read.commentLines[comment] < offset;
+             ++comment) {
             std::size_t end = 0;
-            const std::string_view comment = lineFrom(text, i, end);
-            if (comment.starts_with(kSettingsPrefix))
-                current = settingsId(comment.substr(kSettingsPrefix.size()));
-            i = end;
-        } else if (isSpinSeparator(c) || c == '\n') {
-            ++i;
-        } else {
-            if (first)
-                startSettings_ = current;
-            first = false;
-            const std::size_t start = i;
-            std::int32_t value = 0;
-            for (;
-                 i < text.size() && !isSpinSeparator(text[i]) && text[i] != '\n' && text[i] != '#';
-                 ++i)
-                value = value * 10 + (text[i] - '0');
-            held_.push_back(value);
-            offsets_.push_back(start);
-            settingsOf_.push_back(current);
+            const std::string_view line = lineFrom(text, read.commentLines[comment], end);
+            if (line.starts_with(kSettingsPrefix))
+                current = settingsId(line.substr(kSettingsPrefix.size()));
         }
+    };
+    for (const std::uint64_t offset : offsets_) {
+        settingsUpTo(offset);
+        settingsOf_.push_back(current);
     }
-    if (first)
-        startSettings_ = current;
+    settingsUpTo(text.size());
+    startSettings_ = settingsOf_.empty() ? current : settingsOf_.front();
 
     if (!text.empty() && text.back() != '\n') {
         if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
@@ -230,36 +225,6 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
     offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
     settingsOf_.resize(held_.size(), wanted);
     return true;
-}
-
-std::string Journal::settingsText(const Settings& settings)
-{
-    return "--follow=" + followText(settings.follow) +
-           " --stop-loss=" + stopLossText(settings.stopLoss);
-}
-
-std::optional<Settings> Journal::lastSettings(std::string_view text)
-{
-    std::optional<std::string_view> last;
-    for (std::size_t i = 0, end = 0; i < text.size(); i = end + 1) {
-        const std::string_view line = lineFrom(text, i, end);
-        if (line.starts_with(kSettingsPrefix))
-            last = line.substr(kSettingsPrefix.size());
-    }
-    // "--follow=LIST --stop-loss=LIST", as settingsText() writes it.
-    constexpr std::string_view kFollow = "--follow=";
-    constexpr std::string_view kStopLoss = " --stop-loss=";
-    if (!last || !last->starts_with(kFollow))
-        return std::nullopt;
-    const std::string_view lists = last->substr(kFollow.size());
-    const std::size_t gap = lists.find(kStopLoss);
-    if (gap == std::string_view::npos)
-        return std::nullopt;
-    Settings settings;
-    if (!parseFollow(lists.substr(0, gap), settings.follow).empty() ||
-        !parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.stopLoss).empty())
-        return std::nullopt;
-    return settings;
 }
 
 std::string Journal::isoTime(std::time_t t)

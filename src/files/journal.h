@@ -35,7 +35,7 @@ public:
                 std::string_view settings, std::string& error);
 
     // Goes on with the journal at `path`, whose text is `text` (the caller
-    // has read it, and checked it reads as spins).
+    // has read it); false if the text is not a journal's.
     bool resume(const std::string& path, std::string_view text, std::string& error);
 
     // Makes the file hold `entries`, the last ones made under `settings`;
@@ -48,17 +48,10 @@ public:
     const std::string& path() const { return path_; }
     std::span<const std::int32_t> entries() const { return held_; }
 
-    // The settings of a run as a journal records them: the replay's options.
-    static std::string settingsText(const Settings& settings);
-    // The settings that the journal `text` records last, the ones its run
-    // ended with; nothing if it records none that read as settings.
-    static std::optional<Settings> lastSettings(std::string_view text);
     // The local time `t` in ISO 8601, with its offset from UTC.
     static std::string isoTime(std::time_t t);
     // The name of a journal started at the local time `t`, without ".txt".
     static std::string fileStem(std::time_t t);
-
-    static constexpr std::string_view kSettingsPrefix = "# settings: ";
 
 private:
     std::size_t settingsId(std::string_view settings);

@@ -4,6 +4,7 @@
 // when it cannot be written.
 
 #include "files/journal.h"
+#include "files/journaltext.h"
 #include "files/spinreader.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <vector>
 
 using namespace quendrilo;
@@ -35,8 +37,8 @@ Entries readBack(const std::string& path)
     return list.spins;
 }
 
-const std::string kNr = Journal::settingsText({{true, false, false}, {0, 0, 0}});
-const std::string kAll = Journal::settingsText({{true, true, true}, {5, 0, 12}});
+const std::string kNr = files::settingsText({{true, false, false}, {0, 0, 0}});
+const std::string kAll = files::settingsText({{true, true, true}, {5, 0, 12}});
 
 // 2026-12-17 01:02:03 local time.
 std::time_t start()
@@ -62,11 +64,13 @@ private slots:
     void holdsTheEntriesAfterEveryWrite();
     void settingsAreRecordedWhereTheyChange();
     void goesOnFromAnEarlierJournal();
+    void readsAsTheReplayReads_data();
+    void readsAsTheReplayReads();
     void fullDiskIsReportedAndNothingHalfWritten();
     void folderThatCannotBeMade();
     void settingsText();
-    void lastSettings_data();
-    void lastSettings();
+    void readJournal_data();
+    void readJournal();
 };
 
 void TstJournal::namedByItsStart()
@@ -149,7 +153,7 @@ void TstJournal::goesOnFromAnEarlierJournal()
     QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2, 3, 4, 5}));
     QCOMPARE(contents(j.path()), earlier + "\n");
 
-    const std::string eo = Journal::settingsText({{false, false, true}, {0, 0, 0}});
+    const std::string eo = files::settingsText({{false, false, true}, {0, 0, 0}});
     QVERIFY(j.write(Entries{1, 2, 3, 4, 5, 6}, eo, error));
     QCOMPARE(contents(j.path()), earlier + "\n6\n");
     QVERIFY(j.write(Entries{1, 2}, eo, error));
@@ -157,6 +161,49 @@ void TstJournal::goesOnFromAnEarlierJournal()
     QVERIFY(j.write(Entries{1, 2, 30}, eo, error));
     QCOMPARE(readBack(j.path()), (Entries{1, 2, 30}));
     QVERIFY(contents(j.path()).startsWith("# earlier\n"));
+}
+
+void TstJournal::readsAsTheReplayReads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // Written on another system: a byte-order mark, CRLF line ends.
+    QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf# header\n1\n2\n3\n");
+    QTest::newRow("a byte-order mark, then a number") << QByteArray("\xef\xbb\xbf"
+                                                                    "17\n0\n22\n");
+    QTest::newRow("CRLF line ends") << QByteArray("# header\r\n1\r\n2\r\n3\r\n");
+    QTest::newRow("both, blanks and comments")
+        << QByteArray("\xef\xbb\xbf# a\r\n 1,2 # two\r\n\r\n\t3\v\f\r\n# end\r\n");
+}
+
+// A journal is read as `quendrilo replay` reads it, and what is taken back
+// of it is its last entry, never what comes before.
+void TstJournal::readsAsTheReplayReads()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.txt"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const Entries replayed =
+        readSpins(std::string_view(text.constData(), std::size_t(text.size()))).spins;
+    QCOMPARE(replayed.size(), std::size_t(3));
+
+    Journal j;
+    std::string error;
+    QVERIFY2(j.resume(path.toStdString(),
+                      std::string_view(text.constData(), std::size_t(text.size())), error),
+             error.c_str());
+    QCOMPARE(Entries(j.entries().begin(), j.entries().end()), replayed);
+
+    Entries changed = replayed;
+    changed.back() = 36;
+    QVERIFY2(j.write(changed, kNr, error), error.c_str());
+    QCOMPARE(readBack(j.path()), changed);
+    const qsizetype last = text.lastIndexOf(QByteArray::number(replayed.back()));
+    QVERIFY(contents(j.path()).startsWith(text.left(last)));
 }
 
 void TstJournal::fullDiskIsReportedAndNothingHalfWritten()
@@ -196,7 +243,7 @@ void TstJournal::folderThatCannotBeMade()
 
 void TstJournal::settingsText()
 {
-    QCOMPARE(Journal::settingsText({{false, false, false}, {0, 999, 0}}),
+    QCOMPARE(files::settingsText({{false, false, false}, {0, 999, 0}}),
              std::string("--follow= --stop-loss=nr=0,pm=999,eo=0"));
     QCOMPARE(kAll, std::string("--follow=nr,pm,eo --stop-loss=nr=5,pm=0,eo=12"));
     const std::string iso = Journal::isoTime(start());
@@ -206,53 +253,87 @@ void TstJournal::settingsText()
              iso.c_str());
 }
 
-void TstJournal::lastSettings_data()
+void TstJournal::readJournal_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<QString>("follow"); // the pairs followed, as 0 and 1
+    QTest::addColumn<QString>("follow"); // the pairs followed, as 0 and 1; empty: no settings
     QTest::addColumn<QList<int>>("limits");
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QString>("damage"); // "LINE:COLUMN: message", or empty
 
     const QByteArray all = QByteArray::fromStdString("# settings: " + kAll + "\n");
     const QByteArray nr = QByteArray::fromStdString("# settings: " + kNr + "\n");
-    QTest::newRow("one") << all + "1\n2\n" << true << "111" << QList<int>{5, 0, 12};
+    const QList<int> none;
+    const QString bad = QStringLiteral("the settings do not read: ");
+    QTest::newRow("one") << all + "1\n2\n"
+                         << "111" << QList<int>{5, 0, 12} << QList<int>{1, 2} << "";
     QTest::newRow("the last of several") << all + "1\n" + nr + "2\n"
-                                         << true << "100" << QList<int>{0, 0, 0};
+                                         << "100" << QList<int>{0, 0, 0} << QList<int>{1, 2} << "";
     QTest::newRow("at the very end, CRLF")
-        << QByteArray("1\r\n# settings: --follow=eo --stop-loss=nr=1,pm=2,eo=3\r\n") << true
-        << "001" << QList<int>{1, 2, 3};
+        << QByteArray("1\r\n# settings: --follow=eo --stop-loss=nr=1,pm=2,eo=3\r\n") << "001"
+        << QList<int>{1, 2, 3} << QList<int>{1} << "";
+    QTest::newRow("after a byte-order mark")
+        << "\xef\xbb\xbf" + all + "7\n"
+        << "111" << QList<int>{5, 0, 12} << QList<int>{7} << "";
     QTest::newRow("none followed") << QByteArray("# settings: --follow= --stop-loss=nr=0,pm=0,eo=0")
-                                   << true << "000" << QList<int>{0, 0, 0};
-    QTest::newRow("no settings") << QByteArray("# a spin file\n1 2 3\n") << false << ""
-                                 << QList<int>{};
+                                   << "000" << QList<int>{0, 0, 0} << none << "";
+    QTest::newRow("no settings") << QByteArray("# a spin file\n1 2 3\n") << "" << none
+                                 << QList<int>{1, 2, 3} << "";
     QTest::newRow("not at a line's start")
-        << QByteArray("1 # settings: --follow=pm --stop-loss=nr=0\n") << false << ""
-        << QList<int>{};
+        << QByteArray("1 # settings: --follow=pm --stop-loss=nr=0\n") << "" << none << QList<int>{1}
+        << "";
     QTest::newRow("an unknown pair")
-        << QByteArray("# settings: --follow=xx --stop-loss=nr=0\n") << false << "" << QList<int>{};
+        << QByteArray("# settings: --follow=xx --stop-loss=nr=0\n") << "" << none << none
+        << "1:1: " + bad + "'xx' is not one of nr, pm, eo";
     QTest::newRow("a limit out of range")
-        << QByteArray("# settings: --follow=nr --stop-loss=nr=1000\n") << false << ""
-        << QList<int>{};
-    QTest::newRow("no stop-loss") << QByteArray("# settings: --follow=nr\n") << false << ""
-                                  << QList<int>{};
+        << QByteArray("# settings: --follow=nr --stop-loss=nr=1000\n") << "" << none << none
+        << "1:1: " + bad + "'1000' is not a limit from 0 to 999";
+    QTest::newRow("no stop-loss")
+        << QByteArray("# settings: --follow=nr\n") << "" << none << none
+        << "1:1: " + bad + "they are not of the form --follow=PAIRS --stop-loss=LIMITS";
+    QTest::newRow("a bad one after good ones: read up to it")
+        << all + "1\n2\n# settings: --follow=nr,nr --stop-loss=\n3\n" + nr << "111"
+        << QList<int>{5, 0, 12} << QList<int>{1, 2} << "4:1: " + bad + "nr is given twice";
+    QTest::newRow("a bad token: read up to it")
+        << all + "1 2\n3 x9 4\n" + nr << "111" << QList<int>{5, 0, 12} << QList<int>{1, 2, 3}
+        << "3:3: 'x9' is not a roulette number (0 to 36)";
 }
 
-void TstJournal::lastSettings()
+void TstJournal::readJournal()
 {
     QFETCH(QByteArray, text);
-    QFETCH(bool, found);
-    const auto settings =
-        Journal::lastSettings(std::string_view(text.constData(), std::size_t(text.size())));
-    QCOMPARE(settings.has_value(), found);
-    if (!found)
-        return;
     QFETCH(QString, follow);
     QFETCH(QList<int>, limits);
+    QFETCH(QList<int>, entries);
+    QFETCH(QString, damage);
+    const JournalText read =
+        files::readJournal(std::string_view(text.constData(), std::size_t(text.size())));
+    QCOMPARE(QList<int>(read.entries.begin(), read.entries.end()), entries);
+    QCOMPARE(read.entryOffsets.size(), read.entries.size());
+    for (std::size_t i = 0; i < read.entries.size(); ++i) {
+        // Each entry's token starts at its offset.
+        const QByteArray from = text.mid(qsizetype(read.entryOffsets[i]));
+        qsizetype digits = 0;
+        while (digits < from.size() && std::isdigit(static_cast<unsigned char>(from[digits])))
+            ++digits;
+        QCOMPARE(from.left(digits).toInt(), read.entries[i]);
+    }
+    QString shownDamage;
+    if (read.damage)
+        shownDamage = QStringLiteral("%1:%2: %3")
+                          .arg(read.damage->line)
+                          .arg(read.damage->column)
+                          .arg(QString::fromStdString(read.damage->message));
+    QCOMPARE(shownDamage, damage);
+    QCOMPARE(read.settings.has_value(), !follow.isEmpty());
+    if (!read.settings)
+        return;
     QString followed;
-    for (bool f : settings->follow)
+    for (bool f : read.settings->follow)
         followed += f ? u'1' : u'0';
     QCOMPARE(followed, follow);
-    QCOMPARE((QList<int>{settings->stopLoss[1], settings->stopLoss[2], settings->stopLoss[3]}),
+    QCOMPARE((QList<int>{read.settings->stopLoss[1], read.settings->stopLoss[2],
+                         read.settings->stopLoss[3]}),
              limits);
 }
 

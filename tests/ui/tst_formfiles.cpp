@@ -112,6 +112,7 @@ private slots:
     void unwritableJournalWarnsOncePerRun();
     void resumeLastSession();
     void nothingToResume();
+    void resumeAJournalWrittenElsewhere();
     void openSpins();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
@@ -327,6 +328,36 @@ void TstFormFiles::nothingToResume()
     QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
              qPrintable(warnings_->texts[0]));
     QCOMPARE(entriesOf(form), (QList<int>{1, 2}));
+}
+
+// A journal that an editor on another system saved, with a byte-order mark
+// and CRLF line ends, resumes as the replay reads it, and goes on keeping
+// its header.
+void TstFormFiles::resumeAJournalWrittenElsewhere()
+{
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString path = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    const QList<int> spins = randomSpins(200, 5);
+    const QByteArray header = "\xef\xbb\xbf# Quendrilo journal\r\n"
+                              "# settings: --follow=nr,pm --stop-loss=nr=0,pm=0,eo=0\r\n";
+    QByteArray text = header;
+    for (int n : spins)
+        text += QByteArray::number(n) + "\r\n";
+    writeFile(path, text);
+
+    TForm1 form;
+    QVERIFY(form.fileCommands().resumeJournal(path));
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+    enter(fresh, spins);
+    QCOMPARE(firstDifference(form, fresh), QString());
+
+    QVERIFY(form.undo());
+    enter(form, {7});
+    QCOMPARE(spinsIn(path), spins.mid(0, 199) + QList<int>{7});
+    QVERIFY(contents(path).startsWith(header + QByteArray::number(spins[0]) + "\r\n"));
+    QVERIFY(warnings_->texts.isEmpty());
 }
 
 void TstFormFiles::openSpins()

@@ -1,6 +1,6 @@
 #include "ui/files/filecommands.h"
 
-#include "files/journal.h"
+#include "files/journaltext.h"
 #include "run/session.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
@@ -62,8 +62,10 @@ bool FileCommands::resumeJournal(const QString& path)
     if (!file)
         return false;
     // The run goes on in the same journal, with the settings it ended with.
-    if (const auto settings = files::Journal::lastSettings(
-            std::string_view(file->text.constData(), static_cast<std::size_t>(file->text.size()))))
+    if (const auto settings =
+            files::readJournal(std::string_view(file->text.constData(),
+                                                static_cast<std::size_t>(file->text.size())))
+                .settings)
         applySettings_(*settings);
     journal_.resume(path, file->text);
     load_(std::move(file->entries));

@@ -1,5 +1,6 @@
 #include "ui/files/journalkeeper.h"
 
+#include "files/journaltext.h"
 #include "ui/common/messages.h"
 #include "version.h"
 
@@ -56,7 +57,7 @@ void JournalKeeper::resume(const QString& path, const QByteArray& text)
 void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
 {
     using files::Journal;
-    const std::string line = Journal::settingsText(settings);
+    const std::string line = files::settingsText(settings);
     std::string error;
     if (!journal_.isOpen()) {
         if (entries.empty())
