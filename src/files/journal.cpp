@@ -2,13 +2,16 @@
 
 #include "files/journaltext.h"
 #include "files/outputfile.h"
+#include "files/temporaryfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,12 +48,36 @@ Journal::~Journal()
     close();
 }
 
+Journal::Journal(Journal&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Journal& Journal::operator=(Journal&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    contents_ = std::move(other.contents_);
+    size_ = other.size_;
+    held_ = std::move(other.held_);
+    offsets_ = std::move(other.offsets_);
+    settingsOf_ = std::move(other.settingsOf_);
+    settings_ = std::move(other.settings_);
+    startSettings_ = other.startSettings_;
+    other.close();
+    return *this;
+}
+
 void Journal::close()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        ::close(fd_); // and the lock goes with it
     fd_ = -1;
     path_.clear();
+    contents_ = JournalText();
     size_ = 0;
     held_.clear();
     offsets_.clear();
@@ -83,70 +110,133 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         error = "cannot make the journal folder '" + folder + "': " + ec.message();
         return false;
     }
+    const auto cannot = [&] {
+        error = "cannot write a journal in '" + folder + "': " + std::strerror(errno);
+        return false;
+    };
+    TemporaryFile temporary;
+    std::string text(header);
+    text += kSettingsPrefix;
+    text += settings;
+    text += '\n';
+    if (!temporary.create(folder + "/", 0666) || !writeAll(temporary.fd(), text) ||
+        ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 || ::fdatasync(temporary.fd()) != 0)
+        return cannot();
+
     const std::string stem = folder + "/" + fileStem(start);
     for (int n = 1; n <= 99; ++n) {
         const std::string path = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt";
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return cannotWrite(error, path);
-
-        close();
-        fd_ = fd;
-        path_ = path;
-        std::string text(header);
-        text += kSettingsPrefix;
-        text += settings;
-        text += '\n';
-        if (!writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
-            const bool ok = cannotWrite(error, path);
+        if (!temporary.renameToNew(path)) {
+            if (errno == EEXIST)
+                continue;
+            return cannot();
+        }
+        const int fd = temporary.releaseDescriptor();
+        // Written at the end, whatever was cut off before.
+        if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+            const bool ok = cannot();
             ::unlink(path.c_str());
-            close();
+            ::close(fd);
             return ok;
         }
-        size_ = text.size();
-        startSettings_ = settingsId(settings);
         // The new name in the folder lasts as well.
         const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             ::fsync(dir);
             ::close(dir);
         }
-        return true;
+        return adopt(fd, path, text, error);
     }
     error = "cannot write a journal in '" + folder + "': every name for this second is taken";
     return false;
 }
 
-bool Journal::resume(const std::string& path, std::string_view text, std::string& error)
+Journal::Take Journal::take(const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
-    const JournalText read = readJournal(text);
-    if (read.damage) {
-        error = "'" + path + "' is not a journal: line " + std::to_string(read.damage->line) +
-                ": " + read.damage->message;
-        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+        if (fd < 0) {
+            cannotWrite(error, path);
+            return Take::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            if (reason == EWOULDBLOCK)
+                return Take::InUse;
+            errno = reason;
+            cannotWrite(error, path);
+            return Take::Failed;
+        }
+        // Its window may have written it whole again, under the same name,
+        // between the open and the lock: the lock that counts is the one on
+        // the file that has the name.
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+
+        std::string text;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = "cannot read the journal '" + path + "': " + std::strerror(errno);
+                ::close(fd);
+                return Take::Failed;
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > maxBytes) {
+                error = "'" + path + "' is not a journal: it is larger than " +
+                        std::to_string(maxBytes / (1024 * 1024)) + " MB";
+                ::close(fd);
+                return Take::Failed;
+            }
+        }
+        return adopt(fd, path, text, error) ? Take::Taken : Take::Failed;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    error = "cannot take the journal '" + path + "': it is being replaced all the time";
+    return Take::Failed;
+}
+
+bool Journal::inUse(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return cannotWrite(error, path);
+        return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+bool Journal::adopt(int fd, const std::string& path, std::string_view text, std::string& error)
+{
     close();
     fd_ = fd;
     path_ = path;
     size_ = text.size();
-    held_ = read.entries;
-    offsets_ = read.entryOffsets;
+    contents_ = readJournal(text);
+    if (contents_.damage)
+        return true; // to be read, not written
+    held_ = contents_.entries;
+    offsets_ = contents_.entryOffsets;
 
     // The settings in force for each entry: those of the last settings
     // line before it.
     std::size_t current = 0;
     std::size_t comment = 0;
     const auto settingsUpTo = [&](std::uint64_t offset) {
-        for (; comment < read.commentLines.size() && read.commentLines[comment] < offset;
+        for (; comment < contents_.commentLines.size() && contents_.commentLines[comment] < offset;
              ++comment) {
             std::size_t end = 0;
-            const std::string_view line = lineFrom(text, read.commentLines[comment], end);
+            const std::string_view line = lineFrom(text, contents_.commentLines[comment], end);
             if (line.starts_with(kSettingsPrefix))
                 current = settingsId(line.substr(kSettingsPrefix.size()));
         }
@@ -174,6 +264,10 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
 {
     if (fd_ < 0) {
         error = "no journal is open";
+        return false;
+    }
+    if (contents_.damage) {
+        error = "the journal '" + path_ + "' is damaged: it is not written";
         return false;
     }
     std::size_t keep = 0;

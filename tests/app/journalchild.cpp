@@ -1,7 +1,9 @@
 // A window driven through its controls, for the journal tests: it reads one
 // command a line from standard input and, once the command's click is
 // complete, prints "done", the run's entries, then "journal" and its
-// journal's path. It ends only when killed, or at the end of its input.
+// journal's path; before them, "warning" and the text of each warning box
+// the command raised, on one line. It ends only when killed, or at the end
+// of its input.
 //
 //   17            clicks the pad's 17
 //   rnd           presses Ctrl+R ("RND", a batch of 25 unless set)
@@ -9,6 +11,7 @@
 //   batch N       sets the batch of "RND" to N
 //   limit P N     follows pair P (1 to 3) with a stop-loss limit of N
 //   open FILE     opens FILE as a new run
+//   resume        clicks "Resume last session"
 //   block         from now on a message box does not return: the child
 //                 prints "box" and its text, "shown" and the spins the
 //                 spin list shows, and "journal" and its path, then waits
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -51,6 +55,10 @@ int main(int argc, char* argv[])
     // Named as the program names itself: the journal goes where its goes.
     QApplication::setApplicationName(QStringLiteral("quendrilo"));
     ui::setMessageHandler([](QWidget*, const QString&) {});
+    ui::setWarningHandler([](QWidget*, const QString& text) {
+        print("warning " +
+              QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() + '\n');
+    });
 
     ui::TForm1 form;
     form.show();
@@ -77,6 +85,8 @@ int main(int argc, char* argv[])
                 ->setValue(std::stoi(command.substr(8)));
         } else if (command.starts_with("open ")) {
             form.fileCommands().openSpinFile(QString::fromStdString(command.substr(5)));
+        } else if (command == "resume") {
+            form.findChild<QPushButton*>(QStringLiteral("ResumeButton"))->click();
         } else if (command == "block") {
             ui::setMessageHandler([&form](QWidget*, const QString& text) {
                 std::string shown = "shown";

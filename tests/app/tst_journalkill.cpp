@@ -1,7 +1,7 @@
 // Real windows in child processes, killed with SIGKILL: a window loses
 // nothing of a completed click, nor of what a message box shows behind it;
 // after each click, and after the kill, its journal holds exactly its
-// entries.
+// entries. Windows that share a home never write the same journal.
 #include "files/spinreader.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 class TstJournalKill : public QObject {
     Q_OBJECT
 
@@ -17,6 +19,7 @@ private slots:
     void killedWindowLosesNoCompletedClick();
     void killedWhileABoxIsOpen_data();
     void killedWhileABoxIsOpen();
+    void windowsNeverShareAJournal();
 };
 
 namespace {
@@ -77,6 +80,27 @@ public:
                 return {};
         }
         return child_.readLine().trimmed();
+    }
+
+    // What a command did: the warnings it raised, the entries after it, and
+    // the journal.
+    struct Done {
+        QByteArrayList warnings;
+        QList<int> entries{-1};
+        QString journal;
+    };
+    Done command(const QByteArray& line)
+    {
+        send(line);
+        Done done;
+        QByteArray reply = nextLine();
+        for (; reply.startsWith("warning "); reply = nextLine())
+            done.warnings << reply.mid(8);
+        if (!reply.startsWith("done"))
+            return done;
+        done.entries = numbers(reply.mid(4));
+        done.journal = QString::fromUtf8(nextLine().mid(8));
+        return done;
     }
 
     // Kills the child; true once it is gone, killed.
@@ -184,6 +208,57 @@ void TstJournalKill::killedWhileABoxIsOpen()
     QVERIFY(window.kill());
     QVERIFY(!shown.isEmpty());
     QCOMPARE(journalEntries(journal), shown);
+}
+
+// Two windows with one home: neither takes the journal the other writes,
+// by "Resume" or "Open", until its window is gone or its run has ended.
+void TstJournalKill::windowsNeverShareAJournal()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    auto first = std::make_unique<Window>(home);
+    Window second(home);
+    QVERIFY(first->started());
+    QVERIFY(second.started());
+
+    first->command("5");
+    const Window::Done firstRun = first->command("17");
+    QCOMPARE(firstRun.entries, (QList<int>{5, 17}));
+
+    // The first window's journal is in use: there is nothing to resume.
+    Window::Done done = second.command("resume");
+    QCOMPARE(done.entries, QList<int>{});
+    QCOMPARE(done.warnings.size(), 1);
+    QVERIFY2(done.warnings[0].contains("no earlier session"), done.warnings[0].constData());
+    done = second.command("open " + firstRun.journal.toUtf8());
+    QCOMPARE(done.entries, QList<int>{});
+    QCOMPARE(done.warnings.size(), 1);
+    QVERIFY2(done.warnings[0].contains("in use"), done.warnings[0].constData());
+    const Window::Done secondRun = second.command("3");
+    QVERIFY(secondRun.journal != firstRun.journal);
+    done = first->command("resume");
+    QCOMPARE(done.entries, (QList<int>{5, 17}));
+    QCOMPARE(done.warnings.size(), 1);
+
+    // Gone, the first window lets its journal go: the second one takes it,
+    // and lets its own go.
+    QVERIFY(first->kill());
+    first.reset();
+    done = second.command("resume");
+    QCOMPARE(done.entries, (QList<int>{5, 17}));
+    QCOMPARE(done.journal, firstRun.journal);
+    QCOMPARE(second.command("undo").entries, QList<int>{5});
+    QCOMPARE(journalEntries(firstRun.journal), QList<int>{5});
+    QCOMPARE(journalEntries(secondRun.journal), QList<int>{3});
+
+    Window third(home);
+    QVERIFY(third.started());
+    done = third.command("resume");
+    QCOMPARE(done.journal, secondRun.journal);
+    QCOMPARE(done.entries, QList<int>{3});
+    QCOMPARE(third.command("36").entries, (QList<int>{3, 36}));
+    QCOMPARE(journalEntries(secondRun.journal), (QList<int>{3, 36}));
+    QCOMPARE(journalEntries(firstRun.journal), QList<int>{5});
 }
 
 QTEST_GUILESS_MAIN(TstJournalKill)

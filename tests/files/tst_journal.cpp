@@ -13,7 +13,10 @@
 #include <QtTest>
 
 #include <cctype>
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace quendrilo;
 using namespace quendrilo::files;
@@ -54,6 +57,34 @@ std::time_t start()
     return std::mktime(&t);
 }
 
+// The journals tests take are at most 1 MB.
+constexpr std::uint64_t kMaxBytes = 1024 * 1024;
+
+// While it lives, no file of this process may grow past `bytes`: a write
+// stops there, as on a full disk, and the next one fails (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = nullptr;
+};
+
 } // namespace
 
 class TstJournal : public QObject {
@@ -66,7 +97,9 @@ private slots:
     void goesOnFromAnEarlierJournal();
     void readsAsTheReplayReads_data();
     void readsAsTheReplayReads();
-    void fullDiskIsReportedAndNothingHalfWritten();
+    void failedWriteIsReportedAndNothingHalfWritten();
+    void lockedWhileWritten();
+    void takingWhatIsNoJournal();
     void folderThatCannotBeMade();
     void settingsText();
     void readJournal_data();
@@ -147,9 +180,7 @@ void TstJournal::goesOnFromAnEarlierJournal()
     }
     Journal j;
     std::string error;
-    QVERIFY2(j.resume(path.toStdString(),
-                      std::string_view(earlier.constData(), std::size_t(earlier.size())), error),
-             error.c_str());
+    QCOMPARE(j.take(path.toStdString(), kMaxBytes, error), Journal::Take::Taken);
     QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2, 3, 4, 5}));
     QCOMPARE(contents(j.path()), earlier + "\n");
 
@@ -193,9 +224,7 @@ void TstJournal::readsAsTheReplayReads()
 
     Journal j;
     std::string error;
-    QVERIFY2(j.resume(path.toStdString(),
-                      std::string_view(text.constData(), std::size_t(text.size())), error),
-             error.c_str());
+    QCOMPARE(j.take(path.toStdString(), kMaxBytes, error), Journal::Take::Taken);
     QCOMPARE(Entries(j.entries().begin(), j.entries().end()), replayed);
 
     Entries changed = replayed;
@@ -206,22 +235,83 @@ void TstJournal::readsAsTheReplayReads()
     QVERIFY(contents(j.path()).startsWith(text.left(last)));
 }
 
-void TstJournal::fullDiskIsReportedAndNothingHalfWritten()
+// A write that stops part way, as on a full disk, is said with its reason,
+// and what went in of it is cut off again: the file holds whole entries.
+void TstJournal::failedWriteIsReportedAndNothingHalfWritten()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("full.txt"));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
     Journal j;
     std::string error;
-    QVERIFY2(j.resume(path.toStdString(), "", error), error.c_str());
-    QVERIFY(!j.write(Entries{1, 2, 3}, kNr, error));
-    QVERIFY2(error.find("No space left on device") != std::string::npos, error.c_str());
-    QVERIFY2(error.find(path.toStdString()) != std::string::npos, error.c_str());
-    QVERIFY(j.entries().empty());
-    // Every later write tries again, and fails again.
-    error.clear();
-    QVERIFY(!j.write(Entries{1, 2, 3, 4}, kNr, error));
-    QVERIFY(!error.empty());
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
+    QVERIFY(j.write(Entries{1, 2}, kNr, error));
+    const QByteArray before = contents(j.path());
+    {
+        // The file may grow by three bytes: "3\n4" of the next write.
+        const FileSizeLimit limit(before.size() + 3);
+        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5}, kNr, error));
+        QVERIFY2(error.find("File too large") != std::string::npos, error.c_str());
+        QVERIFY2(error.find(j.path()) != std::string::npos, error.c_str());
+        QCOMPARE(contents(j.path()), before);
+        QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2}));
+        // Every later write tries again, and fails again.
+        error.clear();
+        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5, 6}, kNr, error));
+        QVERIFY(!error.empty());
+        QCOMPARE(contents(j.path()), before);
+    }
+    QVERIFY2(j.write(Entries{1, 2, 3}, kNr, error), error.c_str());
+    QCOMPARE(readBack(j.path()), (Entries{1, 2, 3}));
+}
+
+// A journal is its own Journal's from its making or taking to its close:
+// another one, of this process or another, does not take it meanwhile.
+void TstJournal::lockedWhileWritten()
+{
+    QTemporaryDir dir;
+    Journal j;
+    std::string error;
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
+    QVERIFY(j.write(Entries{1, 2}, kNr, error));
+    // Made whole before it took its name: no other file was left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QString::fromStdString(j.path()).section(QLatin1Char('/'), -1)});
+    const std::string path = j.path();
+    QVERIFY(Journal::inUse(path));
+    Journal other;
+    QCOMPARE(other.take(path, kMaxBytes, error), Journal::Take::InUse);
+    QVERIFY(!other.isOpen());
+
+    // Moved, it keeps its lock; closed, it lets it go.
+    Journal moved = std::move(j);
+    QVERIFY(!j.isOpen());
+    QCOMPARE(other.take(path, kMaxBytes, error), Journal::Take::InUse);
+    QVERIFY(moved.write(Entries{1, 2, 3}, kNr, error));
+    moved.close();
+    QVERIFY(!Journal::inUse(path));
+    QCOMPARE(other.take(path, kMaxBytes, error), Journal::Take::Taken);
+    QCOMPARE(Entries(other.entries().begin(), other.entries().end()), (Entries{1, 2, 3}));
+    QVERIFY(Journal::inUse(path));
+    QCOMPARE(moved.take(path, kMaxBytes, error), Journal::Take::InUse);
+}
+
+void TstJournal::takingWhatIsNoJournal()
+{
+    QTemporaryDir dir;
+    const QString large = dir.filePath(QStringLiteral("large.txt"));
+    {
+        QFile f(large);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(kMaxBytes) + 1));
+    }
+    Journal j;
+    std::string error;
+    QCOMPARE(j.take(large.toStdString(), kMaxBytes, error), Journal::Take::Failed);
+    QVERIFY2(error.find("larger than 1 MB") != std::string::npos, error.c_str());
+    QVERIFY(!Journal::inUse(large.toStdString()));
+    QCOMPARE(j.take(dir.filePath(QStringLiteral("none.txt")).toStdString(), kMaxBytes, error),
+             Journal::Take::Failed);
+    QVERIFY2(error.find("No such file") != std::string::npos, error.c_str());
+    QVERIFY(!j.isOpen());
 }
 
 void TstJournal::folderThatCannotBeMade()

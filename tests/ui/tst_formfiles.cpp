@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -113,6 +114,7 @@ private slots:
     void resumeLastSession();
     void nothingToResume();
     void resumeAJournalWrittenElsewhere();
+    void aJournalInUseIsNotTaken();
     void openSpins();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
@@ -358,6 +360,46 @@ void TstFormFiles::resumeAJournalWrittenElsewhere()
     QCOMPARE(spinsIn(path), spins.mid(0, 199) + QList<int>{7});
     QVERIFY(contents(path).startsWith(header + QByteArray::number(spins[0]) + "\r\n"));
     QVERIFY(warnings_->texts.isEmpty());
+}
+
+// A window's journal is its own while its run lasts: another window's
+// "Resume" passes over it, and "Open" and a resume of it by name refuse it.
+void TstFormFiles::aJournalInUseIsNotTaken()
+{
+    OwnSessions sessions;
+    auto first = std::make_unique<TForm1>();
+    enter(*first, {5, 17});
+    const QString firstJournal = first->journalPath();
+    TForm1 second;
+    click(control<QPushButton>(second, QStringLiteral("ResumeButton")));
+    QVERIFY(!second.fileCommands().openSpinFile(firstJournal));
+    QVERIFY(!second.fileCommands().resumeJournal(firstJournal));
+    // Nor does a window take back its own.
+    QVERIFY(!first->fileCommands().resumeJournal(firstJournal));
+    QCOMPARE(warnings_->texts.size(), 4);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
+             qPrintable(warnings_->texts[0]));
+    for (const QString& refused : warnings_->texts.mid(1))
+        QCOMPARE(refused, QStringLiteral("'%1' is in use: a window is playing its run and "
+                                         "writing it.\n\nNothing was loaded.")
+                              .arg(firstJournal));
+    QCOMPARE(entriesOf(second), QList<int>{});
+    QCOMPARE(second.journalPath(), QString());
+    QCOMPARE(entriesOf(*first), (QList<int>{5, 17}));
+
+    // A run that ends lets its journal go, and so does a window that is gone.
+    QTemporaryDir dir;
+    const QString spins = dir.filePath(QStringLiteral("spins.txt"));
+    writeFile(spins, "1 2 3\n");
+    QVERIFY(first->fileCommands().openSpinFile(spins));
+    QVERIFY(second.fileCommands().resumeJournal(firstJournal));
+    QCOMPARE(entriesOf(second), (QList<int>{5, 17}));
+    const QString opened = first->journalPath();
+    first.reset();
+    TForm1 third;
+    QVERIFY(third.fileCommands().resumeJournal(opened));
+    QCOMPARE(entriesOf(third), (QList<int>{1, 2, 3}));
+    QCOMPARE(warnings_->texts.size(), 4);
 }
 
 void TstFormFiles::openSpins()

@@ -1,15 +1,31 @@
 #include "ui/files/filecommands.h"
 
-#include "files/journaltext.h"
 #include "run/session.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/files/spinfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quendrilo::ui {
+
+namespace {
+
+std::string localName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString inUseText(const QString& path)
+{
+    return QStringLiteral("'%1' is in use: a window is playing its run and writing it.\n\n"
+                          "Nothing was loaded.")
+        .arg(path);
+}
+
+} // namespace
 
 FileCommands::FileCommands(QWidget* window, const Session& session, JournalKeeper& journal,
                            Load load, ApplySettings applySettings)
@@ -47,6 +63,10 @@ std::optional<SpinFile> FileCommands::readForARun(const QString& path)
 
 bool FileCommands::openSpinFile(const QString& path)
 {
+    if (files::Journal::inUse(localName(path))) {
+        showWarning(window_, inUseText(path));
+        return false;
+    }
     std::optional<SpinFile> file = readForARun(path);
     if (!file)
         return false;
@@ -58,17 +78,32 @@ bool FileCommands::openSpinFile(const QString& path)
 
 bool FileCommands::resumeJournal(const QString& path)
 {
-    std::optional<SpinFile> file = readForARun(path);
-    if (!file)
+    files::Journal journal;
+    std::string error;
+    switch (journal.take(localName(path), kSpinFileMaxBytes, error)) {
+    case files::Journal::Take::Taken: return goOn(std::move(journal), path);
+    case files::Journal::Take::InUse: showWarning(window_, inUseText(path)); return false;
+    case files::Journal::Take::Failed: break;
+    }
+    showWarning(window_, QString::fromStdString(error));
+    return false;
+}
+
+bool FileCommands::goOn(files::Journal journal, const QString& path)
+{
+    const files::JournalText& read = journal.contents();
+    if (read.damage) {
+        showWarning(window_, placeText(path, *read.damage));
+        return false;
+    }
+    if (!fitsInARun(read.entries, path))
         return false;
     // The run goes on in the same journal, with the settings it ended with.
-    if (const auto settings =
-            files::readJournal(std::string_view(file->text.constData(),
-                                                static_cast<std::size_t>(file->text.size())))
-                .settings)
-        applySettings_(*settings);
-    journal_.resume(path, file->text);
-    load_(std::move(file->entries));
+    std::vector<std::int32_t> entries = read.entries;
+    if (read.settings)
+        applySettings_(*read.settings);
+    journal_.resume(std::move(journal));
+    load_(std::move(entries));
     return true;
 }
 
@@ -125,13 +160,21 @@ void FileCommands::exportNotebookAs()
 
 void FileCommands::resumeLastSession()
 {
-    // The journal written last, passing over those of runs taken back to
-    // nothing; one that cannot be read is said so.
-    for (const QString& path : journalsNewestFirst(sessionsFolder(), journal_.path())) {
-        const SpinFile file = readSpinFile(path);
-        if (file.error.isEmpty() && file.entries.empty())
+    // The journal written last that no window writes, passing over those
+    // of runs taken back to nothing; one that cannot be read is said so.
+    for (const QString& path : journalsNewestFirst(sessionsFolder())) {
+        files::Journal journal;
+        std::string error;
+        const files::Journal::Take taken = journal.take(localName(path), kSpinFileMaxBytes, error);
+        if (taken == files::Journal::Take::InUse)
             continue;
-        resumeJournal(path);
+        if (taken == files::Journal::Take::Failed) {
+            showWarning(window_, QString::fromStdString(error));
+            return;
+        }
+        if (!journal.contents().damage && journal.contents().entries.empty())
+            continue;
+        goOn(std::move(journal), path);
         return;
     }
     showWarning(window_, QStringLiteral("There is no earlier session to resume in %1.")

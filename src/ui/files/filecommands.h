@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/journal.h"
 #include "run/run.h"
 #include "ui/files/filedialogs.h"
 
@@ -41,20 +42,23 @@ public:
     // The commands with their file given; each is false, after a box that
     // says why, if the file was refused or could not be written. A file or
     // journal whose entries would meet the capacity stop is refused, and a
-    // refused one changes nothing.
+    // refused one changes nothing. A journal that a window writes (this
+    // one's included) is in use: it is neither opened nor resumed.
     bool openSpinFile(const QString& path);
     bool resumeJournal(const QString& path);
     bool saveSpinFile(const QString& path);
     bool exportNotebook(const QString& path);
 
     // The commands through the file dialog; the last session is the
-    // newest journal, not the run's own, that holds an entry.
+    // newest journal that holds an entry and that no window writes.
     void openSpins();
     void saveSpins();
     void exportNotebookAs();
     void resumeLastSession();
 
 private:
+    // Goes on with the run of `journal`, taken from `path`.
+    bool goOn(files::Journal journal, const QString& path);
     bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
     // The spins of `path` if it reads as spins and fits in a run; else the
     // reason is shown and nothing is returned.

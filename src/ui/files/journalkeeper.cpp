@@ -42,16 +42,11 @@ void JournalKeeper::newRun(const QString& origin)
     warned_ = false;
 }
 
-void JournalKeeper::resume(const QString& path, const QByteArray& text)
+void JournalKeeper::resume(files::Journal journal)
 {
-    journal_.close();
+    journal_ = std::move(journal);
     origin_.clear();
     warned_ = false;
-    std::string error;
-    if (!journal_.resume(QFile::encodeName(path).toStdString(),
-                         std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                         error))
-        warn(error);
 }
 
 void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)

@@ -32,8 +32,8 @@ public:
     // a line for its header ("opened from ...").
     void newRun(const QString& origin = {});
 
-    // The run goes on in the journal at `path`, whose text is `text`.
-    void resume(const QString& path, const QByteArray& text);
+    // The run goes on in `journal`, taken for it.
+    void resume(files::Journal journal);
 
     // Makes the journal hold `entries`, the last made under `settings`.
     void follow(std::span<const std::int32_t> entries, const Settings& settings);
