@@ -4,6 +4,7 @@
 #include "files/outputfile.h"
 #include "files/temporaryfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,17 +29,21 @@ std::string formatLocal(std::time_t t, const char* format)
     return std::string(text, n);
 }
 
-// The line of `text` that starts at `i`, without its line end or a CR
-// before it; `end` is set to where the line end is (or the text ends).
-std::string_view lineFrom(std::string_view text, std::size_t i, std::size_t& end)
+// The folder of `path`, ending with '/', or "" for the current one.
+std::string folderOf(const std::string& path)
 {
-    end = text.find('\n', i);
-    if (end == std::string_view::npos)
-        end = text.size();
-    std::string_view line = text.substr(i, end - i);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// Makes a name given in `folder` last as well.
+void syncFolder(const std::string& folder)
+{
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 } // namespace
@@ -60,13 +65,8 @@ Journal& Journal::operator=(Journal&& other) noexcept
     close();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    text_ = std::move(other.text_);
     contents_ = std::move(other.contents_);
-    size_ = other.size_;
-    held_ = std::move(other.held_);
-    offsets_ = std::move(other.offsets_);
-    settingsOf_ = std::move(other.settingsOf_);
-    settings_ = std::move(other.settings_);
-    startSettings_ = other.startSettings_;
     other.close();
     return *this;
 }
@@ -77,32 +77,18 @@ void Journal::close()
         ::close(fd_); // and the lock goes with it
     fd_ = -1;
     path_.clear();
+    text_.clear();
     contents_ = JournalText();
-    size_ = 0;
-    held_.clear();
-    offsets_.clear();
-    settingsOf_.clear();
-    settings_.assign(1, std::string());
-    startSettings_ = 0;
 }
 
-bool Journal::cannotWrite(std::string& error, const std::string& path)
+bool Journal::cannotWrite(std::string& error) const
 {
-    error = "cannot write the journal '" + path + "': " + std::strerror(errno);
+    error = "cannot write the journal '" + path_ + "': " + std::strerror(errno);
     return false;
 }
 
-std::size_t Journal::settingsId(std::string_view settings)
-{
-    for (std::size_t i = 0; i < settings_.size(); ++i)
-        if (settings_[i] == settings)
-            return i;
-    settings_.emplace_back(settings);
-    return settings_.size() - 1;
-}
-
 bool Journal::create(const std::string& folder, std::time_t start, std::string_view header,
-                     std::string_view settings, std::string& error)
+                     const Settings& settings, std::string& error)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -114,38 +100,26 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         error = "cannot write a journal in '" + folder + "': " + std::strerror(errno);
         return false;
     };
-    TemporaryFile temporary;
     std::string text(header);
     text += kSettingsPrefix;
-    text += settings;
+    text += settingsText(settings);
     text += '\n';
+    TemporaryFile temporary;
     if (!temporary.create(folder + "/", 0666) || !writeAll(temporary.fd(), text) ||
-        ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 || ::fdatasync(temporary.fd()) != 0)
+        ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fcntl(temporary.fd(), F_SETFL, O_APPEND) != 0 || ::fdatasync(temporary.fd()) != 0)
         return cannot();
 
     const std::string stem = folder + "/" + fileStem(start);
     for (int n = 1; n <= 99; ++n) {
         const std::string path = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt";
-        if (!temporary.renameToNew(path)) {
-            if (errno == EEXIST)
-                continue;
+        if (temporary.renameToNew(path)) {
+            syncFolder(folder);
+            adopt(temporary.releaseDescriptor(), path, std::move(text));
+            return true;
+        }
+        if (errno != EEXIST)
             return cannot();
-        }
-        const int fd = temporary.releaseDescriptor();
-        // Written at the end, whatever was cut off before.
-        if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-            const bool ok = cannot();
-            ::unlink(path.c_str());
-            ::close(fd);
-            return ok;
-        }
-        // The new name in the folder lasts as well.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return adopt(fd, path, text, error);
     }
     error = "cannot write a journal in '" + folder + "': every name for this second is taken";
     return false;
@@ -153,20 +127,20 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
 
 Journal::Take Journal::take(const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
+    const auto failed = [&](const char* what) {
+        error =
+            std::string("cannot ") + what + " the journal '" + path + "': " + std::strerror(errno);
+        return Take::Failed;
+    };
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0) {
-            cannotWrite(error, path);
-            return Take::Failed;
-        }
+        if (fd < 0)
+            return failed("write");
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
             ::close(fd);
-            if (reason == EWOULDBLOCK)
-                return Take::InUse;
             errno = reason;
-            cannotWrite(error, path);
-            return Take::Failed;
+            return reason == EWOULDBLOCK ? Take::InUse : failed("lock");
         }
         // Its window may have written it whole again, under the same name,
         // between the open and the lock: the lock that counts is the one on
@@ -186,21 +160,23 @@ Journal::Take Journal::take(const std::string& path, std::uint64_t maxBytes, std
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                error = "cannot read the journal '" + path + "': " + std::strerror(errno);
+                const int reason = errno;
                 ::close(fd);
-                return Take::Failed;
+                errno = reason;
+                return failed("read");
             }
             if (n == 0)
                 break;
             text.append(buffer, static_cast<std::size_t>(n));
             if (text.size() > maxBytes) {
+                ::close(fd);
                 error = "'" + path + "' is not a journal: it is larger than " +
                         std::to_string(maxBytes / (1024 * 1024)) + " MB";
-                ::close(fd);
                 return Take::Failed;
             }
         }
-        return adopt(fd, path, text, error) ? Take::Taken : Take::Failed;
+        adopt(fd, path, std::move(text));
+        return Take::Taken;
     }
     error = "cannot take the journal '" + path + "': it is being replaced all the time";
     return Take::Failed;
@@ -216,50 +192,16 @@ bool Journal::inUse(const std::string& path)
     return locked;
 }
 
-bool Journal::adopt(int fd, const std::string& path, std::string_view text, std::string& error)
+void Journal::adopt(int fd, const std::string& path, std::string text)
 {
     close();
     fd_ = fd;
     path_ = path;
-    size_ = text.size();
-    contents_ = readJournal(text);
-    if (contents_.damage)
-        return true; // to be read, not written
-    held_ = contents_.entries;
-    offsets_ = contents_.entryOffsets;
-
-    // The settings in force for each entry: those of the last settings
-    // line before it.
-    std::size_t current = 0;
-    std::size_t comment = 0;
-    const auto settingsUpTo = [&](std::uint64_t offset) {
-        for (; comment < contents_.commentLines.size() && contents_.commentLines[comment] < offset;
-             ++comment) {
-            std::size_t end = 0;
-            const std::string_view line = lineFrom(text, contents_.commentLines[comment], end);
-            if (line.starts_with(kSettingsPrefix))
-                current = settingsId(line.substr(kSettingsPrefix.size()));
-        }
-    };
-    for (const std::uint64_t offset : offsets_) {
-        settingsUpTo(offset);
-        settingsOf_.push_back(current);
-    }
-    settingsUpTo(text.size());
-    startSettings_ = settingsOf_.empty() ? current : settingsOf_.front();
-
-    if (!text.empty() && text.back() != '\n') {
-        if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
-            const bool ok = cannotWrite(error, path);
-            close();
-            return ok;
-        }
-        ++size_;
-    }
-    return true;
+    text_ = std::move(text);
+    contents_ = readJournal(text_);
 }
 
-bool Journal::write(std::span<const std::int32_t> entries, std::string_view settings,
+bool Journal::write(std::span<const std::int32_t> entries, const Settings& settings,
                     std::string& error)
 {
     if (fd_ < 0) {
@@ -270,54 +212,119 @@ bool Journal::write(std::span<const std::int32_t> entries, std::string_view sett
         error = "the journal '" + path_ + "' is damaged: it is not written";
         return false;
     }
+    const std::vector<std::int32_t>& held = contents_.entries;
     std::size_t keep = 0;
-    while (keep < held_.size() && keep < entries.size() && held_[keep] == entries[keep])
+    while (keep < held.size() && keep < entries.size() && held[keep] == entries[keep])
         ++keep;
+    const std::string wanted = settingsText(settings);
+    const bool newSettings = !contents_.settings || settingsText(*contents_.settings) != wanted;
 
-    if (keep < held_.size()) {
-        if (::ftruncate(fd_, static_cast<off_t>(offsets_[keep])) != 0)
-            return cannotWrite(error, path_);
-        size_ = offsets_[keep];
-        held_.resize(keep);
-        offsets_.resize(keep);
-        settingsOf_.resize(keep);
-        if (keep == entries.size()) {
-            if (::fdatasync(fd_) != 0)
-                return cannotWrite(error, path_);
-            return true;
+    // What stays of the file: all of it, the part before the first entry
+    // taken back, or that part and the comment lines after it.
+    std::string whole;
+    bool rewrite = false;
+    std::size_t size = text_.size();
+    if (keep < held.size()) {
+        size = contents_.entryOffsets[keep];
+        const auto& comments = contents_.commentLines;
+        const auto after = std::lower_bound(comments.begin(), comments.end(), size);
+        rewrite = after != comments.end();
+        if (rewrite) {
+            whole = text_.substr(0, size);
+            for (auto c = after; c != comments.end(); ++c) {
+                if (!whole.empty() && whole.back() != '\n')
+                    whole += '\n';
+                const std::size_t end = text_.find('\n', *c);
+                whole.append(text_, *c, end == std::string::npos ? end : end + 1 - *c);
+            }
         }
     }
-    if (keep == entries.size())
-        return true;
+    const std::string_view stays =
+        rewrite ? std::string_view(whole) : std::string_view(text_).substr(0, size);
 
-    const std::size_t inForce = keep > 0 ? settingsOf_[keep - 1] : startSettings_;
-    const std::size_t wanted = settingsId(settings);
-    std::string out;
+    // What comes after it: the settings, if they changed, then the new
+    // entries, each on a line of its own.
+    std::string more;
+    if (!stays.empty() && stays.back() != '\n' && (newSettings || keep < entries.size()))
+        more += '\n';
+    std::uint64_t settingsAt = 0;
+    if (newSettings) {
+        settingsAt = stays.size() + more.size();
+        more += kSettingsPrefix;
+        more += wanted;
+        more += '\n';
+    }
     std::vector<std::uint64_t> offsets;
     offsets.reserve(entries.size() - keep);
     for (std::size_t i = keep; i < entries.size(); ++i) {
-        offsets.push_back(size_ + out.size());
-        if (i == keep && wanted != inForce) {
-            out += kSettingsPrefix;
-            out += settings;
-            out += '\n';
-        }
-        out += std::to_string(entries[i]);
-        out += '\n';
+        offsets.push_back(stays.size() + more.size());
+        more += std::to_string(entries[i]);
+        more += '\n';
     }
-    if (!writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
-        const bool ok = cannotWrite(error, path_);
+
+    if (rewrite)
+        return replace(whole + more, error);
+    if (size < text_.size() && !cut(keep, error))
+        return false;
+    if (more.empty())
+        return true;
+    if (!append(more, error))
+        return false;
+    if (newSettings) {
+        contents_.commentLines.push_back(settingsAt);
+        contents_.settings = settings;
+    }
+    contents_.entries.insert(contents_.entries.end(),
+                             entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
+    contents_.entryOffsets.insert(contents_.entryOffsets.end(), offsets.begin(), offsets.end());
+    return true;
+}
+
+bool Journal::cut(std::size_t keep, std::string& error)
+{
+    const std::uint64_t size = contents_.entryOffsets[keep];
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fdatasync(fd_) != 0)
+        return cannotWrite(error);
+    text_.resize(size);
+    contents_.entries.resize(keep);
+    contents_.entryOffsets.resize(keep);
+    return true;
+}
+
+bool Journal::append(std::string_view more, std::string& error)
+{
+    if (!writeAll(fd_, more) || ::fdatasync(fd_) != 0) {
+        const bool ok = cannotWrite(error);
         // Whatever part of it went in is cut off again: the file holds
-        // whole entries only, those it held before.
-        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+        // whole lines only, those it held before.
+        if (::ftruncate(fd_, static_cast<off_t>(text_.size())) != 0) {
             // Nothing more can be done here; the next write tries again.
         }
         return ok;
     }
-    size_ += out.size();
-    held_.insert(held_.end(), entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
-    offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
-    settingsOf_.resize(held_.size(), wanted);
+    text_ += more;
+    return true;
+}
+
+bool Journal::replace(std::string text, std::string& error)
+{
+    const std::string folder = folderOf(path_);
+    struct stat old {};
+    TemporaryFile temporary;
+    if (::fstat(fd_, &old) != 0 || !temporary.create(folder, 0600))
+        return cannotWrite(error);
+    // The journal's mode, where this process may give it.
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) {
+    }
+    if (!writeAll(temporary.fd(), text) || ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fcntl(temporary.fd(), F_SETFL, O_APPEND) != 0 || ::fdatasync(temporary.fd()) != 0 ||
+        !temporary.renameTo(path_))
+        return cannotWrite(error);
+    syncFolder(folder);
+    ::close(fd_); // the journal replaced, and its lock
+    fd_ = temporary.releaseDescriptor();
+    text_ = std::move(text);
+    contents_ = readJournal(text_);
     return true;
 }
 

@@ -5,22 +5,20 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quendrilo::files {
 
-// The journal of a run: a file that holds the run's entries as it stands,
-// in the replay's input format (one number a line, '#' comments), so that
+// The journal of a run: a file that holds the run's entries and settings
+// as they stand, in the journal's text (journaltext.h), so that
 // `quendrilo --replay JOURNAL` plays the run again. Every write() leaves
-// the file holding exactly the entries it is given and flushes it to the
-// disk before it returns: an entry taken back is cut off the end, a new
-// one is appended. Settings are recorded as comment lines
-// "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0", at the start and
-// before the first entry made under new ones.
+// the file holding exactly the entries it is given, and the settings it is
+// given as its last settings line, and flushes it to the disk before it
+// returns: a new entry is appended, and so is a change of settings, when it
+// is made; an entry taken back is taken off the file, and nothing else:
+// the lines of settings and the comments after it stay.
 //
 // A journal is locked while a Journal writes it (an advisory lock, flock,
 // on its descriptor, which the system lets go when the process ends): no
@@ -39,7 +37,7 @@ public:
     // is written and locked before it takes its name: no one sees it
     // unlocked, or without its header.
     bool create(const std::string& folder, std::time_t start, std::string_view header,
-                std::string_view settings, std::string& error);
+                const Settings& settings, std::string& error);
 
     enum class Take {
         Taken,
@@ -55,16 +53,19 @@ public:
     // Whether a Journal holds the journal at `path`.
     static bool inUse(const std::string& path);
 
-    // Makes the file hold `entries`, the last ones made under `settings`;
-    // the entries the file holds already, as far as they agree, stay.
-    bool write(std::span<const std::int32_t> entries, std::string_view settings,
-               std::string& error);
+    // Makes the file hold `entries`, and `settings` as its last settings;
+    // the entries the file holds already, as far as they agree, stay. When
+    // entries are taken back from before a settings line or a comment, the
+    // file is written whole again, to a new file locked before it takes
+    // the journal's name: a kill at any moment leaves the journal as it was
+    // or as it is to be. Otherwise it is cut, or appended to.
+    bool write(std::span<const std::int32_t> entries, const Settings& settings, std::string& error);
 
     void close();
     bool isOpen() const { return fd_ >= 0; }
     const std::string& path() const { return path_; }
-    std::span<const std::int32_t> entries() const { return held_; }
-    // The journal as take() read it.
+    std::span<const std::int32_t> entries() const { return contents_.entries; }
+    // The journal as the file holds it.
     const JournalText& contents() const { return contents_; }
 
     // The local time `t` in ISO 8601, with its offset from UTC.
@@ -73,25 +74,22 @@ public:
     static std::string fileStem(std::time_t t);
 
 private:
-    std::size_t settingsId(std::string_view settings);
-    // Says in `error` that the journal `path` cannot be written, and why
-    // (errno); false.
-    static bool cannotWrite(std::string& error, const std::string& path);
-
     // Goes on with the journal open and locked on `fd`, whose text is `text`.
-    bool adopt(int fd, const std::string& path, std::string_view text, std::string& error);
+    void adopt(int fd, const std::string& path, std::string text);
+    // Makes the file hold `text` in place of what it holds.
+    bool replace(std::string text, std::string& error);
+    // Cuts the file to its first `size` bytes.
+    bool cut(std::uint64_t size, std::string& error);
+    // Appends `more` to the file.
+    bool append(std::string_view more, std::string& error);
+    // Says in `error` that the journal cannot be written, and why (errno);
+    // false.
+    bool cannotWrite(std::string& error) const;
 
     int fd_ = -1;
     std::string path_;
+    std::string text_; // what the file holds
     JournalText contents_;
-    std::uint64_t size_ = 0;
-    // The entries the file holds, where each one's text starts (its
-    // settings line included), and the settings in force for it.
-    std::vector<std::int32_t> held_;
-    std::vector<std::uint64_t> offsets_;
-    std::vector<std::size_t> settingsOf_;
-    std::vector<std::string> settings_{std::string()}; // 0: none recorded
-    std::size_t startSettings_ = 0;                    // in force before the first entry
 };
 
 } // namespace quendrilo::files

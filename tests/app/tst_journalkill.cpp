@@ -2,6 +2,7 @@
 // nothing of a completed click, nor of what a message box shows behind it;
 // after each click, and after the kill, its journal holds exactly its
 // entries. Windows that share a home never write the same journal.
+#include "files/journaltext.h"
 #include "files/spinreader.h"
 
 #include <QDir>
@@ -35,6 +36,19 @@ QList<int> journalEntries(const QString& path)
     if (list.error)
         return {-2};
     return QList<int>(list.spins.begin(), list.spins.end());
+}
+
+// The settings the journal at `path` has last.
+QByteArray journalSettings(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    const QByteArray text = f.readAll();
+    const quendrilo::files::JournalText read =
+        quendrilo::files::readJournal(std::string_view(text.constData(), std::size_t(text.size())));
+    return read.settings ? QByteArray::fromStdString(quendrilo::files::settingsText(*read.settings))
+                         : QByteArray("<none>");
 }
 
 QList<int> numbers(const QByteArray& line)
@@ -126,7 +140,8 @@ void TstJournalKill::killedWindowLosesNoCompletedClick()
     const QString folder = home.filePath(QStringLiteral("quendrilo/sessions"));
     QString journal;
     QList<int> entries;
-    const char* commands[] = {"17", "0", "22", "rnd", "undo", "undo", "redo", "5", "rnd", "36"};
+    const char* commands[] = {"17",   "0", "22",  "rnd",       "undo", "undo",
+                              "redo", "5", "rnd", "limit 3 7", "36",   "undo"};
     for (const char* command : commands) {
         window.send(command);
         const QByteArray done = window.nextLine();
@@ -139,11 +154,14 @@ void TstJournalKill::killedWindowLosesNoCompletedClick()
         // The click is complete: the journal holds it.
         QCOMPARE(journalEntries(journal), entries);
     }
-    QCOMPARE(entries.size(), 3 + 25 - 1 + 1 + 25 + 1);
+    QCOMPARE(entries.size(), 3 + 25 - 1 + 1 + 25 + 1 - 1);
 
     QVERIFY(window.kill());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(journal).fileName()});
     QCOMPARE(journalEntries(journal), entries);
+    // The settings as they stood, though the last entry made under them was
+    // taken back.
+    QCOMPARE(journalSettings(journal), QByteArray("--follow=nr,eo --stop-loss=nr=0,pm=0,eo=7"));
 }
 
 void TstJournalKill::killedWhileABoxIsOpen_data()

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace quendrilo;
 using namespace quendrilo::files;
@@ -40,8 +41,10 @@ Entries readBack(const std::string& path)
     return list.spins;
 }
 
-const std::string kNr = files::settingsText({{true, false, false}, {0, 0, 0}});
-const std::string kAll = files::settingsText({{true, true, true}, {5, 0, 12}});
+const Settings kNrSettings{{true, false, false}, {0, 0, 0}};
+const Settings kAllSettings{{true, true, true}, {5, 0, 12}};
+const std::string kNr = files::settingsText(kNrSettings);
+const std::string kAll = files::settingsText(kAllSettings);
 
 // 2026-12-17 01:02:03 local time.
 std::time_t start()
@@ -93,7 +96,7 @@ class TstJournal : public QObject {
 private slots:
     void namedByItsStart();
     void holdsTheEntriesAfterEveryWrite();
-    void settingsAreRecordedWhereTheyChange();
+    void settingsAreRecordedWhenTheyChange();
     void goesOnFromAnEarlierJournal();
     void readsAsTheReplayReads_data();
     void readsAsTheReplayReads();
@@ -112,8 +115,8 @@ void TstJournal::namedByItsStart()
     const std::string folder = dir.filePath(QStringLiteral("a/sessions")).toStdString();
     Journal first, second;
     std::string error;
-    QVERIFY2(first.create(folder, start(), "# header\n", kNr, error), error.c_str());
-    QVERIFY2(second.create(folder, start(), "# header\n", kNr, error), error.c_str());
+    QVERIFY2(first.create(folder, start(), "# header\n", kNrSettings, error), error.c_str());
+    QVERIFY2(second.create(folder, start(), "# header\n", kNrSettings, error), error.c_str());
     QCOMPARE(QString::fromStdString(first.path()),
              QString::fromStdString(folder) + QStringLiteral("/2026-12-17_01-02-03.txt"));
     QCOMPARE(QString::fromStdString(second.path()),
@@ -128,14 +131,14 @@ void TstJournal::holdsTheEntriesAfterEveryWrite()
     QTemporaryDir dir;
     Journal j;
     std::string error;
-    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNrSettings, error));
     // Entries made, taken back, put back, replaced, taken back to none.
     const std::vector<Entries> steps = {
         {17}, {17, 0, 22, 5}, {17, 0, 22}, {17, 0, 22, 5}, {17, 0, 22, 5, 36, 1, 2}, {17, 0, 9},
         {},   {3, 3},
     };
     for (const Entries& e : steps) {
-        QVERIFY2(j.write(e, kNr, error), error.c_str());
+        QVERIFY2(j.write(e, kNrSettings, error), error.c_str());
         QCOMPARE(readBack(j.path()), e);
         QCOMPARE(Entries(j.entries().begin(), j.entries().end()), e);
     }
@@ -143,26 +146,50 @@ void TstJournal::holdsTheEntriesAfterEveryWrite()
                                             "--stop-loss=nr=0,pm=0,eo=0\n3\n3\n"));
 }
 
-void TstJournal::settingsAreRecordedWhereTheyChange()
+// A change of settings is recorded when it is made, with no entry; taking
+// an entry back never takes back a change of settings: the file is written
+// whole again when a settings line follows the entry, cut when none does.
+void TstJournal::settingsAreRecordedWhenTheyChange()
 {
     QTemporaryDir dir;
     Journal j;
     std::string error;
-    QVERIFY(j.create(dir.path().toStdString(), start(), "", kNr, error));
-    QVERIFY(j.write(Entries{1, 2}, kNr, error));
-    QVERIFY(j.write(Entries{1, 2, 3, 4}, kAll, error));
-    QCOMPARE(contents(j.path()), QByteArray("# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n"
-                                            "1\n2\n"
-                                            "# settings: --follow=nr,pm,eo "
-                                            "--stop-loss=nr=5,pm=0,eo=12\n"
-                                            "3\n4\n"));
-    // Taking back the first entry made under them takes their line too.
-    QVERIFY(j.write(Entries{1, 2}, kAll, error));
+    QVERIFY(j.create(dir.path().toStdString(), start(), "", kNrSettings, error));
+    QVERIFY(j.write(Entries{1, 2}, kNrSettings, error));
+    QVERIFY(j.write(Entries{1, 2}, kAllSettings, error));
+    const QByteArray settingsLine = "# settings: --follow=nr,pm,eo --stop-loss=nr=5,pm=0,eo=12\n";
+    const QByteArray start = "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n2\n";
+    QCOMPARE(contents(j.path()), start + settingsLine);
+    QVERIFY(j.write(Entries{1, 2, 3, 4}, kAllSettings, error));
+    QCOMPARE(contents(j.path()), start + settingsLine + "3\n4\n");
+
+    // Cut: nothing but entries after the one taken back.
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(j.path().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    QVERIFY(j.write(Entries{1, 2, 3}, kAllSettings, error));
+    QCOMPARE(contents(j.path()), start + settingsLine + "3\n");
+    QCOMPARE(inode(), before);
+
+    // Written whole: the settings line after the entry taken back stays.
+    QVERIFY(j.write(Entries{1}, kAllSettings, error));
     QCOMPARE(contents(j.path()),
-             QByteArray("# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n2\n"));
-    QVERIFY(j.write(Entries{1, 2, 7}, kNr, error));
-    QCOMPARE(readBack(j.path()), (Entries{1, 2, 7}));
-    QVERIFY(!contents(j.path()).contains("eo=12"));
+             "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n" + settingsLine);
+    QVERIFY(inode() != before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // The new file is as locked as the one it replaced, and goes on.
+    QVERIFY(Journal::inUse(j.path()));
+    QVERIFY(j.write(Entries{1, 7}, kNrSettings, error));
+    QCOMPARE(contents(j.path()), "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n" +
+                                     settingsLine +
+                                     "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n7\n");
+    QVERIFY(j.write(Entries{}, kNrSettings, error));
+    QCOMPARE(readBack(j.path()), Entries{});
+    QCOMPARE(contents(j.path()).count("# settings:"), 3);
+    QVERIFY(j.contents().settings);
+    QCOMPARE(files::settingsText(*j.contents().settings), kNr);
 }
 
 void TstJournal::goesOnFromAnEarlierJournal()
@@ -182,9 +209,9 @@ void TstJournal::goesOnFromAnEarlierJournal()
     std::string error;
     QCOMPARE(j.take(path.toStdString(), kMaxBytes, error), Journal::Take::Taken);
     QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2, 3, 4, 5}));
-    QCOMPARE(contents(j.path()), earlier + "\n");
+    QCOMPARE(contents(j.path()), earlier);
 
-    const std::string eo = files::settingsText({{false, false, true}, {0, 0, 0}});
+    const Settings eo{{false, false, true}, {0, 0, 0}};
     QVERIFY(j.write(Entries{1, 2, 3, 4, 5, 6}, eo, error));
     QCOMPARE(contents(j.path()), earlier + "\n6\n");
     QVERIFY(j.write(Entries{1, 2}, eo, error));
@@ -229,7 +256,7 @@ void TstJournal::readsAsTheReplayReads()
 
     Entries changed = replayed;
     changed.back() = 36;
-    QVERIFY2(j.write(changed, kNr, error), error.c_str());
+    QVERIFY2(j.write(changed, kNrSettings, error), error.c_str());
     QCOMPARE(readBack(j.path()), changed);
     const qsizetype last = text.lastIndexOf(QByteArray::number(replayed.back()));
     QVERIFY(contents(j.path()).startsWith(text.left(last)));
@@ -242,24 +269,24 @@ void TstJournal::failedWriteIsReportedAndNothingHalfWritten()
     QTemporaryDir dir;
     Journal j;
     std::string error;
-    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
-    QVERIFY(j.write(Entries{1, 2}, kNr, error));
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNrSettings, error));
+    QVERIFY(j.write(Entries{1, 2}, kNrSettings, error));
     const QByteArray before = contents(j.path());
     {
         // The file may grow by three bytes: "3\n4" of the next write.
         const FileSizeLimit limit(before.size() + 3);
-        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5}, kNr, error));
+        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5}, kNrSettings, error));
         QVERIFY2(error.find("File too large") != std::string::npos, error.c_str());
         QVERIFY2(error.find(j.path()) != std::string::npos, error.c_str());
         QCOMPARE(contents(j.path()), before);
         QCOMPARE(Entries(j.entries().begin(), j.entries().end()), (Entries{1, 2}));
         // Every later write tries again, and fails again.
         error.clear();
-        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5, 6}, kNr, error));
+        QVERIFY(!j.write(Entries{1, 2, 3, 4, 5, 6}, kNrSettings, error));
         QVERIFY(!error.empty());
         QCOMPARE(contents(j.path()), before);
     }
-    QVERIFY2(j.write(Entries{1, 2, 3}, kNr, error), error.c_str());
+    QVERIFY2(j.write(Entries{1, 2, 3}, kNrSettings, error), error.c_str());
     QCOMPARE(readBack(j.path()), (Entries{1, 2, 3}));
 }
 
@@ -270,8 +297,8 @@ void TstJournal::lockedWhileWritten()
     QTemporaryDir dir;
     Journal j;
     std::string error;
-    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNr, error));
-    QVERIFY(j.write(Entries{1, 2}, kNr, error));
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNrSettings, error));
+    QVERIFY(j.write(Entries{1, 2}, kNrSettings, error));
     // Made whole before it took its name: no other file was left in the folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QString::fromStdString(j.path()).section(QLatin1Char('/'), -1)});
@@ -285,7 +312,7 @@ void TstJournal::lockedWhileWritten()
     Journal moved = std::move(j);
     QVERIFY(!j.isOpen());
     QCOMPARE(other.take(path, kMaxBytes, error), Journal::Take::InUse);
-    QVERIFY(moved.write(Entries{1, 2, 3}, kNr, error));
+    QVERIFY(moved.write(Entries{1, 2, 3}, kNrSettings, error));
     moved.close();
     QVERIFY(!Journal::inUse(path));
     QCOMPARE(other.take(path, kMaxBytes, error), Journal::Take::Taken);
@@ -325,10 +352,10 @@ void TstJournal::folderThatCannotBeMade()
     Journal j;
     std::string error;
     QVERIFY(!j.create((file + QStringLiteral("/quendrilo/sessions")).toStdString(), start(), "",
-                      kNr, error));
+                      kNrSettings, error));
     QVERIFY2(error.find("Not a directory") != std::string::npos, error.c_str());
     QVERIFY(!j.isOpen());
-    QVERIFY(!j.write(Entries{1}, kNr, error));
+    QVERIFY(!j.write(Entries{1}, kNrSettings, error));
 }
 
 void TstJournal::settingsText()

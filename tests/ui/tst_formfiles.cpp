@@ -5,6 +5,7 @@
 #include "formtest.h"
 
 #include "cli/commandline.h"
+#include "files/journaltext.h"
 #include "files/spinreader.h"
 #include "ui/files/journalkeeper.h"
 
@@ -110,6 +111,7 @@ private slots:
     void journalFollowsEveryChange();
     void journalReplaysAsTheRun();
     void capacityStopIsJournaled();
+    void settingsAreJournalledWhenMade();
     void unwritableJournalWarnsOncePerRun();
     void resumeLastSession();
     void nothingToResume();
@@ -225,6 +227,64 @@ void TstFormFiles::capacityStopIsJournaled()
     spins << 0;
     QCOMPARE(watcher.atClose, spins);
     QCOMPARE(spinsIn(form.journalPath()), spins);
+}
+
+// A change of the pairs followed or of a limit is in the journal as soon as
+// it is made, a change before the first entry included; taking entries back
+// leaves it there, as it leaves the check boxes and the limits; and a
+// resumed run has the settings as they last stood.
+void TstFormFiles::settingsAreJournalledWhenMade()
+{
+    OwnSessions sessions;
+    const auto lastSettings = [](const QString& journal) {
+        const QByteArray text = contents(journal);
+        const auto settings =
+            files::readJournal(std::string_view(text.constData(), std::size_t(text.size())))
+                .settings;
+        return settings ? QString::fromStdString(files::settingsText(*settings)) : QString();
+    };
+    QString journal;
+    {
+        TForm1 form;
+        control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->setValue(5);
+        journal = form.journalPath();
+        QVERIFY(!journal.isEmpty());
+        QCOMPARE(lastSettings(journal), QStringLiteral("--follow=nr --stop-loss=nr=5,pm=0,eo=0"));
+        QCOMPARE(spinsIn(journal), QList<int>{});
+
+        enter(form, {1, 2, 3});
+        control<QCheckBox>(form, QStringLiteral("CheckBox3"))->setChecked(true);
+        control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->setValue(9);
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+        QVERIFY(form.undo());
+        QVERIFY(form.undo());
+        QCOMPARE(spinsIn(journal), QList<int>{1});
+        QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+        QVERIFY(form.redo());
+        QCOMPARE(spinsIn(journal), (QList<int>{1, 2}));
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+    }
+
+    // Resumed, the run has them, in place of those on screen.
+    TForm1 form;
+    followAll(form, {1, 2, 3});
+    QVERIFY(form.fileCommands().resumeJournal(journal));
+    QCOMPARE(lastSettings(journal), QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->value(), 5);
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit3"))->value(), 0);
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->value(), 9);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox3"))->setChecked(true);
+    enter(fresh, {1, 2});
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QVERIFY(warnings_->texts.isEmpty());
 }
 
 void TstFormFiles::unwritableJournalWarnsOncePerRun()

@@ -25,6 +25,15 @@ QString inUseText(const QString& path)
         .arg(path);
 }
 
+// A journal with nothing to go on with: no entry, and the settings a run
+// starts with (a run taken back to nothing, or left before anything).
+bool holdsNothing(const files::JournalText& journal)
+{
+    return !journal.damage && journal.entries.empty() &&
+           (!journal.settings ||
+            files::settingsText(*journal.settings) == files::settingsText(Settings{}));
+}
+
 } // namespace
 
 FileCommands::FileCommands(QWidget* window, const Session& session, JournalKeeper& journal,
@@ -161,7 +170,7 @@ void FileCommands::exportNotebookAs()
 void FileCommands::resumeLastSession()
 {
     // The journal written last that no window writes, passing over those
-    // of runs taken back to nothing; one that cannot be read is said so.
+    // that hold nothing to go on with; one that cannot be read is said so.
     for (const QString& path : journalsNewestFirst(sessionsFolder())) {
         files::Journal journal;
         std::string error;
@@ -172,7 +181,7 @@ void FileCommands::resumeLastSession()
             showWarning(window_, QString::fromStdString(error));
             return;
         }
-        if (!journal.contents().damage && journal.contents().entries.empty())
+        if (holdsNothing(journal.contents()))
             continue;
         goOn(std::move(journal), path);
         return;

@@ -50,7 +50,8 @@ public:
     bool exportNotebook(const QString& path);
 
     // The commands through the file dialog; the last session is the
-    // newest journal that holds an entry and that no window writes.
+    // newest journal that no window writes, of those that hold an entry or
+    // settings other than those a run starts with.
     void openSpins();
     void saveSpins();
     void exportNotebookAs();

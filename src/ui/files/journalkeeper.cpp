@@ -51,26 +51,35 @@ void JournalKeeper::resume(files::Journal journal)
 
 void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
 {
+    // A run leaves no journal until it has an entry or a change of settings.
+    if (journal_.isOpen() || !entries.empty())
+        keep(entries, settings);
+}
+
+void JournalKeeper::settingsChanged(std::span<const std::int32_t> entries, const Settings& settings)
+{
+    keep(entries, settings);
+}
+
+void JournalKeeper::keep(std::span<const std::int32_t> entries, const Settings& settings)
+{
     using files::Journal;
-    const std::string line = files::settingsText(settings);
     std::string error;
     if (!journal_.isOpen()) {
-        if (entries.empty())
-            return; // a run leaves no journal until it has an entry
         const std::time_t now = std::time(nullptr);
         std::string header = "# Quendrilo " QUENDRILO_VERSION
                              " journal: the entries of one run, one a line; play them again "
                              "with: quendrilo --replay FILE\n";
-        header += "# started " + Journal::isoTime(now) + "\n";
+        header += std::string(files::kStartedPrefix) + Journal::isoTime(now) + "\n";
         if (!origin_.empty())
             header += "# " + origin_ + "\n";
         if (!journal_.create(QFile::encodeName(QDir::cleanPath(sessionsFolder())).toStdString(),
-                             now, header, line, error)) {
+                             now, header, settings, error)) {
             warn(error);
             return;
         }
     }
-    if (!journal_.write(entries, line, error))
+    if (!journal_.write(entries, settings, error))
         warn(error);
 }
 

@@ -20,10 +20,11 @@ QString sessionsFolder();
 void setSessionsFolder(const QString& folder);
 
 // Keeps the window's run in its journal. A run's journal is made at its
-// first entry, in sessionsFolder(), and named by that moment; from then
-// on it follows every change of the run. A journal that cannot be written
-// is warned about once per run; the window goes on working, and each later
-// change tries again.
+// first entry or its first change of settings, whichever comes first, in
+// sessionsFolder(), and named by that moment; from then on it follows
+// every change of the run and of its settings. A journal that cannot be
+// written is warned about once per run; the window goes on working, and
+// each later change tries again.
 class JournalKeeper {
 public:
     explicit JournalKeeper(QWidget* window) : window_(window) {}
@@ -35,13 +36,18 @@ public:
     // The run goes on in `journal`, taken for it.
     void resume(files::Journal journal);
 
-    // Makes the journal hold `entries`, the last made under `settings`.
+    // Makes the journal hold `entries` and `settings`, as the run stands
+    // after a change of its entries...
     void follow(std::span<const std::int32_t> entries, const Settings& settings);
+    // ... or of its settings.
+    void settingsChanged(std::span<const std::int32_t> entries, const Settings& settings);
 
     // The journal's file; empty until it is made.
     QString path() const;
 
 private:
+    // Makes the journal, if the run has none yet, and has it hold the run.
+    void keep(std::span<const std::int32_t> entries, const Settings& settings);
     void warn(const std::string& error);
 
     QWidget* window_;

@@ -86,7 +86,17 @@ TForm1::TForm1(QWidget* parent)
         [this](std::vector<std::int32_t> entries) {
             changed(session_.load(std::move(entries), *display_));
         },
-        [this](const Settings& settings) { showSettings(pairControls(), settings); });
+        [this](const Settings& settings) {
+            // Settings put back on screen are not a change the player made.
+            showingSettings_ = true;
+            showSettings(pairControls(), settings);
+            showingSettings_ = false;
+        });
+    // A change of settings is in the journal as soon as it is made.
+    for (const PairControls& pair : pairControls()) {
+        connect(pair.follow, &QCheckBox::toggled, this, [this] { settingsChanged(); });
+        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { settingsChanged(); });
+    }
 
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
@@ -412,6 +422,12 @@ void TForm1::journalRun()
     // The entries made so far: in a click under way, those whose lines the
     // spin list shows.
     journal_->follow(session_.entries(), settingsOf(pairControls()));
+}
+
+void TForm1::settingsChanged()
+{
+    if (!showingSettings_)
+        journal_->settingsChanged(session_.entries(), settingsOf(pairControls()));
 }
 
 AllPairControls TForm1::pairControls() const
