@@ -2,8 +2,8 @@
 // command a line from standard input and, once the command's click is
 // complete, prints "done", the run's entries, then "journal" and its
 // journal's path; before them, "warning" and the text of each warning box
-// the command raised, on one line. It ends only when killed, or at the end
-// of its input.
+// the command raised, on one line. Every question is answered yes. It ends
+// only when killed, or at the end of its input.
 //
 //   17            clicks the pad's 17
 //   rnd           presses Ctrl+R ("RND", a batch of 25 unless set)
@@ -59,6 +59,8 @@ int main(int argc, char* argv[])
         print("warning " +
               QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() + '\n');
     });
+
+    ui::setQuestionHandler([](QWidget*, const QString&) { return true; });
 
     ui::TForm1 form;
     form.show();

@@ -5,6 +5,7 @@
 #include "formtest.h"
 
 #include "cli/commandline.h"
+#include "files/journal.h"
 #include "files/journaltext.h"
 #include "files/spinreader.h"
 #include "ui/files/journalkeeper.h"
@@ -115,6 +116,8 @@ private slots:
     void unwritableJournalWarnsOncePerRun();
     void resumeLastSession();
     void nothingToResume();
+    void replacingARunIsAsked_data();
+    void replacingARunIsAsked();
     void resumeAJournalWrittenElsewhere();
     void aJournalInUseIsNotTaken();
     void openSpins();
@@ -390,6 +393,77 @@ void TstFormFiles::nothingToResume()
     QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
              qPrintable(warnings_->texts[0]));
     QCOMPARE(entriesOf(form), (QList<int>{1, 2}));
+}
+
+void TstFormFiles::replacingARunIsAsked_data()
+{
+    QTest::addColumn<bool>("resume"); // else open
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("resume, yes") << true << true;
+    QTest::newRow("resume, no") << true << false;
+    QTest::newRow("open, yes") << false << true;
+    QTest::newRow("open, no") << false << false;
+}
+
+// A run with entries is replaced only once the player says so; the box
+// says where its journal stays. A run with none is replaced with no
+// question.
+void TstFormFiles::replacingARunIsAsked()
+{
+    QFETCH(bool, resume);
+    QFETCH(bool, answer);
+    OwnSessions sessions;
+    const QList<int> other = randomSpins(40, 2);
+    QString otherFile;
+    {
+        TForm1 earlier;
+        control<QCheckBox>(earlier, QStringLiteral("CheckBox3"))->setChecked(true);
+        enter(earlier, other);
+        otherFile = earlier.journalPath();
+    }
+    TForm1 form;
+    showActive(form);
+    enter(form, {4, 5, 6});
+    const QString journal = form.journalPath();
+    messages_->answer = answer;
+    const auto command = [&] {
+        if (resume)
+            click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+        else
+            form.fileCommands().openSpinFile(otherFile + QStringLiteral(".copy"));
+    };
+    QVERIFY(QFile::copy(otherFile, otherFile + QStringLiteral(".copy")));
+    command();
+    QCOMPARE(messages_->questions.size(), 1);
+    const QString& question = messages_->questions[0];
+    QVERIFY2(question.contains(QStringLiteral("has 3 entries")), qPrintable(question));
+    QVERIFY2(question.contains(QStringLiteral("Its journal stays on the disk: ") + journal),
+             qPrintable(question));
+    QVERIFY2(question.contains(resume ? otherFile : otherFile + QStringLiteral(".copy")),
+             qPrintable(question));
+    QVERIFY(warnings_->texts.isEmpty());
+    if (!answer) {
+        QCOMPARE(entriesOf(form), (QList<int>{4, 5, 6}));
+        QCOMPARE(form.journalPath(), journal);
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        QVERIFY(!files::Journal::inUse(otherFile.toStdString()));
+        QVERIFY(form.undo());
+        QCOMPARE(spinsIn(journal), (QList<int>{4, 5}));
+        return;
+    }
+    QCOMPARE(entriesOf(form), other);
+    QCOMPARE(spinsIn(journal), (QList<int>{4, 5, 6}));
+    QCOMPARE(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked(), resume);
+
+    // Taken back to nothing, the run is replaced with no question.
+    while (form.undo()) {
+    }
+    messages_->questions.clear();
+    const QString spins = sessions.folder() + QStringLiteral("/../spins.txt");
+    writeFile(spins, "1 2 3\n");
+    QVERIFY(form.fileCommands().openSpinFile(spins));
+    QCOMPARE(entriesOf(form), (QList<int>{1, 2, 3}));
+    QCOMPARE(messages_->questions, QStringList{});
 }
 
 // A journal that an editor on another system saved, with a byte-order mark

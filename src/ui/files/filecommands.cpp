@@ -70,6 +70,22 @@ std::optional<SpinFile> FileCommands::readForARun(const QString& path)
     return file;
 }
 
+bool FileCommands::mayReplaceRun(const QString& with)
+{
+    const std::size_t entries = session_.entries().size();
+    if (entries == 0)
+        return true;
+    const QString journal = journal_.path();
+    const QString kept =
+        journal.isEmpty()
+            ? QStringLiteral("It has no journal: save its spins (Ctrl+S) first to keep them.")
+            : QStringLiteral("Its journal stays on the disk: %1").arg(journal);
+    return askQuestion(window_, QStringLiteral("The run on screen has %1 entries. %2\n\n"
+                                               "Replace it with %3?")
+                                    .arg(entries)
+                                    .arg(kept, with));
+}
+
 bool FileCommands::openSpinFile(const QString& path)
 {
     if (files::Journal::inUse(localName(path))) {
@@ -77,7 +93,7 @@ bool FileCommands::openSpinFile(const QString& path)
         return false;
     }
     std::optional<SpinFile> file = readForARun(path);
-    if (!file)
+    if (!file || !mayReplaceRun(QStringLiteral("the spins of '%1'").arg(path)))
         return false;
     // A new run, with a journal of its own.
     journal_.newRun(QStringLiteral("opened from %1").arg(QFileInfo(path).absoluteFilePath()));
@@ -105,7 +121,8 @@ bool FileCommands::goOn(files::Journal journal, const QString& path)
         showWarning(window_, placeText(path, *read.damage));
         return false;
     }
-    if (!fitsInARun(read.entries, path))
+    if (!fitsInARun(read.entries, path) ||
+        !mayReplaceRun(QStringLiteral("the run of the journal '%1'").arg(path)))
         return false;
     // The run goes on in the same journal, with the settings it ended with.
     std::vector<std::int32_t> entries = read.entries;

@@ -43,7 +43,9 @@ public:
     // says why, if the file was refused or could not be written. A file or
     // journal whose entries would meet the capacity stop is refused, and a
     // refused one changes nothing. A journal that a window writes (this
-    // one's included) is in use: it is neither opened nor resumed.
+    // one's included) is in use: it is neither opened nor resumed. A run
+    // on screen that has entries is replaced only once the player says so
+    // (its journal stays where it is).
     bool openSpinFile(const QString& path);
     bool resumeJournal(const QString& path);
     bool saveSpinFile(const QString& path);
@@ -58,6 +60,9 @@ public:
     void resumeLastSession();
 
 private:
+    // Whether the run on screen may be replaced by `with` ("the spins of
+    // ..."): at once if it has no entry, else if the player says so.
+    bool mayReplaceRun(const QString& with);
     // Goes on with the run of `journal`, taken from `path`.
     bool goOn(files::Journal journal, const QString& path);
     bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
