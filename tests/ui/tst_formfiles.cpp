@@ -119,6 +119,10 @@ private slots:
     void replacingARunIsAsked_data();
     void replacingARunIsAsked();
     void resumeAJournalWrittenElsewhere();
+    void aFullRunGoesOnInANewRun_data();
+    void aFullRunGoesOnInANewRun();
+    void aDamagedJournalOffersItsEntries_data();
+    void aDamagedJournalOffersItsEntries();
     void aJournalInUseIsNotTaken();
     void openSpins();
     void badFileChangesNothing_data();
@@ -534,6 +538,146 @@ void TstFormFiles::aJournalInUseIsNotTaken()
     QVERIFY(third.fileCommands().resumeJournal(opened));
     QCOMPARE(entriesOf(third), (QList<int>{1, 2, 3}));
     QCOMPARE(warnings_->texts.size(), 4);
+}
+
+void TstFormFiles::aFullRunGoesOnInANewRun_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+// A journal that the capacity stop ended is resumed, if the player says so,
+// as a new run that goes on from it: no entry, the settings it ended with,
+// a journal of its own whose first line names the full one, left as it was.
+void TstFormFiles::aFullRunGoesOnInANewRun()
+{
+    QFETCH(bool, answer);
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString full = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    QByteArray text = "# settings: --follow=nr,eo --stop-loss=nr=0,pm=0,eo=3\n";
+    for (int i = 0; i <= 9990; ++i)
+        text += QByteArray::number(i % 36 + 1) + '\n';
+    text += "0\n";
+    writeFile(full, text);
+
+    TForm1 form;
+    showActive(form);
+    messages_->answer = answer;
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    QCOMPARE(messages_->questions.size(), 1);
+    QVERIFY2(messages_->questions[0].contains(
+                 QStringLiteral("'%1' holds a run that met the capacity stop: 9992 entries; a run "
+                                "can take 9991 of them.")
+                     .arg(full)),
+             qPrintable(messages_->questions[0]));
+    QVERIFY(warnings_->texts.isEmpty());
+    QCOMPARE(contents(full), text);
+    QVERIFY(!files::Journal::inUse(full.toStdString()));
+    if (!answer) {
+        QCOMPARE(form.journalPath(), QString());
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        return;
+    }
+    const QString journal = form.journalPath();
+    QVERIFY(!journal.isEmpty() && journal != full);
+    QVERIFY2(contents(journal).startsWith("# continues " + full.toUtf8() + "\n"),
+             contents(journal).constData());
+    QCOMPARE(spinsIn(journal), QList<int>{});
+    QCOMPARE(entriesOf(form), QList<int>{});
+
+    const QList<int> more = randomSpins(60, 3);
+    enter(form, more);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox3"))->setChecked(true);
+    control<QSpinBox>(fresh, QStringLiteral("SpinEdit4"))->setValue(3);
+    enter(fresh, more);
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(spinsIn(journal), more);
+    QCOMPARE(contents(full), text);
+}
+
+void TstFormFiles::aDamagedJournalOffersItsEntries_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("place"); // the warning or question starts with PATH + this
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("opens"); // "Open" takes it, as the replay reads it
+
+    const QByteArray header = "# Quendrilo journal\n"
+                              "# settings: --follow=nr,pm --stop-loss=nr=0,pm=2,eo=0\n";
+    QTest::newRow("a bad token on line 5, yes")
+        << header + "1\n2\n1e\n4\n"
+        << QStringLiteral(":5:1: '1e' is not a roulette number") << QList<int>{1, 2} << true
+        << false;
+    QTest::newRow("a bad token on line 5, no")
+        << header + "1\n2 3\n4 x\n"
+        << QStringLiteral(":5:3: 'x' is not a roulette number") << QList<int>{1, 2, 3, 4} << false
+        << false;
+    QTest::newRow("a settings line that does not read")
+        << header + "7\n8\n# settings: --follow=nr --stop-loss=nr=zz\n9\n"
+        << QStringLiteral(":5:1: the settings do not read") << QList<int>{7, 8} << true << true;
+    QTest::newRow("nothing before the bad place")
+        << header + "99 36\n"
+        << QStringLiteral(":3:1: '99' is not a roulette number") << QList<int>{} << true << false;
+}
+
+// A journal damaged at some place is refused whole; "Resume" offers the
+// entries before that place, as a new run, and leaves the journal as it
+// is. "Open" stays as strict as the replay.
+void TstFormFiles::aDamagedJournalOffersItsEntries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, place);
+    QFETCH(QList<int>, before);
+    QFETCH(bool, answer);
+    QFETCH(bool, opens);
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString path = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    writeFile(path, text);
+
+    TForm1 form;
+    showActive(form);
+    messages_->answer = answer;
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    const QStringList said = before.isEmpty() ? warnings_->texts : messages_->questions;
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith(path + place), qPrintable(said[0]));
+    if (before.isEmpty()) {
+        QVERIFY(messages_->questions.isEmpty());
+        QVERIFY2(said[0].endsWith(QStringLiteral("Nothing was loaded.")), qPrintable(said[0]));
+    } else {
+        QVERIFY(warnings_->texts.isEmpty());
+        QVERIFY2(said[0].contains(
+                     QStringLiteral("Load the %1 entries before that place").arg(before.size())),
+                 qPrintable(said[0]));
+    }
+    QCOMPARE(contents(path), text);
+    if (!answer || before.isEmpty()) {
+        QCOMPARE(entriesOf(form), QList<int>{});
+        QCOMPARE(form.journalPath(), QString());
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    } else {
+        QCOMPARE(entriesOf(form), before);
+        TForm1 fresh;
+        control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+        control<QSpinBox>(fresh, QStringLiteral("SpinEdit3"))->setValue(2);
+        enter(fresh, before);
+        QCOMPARE(firstDifference(form, fresh), QString());
+        // In a journal of its own; the damaged one stays as it was.
+        QVERIFY(form.journalPath() != path);
+        enter(form, {17});
+        QCOMPARE(spinsIn(form.journalPath()), before + QList<int>{17});
+        QCOMPARE(contents(path), text);
+    }
+
+    TForm1 other;
+    warnings_->texts.clear();
+    QCOMPARE(other.fileCommands().openSpinFile(path), opens);
+    QCOMPARE(warnings_->texts.size(), opens ? 0 : 1);
 }
 
 void TstFormFiles::openSpins()

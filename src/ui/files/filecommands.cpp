@@ -25,6 +25,12 @@ QString inUseText(const QString& path)
         .arg(path);
 }
 
+// "1 entry", "2 entries".
+QString entriesText(std::size_t count)
+{
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
 // A journal with nothing to go on with: no entry, and the settings a run
 // starts with (a run taken back to nothing, or left before anything).
 bool holdsNothing(const files::JournalText& journal)
@@ -80,10 +86,9 @@ bool FileCommands::mayReplaceRun(const QString& with)
         journal.isEmpty()
             ? QStringLiteral("It has no journal: save its spins (Ctrl+S) first to keep them.")
             : QStringLiteral("Its journal stays on the disk: %1").arg(journal);
-    return askQuestion(window_, QStringLiteral("The run on screen has %1 entries. %2\n\n"
+    return askQuestion(window_, QStringLiteral("The run on screen has %1. %2\n\n"
                                                "Replace it with %3?")
-                                    .arg(entries)
-                                    .arg(kept, with));
+                                    .arg(entriesText(entries), kept, with));
 }
 
 bool FileCommands::openSpinFile(const QString& path)
@@ -117,12 +122,11 @@ bool FileCommands::resumeJournal(const QString& path)
 bool FileCommands::goOn(files::Journal journal, const QString& path)
 {
     const files::JournalText& read = journal.contents();
-    if (read.damage) {
-        showWarning(window_, placeText(path, *read.damage));
-        return false;
-    }
-    if (!fitsInARun(read.entries, path) ||
-        !mayReplaceRun(QStringLiteral("the run of the journal '%1'").arg(path)))
+    if (read.damage)
+        return loadBeforeDamage(read, path);
+    if (read.entries.size() > Run::capacity(read.entries))
+        return goOnFromFull(read, path);
+    if (!mayReplaceRun(QStringLiteral("the run of the journal '%1'").arg(path)))
         return false;
     // The run goes on in the same journal, with the settings it ended with.
     std::vector<std::int32_t> entries = read.entries;
@@ -130,6 +134,53 @@ bool FileCommands::goOn(files::Journal journal, const QString& path)
         applySettings_(*read.settings);
     journal_.resume(std::move(journal));
     load_(std::move(entries));
+    return true;
+}
+
+bool FileCommands::loadBeforeDamage(const files::JournalText& read, const QString& path)
+{
+    const QString where = placeText(path, *read.damage);
+    const std::size_t count = read.entries.size();
+    if (count == 0) {
+        showWarning(window_, where + QStringLiteral("\n\nNothing was loaded."));
+        return false;
+    }
+    if (!askQuestion(window_, QStringLiteral("%1\n\nThe journal is damaged there. Load the %2 "
+                                             "before that place, as a new run? The journal "
+                                             "stays as it is.")
+                                  .arg(where, entriesText(count))) ||
+        !fitsInARun(read.entries, path) ||
+        !mayReplaceRun(QStringLiteral("the %1 of '%2'").arg(entriesText(count), path)))
+        return false;
+    if (read.settings)
+        applySettings_(*read.settings);
+    journal_.newRun(QStringLiteral("loaded from %1: the %2 entries before line %3, where it is "
+                                   "damaged")
+                        .arg(QFileInfo(path).absoluteFilePath())
+                        .arg(count)
+                        .arg(read.damage->line));
+    load_(read.entries);
+    return true;
+}
+
+bool FileCommands::goOnFromFull(const files::JournalText& read, const QString& path)
+{
+    if (!askQuestion(window_,
+                     QStringLiteral("'%1' holds a run that met the capacity stop: %2 entries; a "
+                                    "run can take %3 of them.\n\nStart a new run that goes on "
+                                    "from it, with the pairs followed and the limits it ended "
+                                    "with? Its journal stays as it is.")
+                         .arg(path)
+                         .arg(read.entries.size())
+                         .arg(Run::capacity(read.entries))) ||
+        !mayReplaceRun(QStringLiteral("a new run that goes on from '%1'").arg(path)))
+        return false;
+    if (read.settings)
+        applySettings_(*read.settings);
+    // A run of its own, that starts afresh; its journal is made at once and
+    // names the one it goes on from.
+    journal_.continueRun(QFileInfo(path).absoluteFilePath());
+    load_({});
     return true;
 }
 

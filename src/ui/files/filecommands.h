@@ -63,8 +63,13 @@ private:
     // Whether the run on screen may be replaced by `with` ("the spins of
     // ..."): at once if it has no entry, else if the player says so.
     bool mayReplaceRun(const QString& with);
-    // Goes on with the run of `journal`, taken from `path`.
+    // Goes on with the run of `journal`, taken from `path`: in the same
+    // journal; or, once the player says so, with the entries before the
+    // place where it is damaged, as a new run; or, if the run met the
+    // capacity stop, with a new run that goes on from it.
     bool goOn(files::Journal journal, const QString& path);
+    bool loadBeforeDamage(const files::JournalText& read, const QString& path);
+    bool goOnFromFull(const files::JournalText& read, const QString& path);
     bool fitsInARun(std::span<const std::int32_t> entries, const QString& path);
     // The spins of `path` if it reads as spins and fits in a run; else the
     // reason is shown and nothing is returned.

@@ -39,20 +39,29 @@ void JournalKeeper::newRun(const QString& origin)
 {
     journal_.close();
     origin_ = origin.toStdString();
+    continued_.clear();
     warned_ = false;
+}
+
+void JournalKeeper::continueRun(const QString& continued)
+{
+    newRun();
+    continued_ = continued.toStdString();
 }
 
 void JournalKeeper::resume(files::Journal journal)
 {
     journal_ = std::move(journal);
     origin_.clear();
+    continued_.clear();
     warned_ = false;
 }
 
 void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
 {
-    // A run leaves no journal until it has an entry or a change of settings.
-    if (journal_.isOpen() || !entries.empty())
+    // A run leaves no journal until it has an entry or a change of settings,
+    // unless it goes on from another.
+    if (journal_.isOpen() || !entries.empty() || !continued_.empty())
         keep(entries, settings);
 }
 
@@ -67,9 +76,12 @@ void JournalKeeper::keep(std::span<const std::int32_t> entries, const Settings& 
     std::string error;
     if (!journal_.isOpen()) {
         const std::time_t now = std::time(nullptr);
-        std::string header = "# Quendrilo " QUENDRILO_VERSION
-                             " journal: the entries of one run, one a line; play them again "
-                             "with: quendrilo --replay FILE\n";
+        std::string header;
+        if (!continued_.empty())
+            header += std::string(files::kContinuesPrefix) + continued_ + "\n";
+        header += "# Quendrilo " QUENDRILO_VERSION
+                  " journal: the entries of one run, one a line; play them again "
+                  "with: quendrilo --replay FILE\n";
         header += std::string(files::kStartedPrefix) + Journal::isoTime(now) + "\n";
         if (!origin_.empty())
             header += "# " + origin_ + "\n";

@@ -32,6 +32,10 @@ public:
     // A new run starts: its journal will be a new file. `origin`, if any, is
     // a line for its header ("opened from ...").
     void newRun(const QString& origin = {});
+    // A new run starts that goes on from the full run of the journal
+    // `continued`: its journal is made at the next change, entry or none,
+    // and its first line names that one.
+    void continueRun(const QString& continued);
 
     // The run goes on in `journal`, taken for it.
     void resume(files::Journal journal);
@@ -53,6 +57,7 @@ private:
     QWidget* window_;
     files::Journal journal_;
     std::string origin_;
+    std::string continued_; // the journal this run goes on from, if any
     bool warned_ = false;
 };
 
