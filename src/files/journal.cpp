@@ -192,6 +192,43 @@ bool Journal::inUse(const std::string& path)
     return locked;
 }
 
+Journal::Removal Journal::remove(const std::string& path, std::string& error)
+{
+    const auto failed = [&] {
+        error = "cannot delete the journal '" + path + "': " + std::strerror(errno);
+        return Removal::Failed;
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return failed();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            errno = reason;
+            return reason == EWOULDBLOCK ? Removal::InUse : failed();
+        }
+        // As in take(): the lock must be on the file that has the name.
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        const bool removed = ::unlink(path.c_str()) == 0;
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        if (!removed)
+            return failed();
+        syncFolder(folderOf(path));
+        return Removal::Removed;
+    }
+    error = "cannot delete the journal '" + path + "': it is being replaced all the time";
+    return Removal::Failed;
+}
+
 void Journal::adopt(int fd, const std::string& path, std::string text)
 {
     close();

@@ -53,6 +53,11 @@ public:
     // Whether a Journal holds the journal at `path`.
     static bool inUse(const std::string& path);
 
+    enum class Removal { Removed, InUse, Failed };
+    // Deletes the journal at `path`, unless a Journal holds it: it is
+    // locked while its name goes, so that no one takes it meanwhile.
+    static Removal remove(const std::string& path, std::string& error);
+
     // Makes the file hold `entries`, and `settings` as its last settings;
     // the entries the file holds already, as far as they agree, stay. When
     // entries are taken back from before a settings line or a comment, the

@@ -102,6 +102,7 @@ private slots:
     void readsAsTheReplayReads();
     void failedWriteIsReportedAndNothingHalfWritten();
     void lockedWhileWritten();
+    void removedOnlyWhenNotInUse();
     void takingWhatIsNoJournal();
     void folderThatCannotBeMade();
     void settingsText();
@@ -319,6 +320,30 @@ void TstJournal::lockedWhileWritten()
     QCOMPARE(Entries(other.entries().begin(), other.entries().end()), (Entries{1, 2, 3}));
     QVERIFY(Journal::inUse(path));
     QCOMPARE(moved.take(path, kMaxBytes, error), Journal::Take::InUse);
+}
+
+// A journal is deleted only when no Journal holds it, and then for good.
+void TstJournal::removedOnlyWhenNotInUse()
+{
+    QTemporaryDir dir;
+    Journal j;
+    std::string error;
+    QVERIFY(j.create(dir.path().toStdString(), start(), "# h\n", kNrSettings, error));
+    QVERIFY(j.write(Entries{4, 5}, kNrSettings, error));
+    const std::string path = j.path();
+    QCOMPARE(Journal::remove(path, error), Journal::Removal::InUse);
+    QCOMPARE(readBack(path), (Entries{4, 5}));
+    // Written whole again (an entry taken back before a settings line), it is
+    // still held.
+    QVERIFY(j.write(Entries{4}, kAllSettings, error));
+    QVERIFY(j.write(Entries{}, kAllSettings, error));
+    QCOMPARE(Journal::remove(path, error), Journal::Removal::InUse);
+
+    j.close();
+    QCOMPARE(Journal::remove(path, error), Journal::Removal::Removed);
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(path)));
+    QCOMPARE(Journal::remove(path, error), Journal::Removal::Failed);
+    QVERIFY2(error.find("No such file") != std::string::npos, error.c_str());
 }
 
 void TstJournal::takingWhatIsNoJournal()

@@ -9,6 +9,7 @@
 #include "files/journaltext.h"
 #include "files/spinreader.h"
 #include "ui/files/journalkeeper.h"
+#include "ui/files/sessionsdialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -81,6 +83,16 @@ void press(TForm1& form, QKeyCombination key)
     QTest::keyClick(&form, key.key(), key.keyboardModifiers());
 }
 
+// Makes `path` look last written `seconds` ago.
+void age(const QString& path, int seconds)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) ||
+        !f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                       QFileDevice::FileModificationTime))
+        qFatal("cannot age %s", qPrintable(path));
+}
+
 // Journals in a folder of the test's own while it lives.
 class OwnSessions {
 public:
@@ -123,6 +135,7 @@ private slots:
     void aFullRunGoesOnInANewRun();
     void aDamagedJournalOffersItsEntries_data();
     void aDamagedJournalOffersItsEntries();
+    void sessionsListsResumesAndDeletes();
     void aJournalInUseIsNotTaken();
     void openSpins();
     void badFileChangesNothing_data();
@@ -678,6 +691,105 @@ void TstFormFiles::aDamagedJournalOffersItsEntries()
     warnings_->texts.clear();
     QCOMPARE(other.fileCommands().openSpinFile(path), opens);
     QCOMPARE(warnings_->texts.size(), opens ? 0 : 1);
+}
+
+// "Sessions..." lists the journals, the newest first, with what each holds
+// and whether a window writes it; the one picked is resumed, and an old one
+// deleted once the player says so; one in use is neither.
+void TstFormFiles::sessionsListsResumesAndDeletes()
+{
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QList<int> older = randomSpins(50, 6);
+    QString olderJournal;
+    {
+        TForm1 earlier;
+        control<QCheckBox>(earlier, QStringLiteral("CheckBox2"))->setChecked(true);
+        enter(earlier, older);
+        olderJournal = earlier.journalPath();
+    }
+    const QString damaged = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    writeFile(damaged, "# started 2026-01-02T03:04:05+01:00\n1 2\nx\n");
+    age(damaged, 7200);
+    age(olderJournal, 3600);
+    auto busy = std::make_unique<TForm1>();
+    enter(*busy, {3, 4, 5});
+    TForm1 form;
+    showActive(form);
+    enter(form, {7});
+    const QString own = form.journalPath();
+    age(busy->journalPath(), 60);
+
+    control<QTabWidget>(form, QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
+    QPointer<SessionsDialog> dialog = form.findChild<SessionsDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    auto* list = control<QTreeWidget>(*dialog, QStringLiteral("SessionsList"));
+    auto* resume = control<QPushButton>(*dialog, QStringLiteral("ResumeSessionButton"));
+    auto* remove = control<QPushButton>(*dialog, QStringLiteral("DeleteSessionButton"));
+    const auto rows = [list] {
+        QStringList shown;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            shown << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(item->toolTip(0), item->text(1), item->text(2), item->text(3));
+        }
+        return shown;
+    };
+    const QString plain = QString::fromStdString(files::settingsText(Settings{}));
+    const QString nrPm =
+        QString::fromStdString(files::settingsText(Settings{{true, true, false}, {0, 0, 0}}));
+    QCOMPARE(rows(), (QStringList{own + " | 1 | " + plain + " | in use",
+                                  busy->journalPath() + " | 3 | " + plain + " | in use",
+                                  olderJournal + " | 50 | " + nrPm + " | ",
+                                  damaged + " | 2, damaged at line 3 |  | "}));
+    QCOMPARE(list->topLevelItem(3)->text(0), QStringLiteral("2026-01-02T03:04:05+01:00"));
+
+    // One in use can be neither resumed nor deleted.
+    list->setCurrentItem(list->topLevelItem(1));
+    QVERIFY(!resume->isEnabled());
+    QVERIFY(!remove->isEnabled());
+
+    // An old one is deleted once the player says so.
+    list->setCurrentItem(list->topLevelItem(3));
+    QVERIFY(remove->isEnabled());
+    messages_->answer = false;
+    click(remove);
+    QVERIFY(QFileInfo::exists(damaged));
+    messages_->answer = true;
+    click(remove);
+    QCOMPARE(messages_->questions.size(), 2);
+    QVERIFY2(messages_->questions[1].contains(damaged), qPrintable(messages_->questions[1]));
+    QVERIFY(!QFileInfo::exists(damaged));
+    QCOMPARE(list->topLevelItemCount(), 3);
+
+    // One that a window took meanwhile is not deleted.
+    list->setCurrentItem(list->topLevelItem(2));
+    auto late = std::make_unique<TForm1>();
+    QVERIFY(late->fileCommands().resumeJournal(olderJournal));
+    click(remove);
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("in use")),
+             qPrintable(warnings_->texts[0]));
+    QVERIFY(QFileInfo::exists(olderJournal));
+    QCOMPARE(list->currentItem()->text(3), QStringLiteral("in use"));
+    QVERIFY(!remove->isEnabled());
+
+    // Let go, it is resumed in place of the run on screen, once asked.
+    late.reset();
+    click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
+    QCOMPARE(form.findChildren<SessionsDialog*>().size(), 1);
+    QCOMPARE(list->currentItem()->text(3), QString());
+    messages_->questions.clear();
+    click(resume);
+    QCOMPARE(messages_->questions.size(), 1);
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(form.journalPath(), olderJournal);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+    enter(fresh, older);
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(warnings_->texts.size(), 1);
 }
 
 void TstFormFiles::openSpins()

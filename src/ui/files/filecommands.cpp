@@ -3,6 +3,7 @@
 #include "run/session.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
+#include "ui/files/sessionsdialog.h"
 #include "ui/files/spinfiles.h"
 
 #include <QDir>
@@ -256,6 +257,20 @@ void FileCommands::resumeLastSession()
     }
     showWarning(window_, QStringLiteral("There is no earlier session to resume in %1.")
                              .arg(QDir::toNativeSeparators(sessionsFolder())));
+}
+
+void FileCommands::showSessions()
+{
+    if (auto* open = window_->findChild<SessionsDialog*>()) {
+        open->refresh();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog =
+        new SessionsDialog(window_, [this](const QString& path) { return resumeJournal(path); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace quendrilo::ui

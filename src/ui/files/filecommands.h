@@ -58,6 +58,10 @@ public:
     void saveSpins();
     void exportNotebookAs();
     void resumeLastSession();
+    // "Sessions...": the list of the journals, to resume one or delete old
+    // ones; it stays open beside the window until a run is resumed or it is
+    // closed.
+    void showSessions();
 
 private:
     // Whether the run on screen may be replaced by `with` ("the spins of

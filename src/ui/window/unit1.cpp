@@ -285,6 +285,7 @@ void TForm1::setUpCommands()
     FileCommands* files = fileCommands_.get();
     connect(ui_->ResumeButton, &QPushButton::clicked, this,
             [files] { files->resumeLastSession(); });
+    connect(ui_->SessionsButton, &QPushButton::clicked, this, [files] { files->showSessions(); });
     connect(ui_->OpenButton, &QPushButton::clicked, this, [files] { files->openSpins(); });
     connect(ui_->SaveButton, &QPushButton::clicked, this, [files] { files->saveSpins(); });
     connect(ui_->ExportButton, &QPushButton::clicked, this, [files] { files->exportNotebookAs(); });
