@@ -21,6 +21,8 @@ private slots:
     void killedWhileABoxIsOpen_data();
     void killedWhileABoxIsOpen();
     void windowsNeverShareAJournal();
+    void killedRightAfterANewRunFromAJournal_data();
+    void killedRightAfterANewRunFromAJournal();
 };
 
 namespace {
@@ -277,6 +279,64 @@ void TstJournalKill::windowsNeverShareAJournal()
     QCOMPARE(third.command("36").entries, (QList<int>{3, 36}));
     QCOMPARE(journalEntries(secondRun.journal), (QList<int>{3, 36}));
     QCOMPARE(journalEntries(firstRun.journal), QList<int>{5});
+}
+
+void TstJournalKill::killedRightAfterANewRunFromAJournal_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<int>>("entries");
+    QTest::addColumn<QByteArray>("firstLine"); // of the new run's journal, before the path
+
+    const QByteArray settings = "# settings: --follow=nr,eo --stop-loss=nr=0,pm=0,eo=3\n";
+    QByteArray full = settings;
+    for (int i = 0; i <= 9990; ++i)
+        full += QByteArray::number(i % 36 + 1) + '\n';
+    full += "0\n";
+    QTest::newRow("a run that met the capacity stop")
+        << full << QList<int>{} << QByteArray("# continues ");
+    QTest::newRow("a damaged journal") << settings + "4 5\n6 zz\n"
+                                       << QList<int>{4, 5, 6} << QByteArray("# Quendrilo ");
+}
+
+// "Resume" of a journal that cannot go on starts a new run from it, once
+// the player says so: the new run's journal is on the disk at once, with
+// the entries and the settings on screen, and the old one stays as it was.
+void TstJournalKill::killedRightAfterANewRunFromAJournal()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<int>, entries);
+    QFETCH(QByteArray, firstLine);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("quendrilo/sessions"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString old = folder + QStringLiteral("/2026-01-02_03-04-05.txt");
+    {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    Window window(home);
+    QVERIFY(window.started());
+    const Window::Done done = window.command("resume");
+    QCOMPARE(done.warnings, QByteArrayList{});
+    QCOMPARE(done.entries, entries);
+    QVERIFY(done.journal != old);
+
+    QVERIFY(window.kill());
+    QCOMPARE(journalEntries(done.journal), entries);
+    QCOMPARE(journalSettings(done.journal),
+             QByteArray("--follow=nr,eo --stop-loss=nr=0,pm=0,eo=3"));
+    QFile journal(done.journal);
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QByteArray head = journal.readLine();
+    QVERIFY2(head.startsWith(firstLine), head.constData());
+    if (firstLine.startsWith("# continues"))
+        QCOMPARE(head, firstLine + old.toUtf8() + '\n');
+    QFile oldFile(old);
+    QVERIFY(oldFile.open(QIODevice::ReadOnly));
+    QCOMPARE(oldFile.readAll(), text);
 }
 
 QTEST_GUILESS_MAIN(TstJournalKill)
