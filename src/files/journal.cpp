@@ -1,15 +1,18 @@
 #include "files/journal.h"
 
+#include "files/journaltext.h"
 #include "files/outputfile.h"
-#include "files/settingslists.h"
-#include "files/spinscanner.h"
+#include "files/temporaryfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,17 +29,21 @@ std::string formatLocal(std::time_t t, const char* format)
     return std::string(text, n);
 }
 
-// The line of `text` that starts at `i`, without its line end or a CR
-// before it; `end` is set to where the line end is (or the text ends).
-std::string_view lineFrom(std::string_view text, std::size_t i, std::size_t& end)
+// The folder of `path`, ending with '/', or "" for the current one.
+std::string folderOf(const std::string& path)
 {
-    end = text.find('\n', i);
-    if (end == std::string_view::npos)
-        end = text.size();
-    std::string_view line = text.substr(i, end - i);
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line;
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// Makes a name given in `folder` last as well.
+void syncFolder(const std::string& folder)
+{
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 } // namespace
@@ -46,37 +53,42 @@ Journal::~Journal()
     close();
 }
 
+Journal::Journal(Journal&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Journal& Journal::operator=(Journal&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    text_ = std::move(other.text_);
+    contents_ = std::move(other.contents_);
+    other.close();
+    return *this;
+}
+
 void Journal::close()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        ::close(fd_); // and the lock goes with it
     fd_ = -1;
     path_.clear();
-    size_ = 0;
-    held_.clear();
-    offsets_.clear();
-    settingsOf_.clear();
-    settings_.assign(1, std::string());
-    startSettings_ = 0;
+    text_.clear();
+    contents_ = JournalText();
 }
 
-bool Journal::cannotWrite(std::string& error, const std::string& path)
+bool Journal::cannotWrite(std::string& error) const
 {
-    error = "cannot write the journal '" + path + "': " + std::strerror(errno);
+    error = "cannot write the journal '" + path_ + "': " + std::strerror(errno);
     return false;
 }
 
-std::size_t Journal::settingsId(std::string_view settings)
-{
-    for (std::size_t i = 0; i < settings_.size(); ++i)
-        if (settings_[i] == settings)
-            return i;
-    settings_.emplace_back(settings);
-    return settings_.size() - 1;
-}
-
 bool Journal::create(const std::string& folder, std::time_t start, std::string_view header,
-                     std::string_view settings, std::string& error)
+                     const Settings& settings, std::string& error)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -84,182 +96,273 @@ bool Journal::create(const std::string& folder, std::time_t start, std::string_v
         error = "cannot make the journal folder '" + folder + "': " + ec.message();
         return false;
     }
+    const auto cannot = [&] {
+        error = "cannot write a journal in '" + folder + "': " + std::strerror(errno);
+        return false;
+    };
+    std::string text(header);
+    text += kSettingsPrefix;
+    text += settingsText(settings);
+    text += '\n';
+    TemporaryFile temporary;
+    if (!temporary.create(folder + "/", 0666) || !writeAll(temporary.fd(), text) ||
+        ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fcntl(temporary.fd(), F_SETFL, O_APPEND) != 0 || ::fdatasync(temporary.fd()) != 0)
+        return cannot();
+
     const std::string stem = folder + "/" + fileStem(start);
     for (int n = 1; n <= 99; ++n) {
         const std::string path = stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".txt";
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            return cannotWrite(error, path);
-
-        close();
-        fd_ = fd;
-        path_ = path;
-        std::string text(header);
-        text += kSettingsPrefix;
-        text += settings;
-        text += '\n';
-        if (!writeAll(fd_, text) || ::fdatasync(fd_) != 0) {
-            const bool ok = cannotWrite(error, path);
-            ::unlink(path.c_str());
-            close();
-            return ok;
+        if (temporary.renameToNew(path)) {
+            syncFolder(folder);
+            adopt(temporary.releaseDescriptor(), path, std::move(text));
+            return true;
         }
-        size_ = text.size();
-        startSettings_ = settingsId(settings);
-        // The new name in the folder lasts as well.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
+        if (errno != EEXIST)
+            return cannot();
     }
     error = "cannot write a journal in '" + folder + "': every name for this second is taken";
     return false;
 }
 
-bool Journal::resume(const std::string& path, std::string_view text, std::string& error)
+Journal::Take Journal::take(const std::string& path, std::uint64_t maxBytes, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const auto failed = [&](const char* what) {
+        error =
+            std::string("cannot ") + what + " the journal '" + path + "': " + std::strerror(errno);
+        return Take::Failed;
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+        if (fd < 0)
+            return failed("write");
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            errno = reason;
+            return reason == EWOULDBLOCK ? Take::InUse : failed("lock");
+        }
+        // Its window may have written it whole again, under the same name,
+        // between the open and the lock: the lock that counts is the one on
+        // the file that has the name.
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+
+        std::string text;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int reason = errno;
+                ::close(fd);
+                errno = reason;
+                return failed("read");
+            }
+            if (n == 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > maxBytes) {
+                ::close(fd);
+                error = "'" + path + "' is not a journal: it is larger than " +
+                        std::to_string(maxBytes / (1024 * 1024)) + " MB";
+                return Take::Failed;
+            }
+        }
+        adopt(fd, path, std::move(text));
+        return Take::Taken;
+    }
+    error = "cannot take the journal '" + path + "': it is being replaced all the time";
+    return Take::Failed;
+}
+
+bool Journal::inUse(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return cannotWrite(error, path);
+        return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+Journal::Removal Journal::remove(const std::string& path, std::string& error)
+{
+    const auto failed = [&] {
+        error = "cannot delete the journal '" + path + "': " + std::strerror(errno);
+        return Removal::Failed;
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return failed();
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            errno = reason;
+            return reason == EWOULDBLOCK ? Removal::InUse : failed();
+        }
+        // As in take(): the lock must be on the file that has the name.
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
+            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        const bool removed = ::unlink(path.c_str()) == 0;
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        if (!removed)
+            return failed();
+        syncFolder(folderOf(path));
+        return Removal::Removed;
+    }
+    error = "cannot delete the journal '" + path + "': it is being replaced all the time";
+    return Removal::Failed;
+}
+
+void Journal::adopt(int fd, const std::string& path, std::string text)
+{
     close();
     fd_ = fd;
     path_ = path;
-    size_ = text.size();
-
-    // Where each entry starts, read as the spin reader reads the text.
-    std::size_t current = 0;
-    bool first = true;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '#') {
-            std::size_t end = 0;
-            const std::string_view comment = lineFrom(text, i, end);
-            if (comment.starts_with(kSettingsPrefix))
-                current = settingsId(comment.substr(kSettingsPrefix.size()));
-            i = end;
-        } else if (isSpinSeparator(c) || c == '\n') {
-            ++i;
-        } else {
-            if (first)
-                startSettings_ = current;
-            first = false;
-            const std::size_t start = i;
-            std::int32_t value = 0;
-            for (;
-                 i < text.size() && !isSpinSeparator(text[i]) && text[i] != '\n' && text[i] != '#';
-                 ++i)
-                value = value * 10 + (text[i] - '0');
-            held_.push_back(value);
-            offsets_.push_back(start);
-            settingsOf_.push_back(current);
-        }
-    }
-    if (first)
-        startSettings_ = current;
-
-    if (!text.empty() && text.back() != '\n') {
-        if (!writeAll(fd_, "\n") || ::fdatasync(fd_) != 0) {
-            const bool ok = cannotWrite(error, path);
-            close();
-            return ok;
-        }
-        ++size_;
-    }
-    return true;
+    text_ = std::move(text);
+    contents_ = readJournal(text_);
 }
 
-bool Journal::write(std::span<const std::int32_t> entries, std::string_view settings,
+bool Journal::write(std::span<const std::int32_t> entries, const Settings& settings,
                     std::string& error)
 {
     if (fd_ < 0) {
         error = "no journal is open";
         return false;
     }
+    if (contents_.damage) {
+        error = "the journal '" + path_ + "' is damaged: it is not written";
+        return false;
+    }
+    const std::vector<std::int32_t>& held = contents_.entries;
     std::size_t keep = 0;
-    while (keep < held_.size() && keep < entries.size() && held_[keep] == entries[keep])
+    while (keep < held.size() && keep < entries.size() && held[keep] == entries[keep])
         ++keep;
+    const std::string wanted = settingsText(settings);
+    const bool newSettings = !contents_.settings || settingsText(*contents_.settings) != wanted;
 
-    if (keep < held_.size()) {
-        if (::ftruncate(fd_, static_cast<off_t>(offsets_[keep])) != 0)
-            return cannotWrite(error, path_);
-        size_ = offsets_[keep];
-        held_.resize(keep);
-        offsets_.resize(keep);
-        settingsOf_.resize(keep);
-        if (keep == entries.size()) {
-            if (::fdatasync(fd_) != 0)
-                return cannotWrite(error, path_);
-            return true;
+    // What stays of the file: all of it, the part before the first entry
+    // taken back, or that part and the comment lines after it.
+    std::string whole;
+    bool rewrite = false;
+    std::size_t size = text_.size();
+    if (keep < held.size()) {
+        size = contents_.entryOffsets[keep];
+        const auto& comments = contents_.commentLines;
+        const auto after = std::lower_bound(comments.begin(), comments.end(), size);
+        rewrite = after != comments.end();
+        if (rewrite) {
+            whole = text_.substr(0, size);
+            for (auto c = after; c != comments.end(); ++c) {
+                if (!whole.empty() && whole.back() != '\n')
+                    whole += '\n';
+                const std::size_t end = text_.find('\n', *c);
+                whole.append(text_, *c, end == std::string::npos ? end : end + 1 - *c);
+            }
         }
     }
-    if (keep == entries.size())
-        return true;
+    const std::string_view stays =
+        rewrite ? std::string_view(whole) : std::string_view(text_).substr(0, size);
 
-    const std::size_t inForce = keep > 0 ? settingsOf_[keep - 1] : startSettings_;
-    const std::size_t wanted = settingsId(settings);
-    std::string out;
+    // What comes after it: the settings, if they changed, then the new
+    // entries, each on a line of its own.
+    std::string more;
+    if (!stays.empty() && stays.back() != '\n' && (newSettings || keep < entries.size()))
+        more += '\n';
+    std::uint64_t settingsAt = 0;
+    if (newSettings) {
+        settingsAt = stays.size() + more.size();
+        more += kSettingsPrefix;
+        more += wanted;
+        more += '\n';
+    }
     std::vector<std::uint64_t> offsets;
     offsets.reserve(entries.size() - keep);
     for (std::size_t i = keep; i < entries.size(); ++i) {
-        offsets.push_back(size_ + out.size());
-        if (i == keep && wanted != inForce) {
-            out += kSettingsPrefix;
-            out += settings;
-            out += '\n';
-        }
-        out += std::to_string(entries[i]);
-        out += '\n';
+        offsets.push_back(stays.size() + more.size());
+        more += std::to_string(entries[i]);
+        more += '\n';
     }
-    if (!writeAll(fd_, out) || ::fdatasync(fd_) != 0) {
-        const bool ok = cannotWrite(error, path_);
+
+    if (rewrite)
+        return replace(whole + more, error);
+    if (size < text_.size() && !cut(keep, error))
+        return false;
+    if (more.empty())
+        return true;
+    if (!append(more, error))
+        return false;
+    if (newSettings) {
+        contents_.commentLines.push_back(settingsAt);
+        contents_.settings = settings;
+    }
+    contents_.entries.insert(contents_.entries.end(),
+                             entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
+    contents_.entryOffsets.insert(contents_.entryOffsets.end(), offsets.begin(), offsets.end());
+    return true;
+}
+
+bool Journal::cut(std::size_t keep, std::string& error)
+{
+    const std::uint64_t size = contents_.entryOffsets[keep];
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fdatasync(fd_) != 0)
+        return cannotWrite(error);
+    text_.resize(size);
+    contents_.entries.resize(keep);
+    contents_.entryOffsets.resize(keep);
+    return true;
+}
+
+bool Journal::append(std::string_view more, std::string& error)
+{
+    if (!writeAll(fd_, more) || ::fdatasync(fd_) != 0) {
+        const bool ok = cannotWrite(error);
         // Whatever part of it went in is cut off again: the file holds
-        // whole entries only, those it held before.
-        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+        // whole lines only, those it held before.
+        if (::ftruncate(fd_, static_cast<off_t>(text_.size())) != 0) {
             // Nothing more can be done here; the next write tries again.
         }
         return ok;
     }
-    size_ += out.size();
-    held_.insert(held_.end(), entries.begin() + static_cast<std::ptrdiff_t>(keep), entries.end());
-    offsets_.insert(offsets_.end(), offsets.begin(), offsets.end());
-    settingsOf_.resize(held_.size(), wanted);
+    text_ += more;
     return true;
 }
 
-std::string Journal::settingsText(const Settings& settings)
+bool Journal::replace(std::string text, std::string& error)
 {
-    return "--follow=" + followText(settings.follow) +
-           " --stop-loss=" + stopLossText(settings.stopLoss);
-}
-
-std::optional<Settings> Journal::lastSettings(std::string_view text)
-{
-    std::optional<std::string_view> last;
-    for (std::size_t i = 0, end = 0; i < text.size(); i = end + 1) {
-        const std::string_view line = lineFrom(text, i, end);
-        if (line.starts_with(kSettingsPrefix))
-            last = line.substr(kSettingsPrefix.size());
+    const std::string folder = folderOf(path_);
+    struct stat old {};
+    TemporaryFile temporary;
+    if (::fstat(fd_, &old) != 0 || !temporary.create(folder, 0600))
+        return cannotWrite(error);
+    // The journal's mode, where this process may give it.
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) {
     }
-    // "--follow=LIST --stop-loss=LIST", as settingsText() writes it.
-    constexpr std::string_view kFollow = "--follow=";
-    constexpr std::string_view kStopLoss = " --stop-loss=";
-    if (!last || !last->starts_with(kFollow))
-        return std::nullopt;
-    const std::string_view lists = last->substr(kFollow.size());
-    const std::size_t gap = lists.find(kStopLoss);
-    if (gap == std::string_view::npos)
-        return std::nullopt;
-    Settings settings;
-    if (!parseFollow(lists.substr(0, gap), settings.follow).empty() ||
-        !parseStopLoss(lists.substr(gap + kStopLoss.size()), settings.stopLoss).empty())
-        return std::nullopt;
-    return settings;
+    if (!writeAll(temporary.fd(), text) || ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fcntl(temporary.fd(), F_SETFL, O_APPEND) != 0 || ::fdatasync(temporary.fd()) != 0 ||
+        !temporary.renameTo(path_))
+        return cannotWrite(error);
+    syncFolder(folder);
+    ::close(fd_); // the journal replaced, and its lock
+    fd_ = temporary.releaseDescriptor();
+    text_ = std::move(text);
+    contents_ = readJournal(text_);
+    return true;
 }
 
 std::string Journal::isoTime(std::time_t t)

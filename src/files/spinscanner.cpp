@@ -63,9 +63,50 @@ std::size_t scanToken(const unsigned char* p, std::size_t i, std::size_t n, std:
     return i;
 }
 
+// Records no place.
+struct NoMarks {
+    void spin(std::uint64_t) {}
+    void comment(std::uint64_t, std::uint64_t, bool) {}
+};
+
+// Records every place in a SpinMarks.
+struct Marks {
+    SpinMarks& marks;
+    void spin(std::uint64_t offset) { marks.spins.push_back(offset); }
+    void comment(std::uint64_t offset, std::uint64_t line, bool startsLine)
+    {
+        marks.comments.push_back({offset, line, startsLine});
+    }
+};
+
 } // namespace
 
 bool SpinScanner::feed(std::string_view piece, std::vector<std::int32_t>& spins)
+{
+    NoMarks none;
+    return feedWith(piece, spins, none);
+}
+
+bool SpinScanner::finish(std::vector<std::int32_t>& spins)
+{
+    NoMarks none;
+    return finishWith(spins, none);
+}
+
+bool SpinScanner::feed(std::string_view piece, std::vector<std::int32_t>& spins, SpinMarks& marks)
+{
+    Marks marker{marks};
+    return feedWith(piece, spins, marker);
+}
+
+bool SpinScanner::finish(std::vector<std::int32_t>& spins, SpinMarks& marks)
+{
+    Marks marker{marks};
+    return finishWith(spins, marker);
+}
+
+template <class Marker>
+bool SpinScanner::feedWith(std::string_view piece, std::vector<std::int32_t>& spins, Marker& marker)
 {
     if (error_)
         return false;
@@ -87,14 +128,15 @@ bool SpinScanner::feed(std::string_view piece, std::vector<std::int32_t>& spins)
             started_ = true;
             const std::string held = std::move(start_);
             start_.clear();
-            if (!scan(held, spins))
+            if (!scan(held, spins, marker))
                 return false;
         }
     }
-    return scan(piece, spins);
+    return scan(piece, spins, marker);
 }
 
-bool SpinScanner::finish(std::vector<std::int32_t>& spins)
+template <class Marker>
+bool SpinScanner::finishWith(std::vector<std::int32_t>& spins, Marker& marker)
 {
     if (error_)
         return false;
@@ -102,7 +144,7 @@ bool SpinScanner::finish(std::vector<std::int32_t>& spins)
         started_ = true;
         const std::string held = std::move(start_);
         start_.clear();
-        if (!scan(held, spins))
+        if (!scan(held, spins, marker))
             return false;
     }
     inComment_ = false;
@@ -111,11 +153,13 @@ bool SpinScanner::finish(std::vector<std::int32_t>& spins)
         if (tokenValue_ == kNotASpin)
             return refuse(tokenLine_, tokenColumn_, tokenHead_);
         spins.push_back(tokenValue_);
+        marker.spin(tokenOffset_);
     }
     return true;
 }
 
-bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
+template <class Marker>
+bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins, Marker& marker)
 {
     const auto* const p = reinterpret_cast<const unsigned char*>(piece.data());
     const std::size_t n = piece.size();
@@ -143,6 +187,7 @@ bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
         if (tokenValue_ == kNotASpin)
             return refuse(tokenLine_, tokenColumn_, tokenHead_);
         spins.push_back(tokenValue_);
+        marker.spin(tokenOffset_);
         i = end;
     }
 
@@ -168,6 +213,7 @@ bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
                 const std::uint8_t after = kKinds[p[j]];
                 if (value <= kMaxSpin && after <= kLineEnd) {
                     *out++ = value;
+                    marker.spin(offset_ + i);
                     i = j + 1;
                     if (after == kLineEnd) {
                         ++line_;
@@ -190,6 +236,7 @@ bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
                 lineStart_ = offset_ + i;
                 continue;
             } else if (kind == kHash) {
+                marker.comment(offset_ + i, line_, offset_ + i == lineStart_);
                 const void* end = std::memchr(p + i, '\n', n - i);
                 if (end) {
                     i = static_cast<std::size_t>(static_cast<const unsigned char*>(end) - p);
@@ -209,6 +256,7 @@ bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
             if (i == n && (value != kNotASpin || length < kHeadMax)) {
                 // The token may go on in the next piece.
                 inToken_ = true;
+                tokenOffset_ = offset_ + start;
                 tokenLine_ = line_;
                 tokenColumn_ = column;
                 tokenLength_ = length;
@@ -221,6 +269,7 @@ bool SpinScanner::scan(std::string_view piece, std::vector<std::int32_t>& spins)
                 return refuse(line_, column, piece.substr(start, length));
             }
             *out++ = value;
+            marker.spin(offset_ + start);
         }
         spins.resize(written());
     }

@@ -42,6 +42,20 @@ constexpr bool isSpinSeparator(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == ',';
 }
 
+// Where the scanner found what it read, for a reader that keeps more of
+// the input than its spins (the journal): the place of each spin's token
+// and of each comment. Offsets count every byte of the input, a byte-order
+// mark included, so that they are places in the file.
+struct SpinMarks {
+    struct Comment {
+        std::uint64_t offset = 0; // its '#'
+        std::uint64_t line = 0;   // 1-based, as ReadError counts them
+        bool startsLine = false;  // the '#' is the first byte of its line
+    };
+    std::vector<std::uint64_t> spins; // one for each spin handed out, in order
+    std::vector<Comment> comments;
+};
+
 class SpinScanner {
 public:
     // Scans the next piece of the input and appends the spins of the tokens
@@ -53,10 +67,22 @@ public:
     // Returns false if the input was refused.
     bool finish(std::vector<std::int32_t>& spins);
 
+    // The same, and each spin's place and each comment's go to `marks`. An
+    // input is scanned with marks from its first piece to its end, or
+    // without them.
+    bool feed(std::string_view piece, std::vector<std::int32_t>& spins, SpinMarks& marks);
+    bool finish(std::vector<std::int32_t>& spins, SpinMarks& marks);
+
     const std::optional<ReadError>& error() const { return error_; }
 
 private:
-    bool scan(std::string_view piece, std::vector<std::int32_t>& spins);
+    // `Marker` records the places (SpinMarks), or nothing: the scan that
+    // needs no places pays nothing for them.
+    template <class Marker>
+    bool feedWith(std::string_view piece, std::vector<std::int32_t>& spins, Marker& marker);
+    template <class Marker> bool finishWith(std::vector<std::int32_t>& spins, Marker& marker);
+    template <class Marker>
+    bool scan(std::string_view piece, std::vector<std::int32_t>& spins, Marker& marker);
     bool refuse(std::uint64_t line, std::uint64_t column, std::string_view token);
 
     std::optional<ReadError> error_;
@@ -67,6 +93,7 @@ private:
     std::string start_;           // the first bytes, while they may be one
     bool inComment_ = false;      // a comment runs on from the last piece
     bool inToken_ = false;        // a token runs on from the last piece
+    std::uint64_t tokenOffset_ = 0;
     std::uint64_t tokenLine_ = 0;
     std::uint64_t tokenColumn_ = 0;
     std::uint64_t tokenLength_ = 0;

@@ -179,6 +179,29 @@ bool TemporaryFile::renameTo(const std::string& target)
     return true;
 }
 
+bool TemporaryFile::renameToNew(const std::string& target)
+{
+    const SignalsBlocked blocked;
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system that cannot rename without replacing: the file
+        // takes the new name as a second one, then loses the first.
+        if (::link(path_.c_str(), target.c_str()) != 0)
+            return false;
+        ::unlink(path_.c_str());
+    }
+    forget();
+    return true;
+}
+
+int TemporaryFile::releaseDescriptor()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 void TemporaryFile::forget()
 {
     // Called with the handled signals blocked in this thread.

@@ -37,6 +37,13 @@ public:
     // errno set, on failure.
     bool renameTo(const std::string& target);
 
+    // Renames it to `target` unless a file has that name already (false,
+    // errno EEXIST); from then on it is not removed.
+    bool renameToNew(const std::string& target);
+
+    // Hands its descriptor over to the caller, who closes it.
+    int releaseDescriptor();
+
 private:
     void forget();
 

@@ -1,12 +1,30 @@
-// A window driven through its controls, for the journal test: it reads one
-// command a line from standard input ("17" clicks the pad's 17, "rnd"
-// presses Ctrl+R with a batch of 25, "undo" Ctrl+Z, "redo" Ctrl+Y), and
-// once the command's click is complete prints "done", the run's entries and
-// its journal. It ends only when killed, or at the end of its input.
+// A window driven through its controls, for the journal tests: it reads one
+// command a line from standard input and, once the command's click is
+// complete, prints "done", the run's entries, then "journal" and its
+// journal's path; before them, "warning" and the text of each warning box
+// the command raised, on one line. Every question is answered yes. It ends
+// only when killed, or at the end of its input.
+//
+//   17            clicks the pad's 17
+//   rnd           presses Ctrl+R ("RND", a batch of 25 unless set)
+//   undo, redo    presses Ctrl+Z, Ctrl+Y
+//   batch N       sets the batch of "RND" to N
+//   limit P N     follows pair P (1 to 3) with a stop-loss limit of N
+//   open FILE     opens FILE as a new run
+//   resume        clicks "Resume last session"
+//   block         from now on a message box does not return: the child
+//                 prints "box" and its text, "shown" and the spins the
+//                 spin list shows, and "journal" and its path, then waits
+//                 in the box until it is killed
 #include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
 #include "ui/window/unit1.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +33,21 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+void print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string journalLine(const quendrilo::ui::TForm1& form)
+{
+    return "journal " + form.journalPath().toStdString() + '\n';
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     using namespace quendrilo;
@@ -22,13 +55,20 @@ int main(int argc, char* argv[])
     // Named as the program names itself: the journal goes where its goes.
     QApplication::setApplicationName(QStringLiteral("quendrilo"));
     ui::setMessageHandler([](QWidget*, const QString&) {});
+    ui::setWarningHandler([](QWidget*, const QString& text) {
+        print("warning " +
+              QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() + '\n');
+    });
+
+    ui::setQuestionHandler([](QWidget*, const QString&) { return true; });
 
     ui::TForm1 form;
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         return 1;
-    form.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(25);
+    auto* batch = form.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
+    batch->setValue(25);
 
     std::string command;
     while (std::getline(std::cin, command)) {
@@ -38,6 +78,27 @@ int main(int argc, char* argv[])
             QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
         } else if (command == "redo") {
             QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+        } else if (command.starts_with("batch ")) {
+            batch->setValue(std::stoi(command.substr(6)));
+        } else if (command.starts_with("limit ")) {
+            const int p = std::stoi(command.substr(6));
+            form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(p))->setChecked(true);
+            form.findChild<QSpinBox*>(QStringLiteral("SpinEdit%1").arg(p + 1))
+                ->setValue(std::stoi(command.substr(8)));
+        } else if (command.starts_with("open ")) {
+            form.fileCommands().openSpinFile(QString::fromStdString(command.substr(5)));
+        } else if (command == "resume") {
+            form.findChild<QPushButton*>(QStringLiteral("ResumeButton"))->click();
+        } else if (command == "block") {
+            ui::setMessageHandler([&form](QWidget*, const QString& text) {
+                std::string shown = "shown";
+                const QString list =
+                    form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+                for (const QString& n : list.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    shown += ' ' + n.toStdString();
+                print("box " + text.toStdString() + '\n' + shown + '\n' + journalLine(form));
+                QEventLoop().exec();
+            });
         } else {
             const int n = std::stoi(command);
             auto* pad =
@@ -47,9 +108,7 @@ int main(int argc, char* argv[])
         std::string line = "done";
         for (std::int32_t n : form.session().entries())
             line += ' ' + std::to_string(n);
-        line += "\njournal " + form.journalPath().toStdString() + '\n';
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
+        print(line + '\n' + journalLine(form));
     }
     return 0;
 }

@@ -6,12 +6,14 @@
 
 #include <QtTest>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using quendrilo::files::readSpins;
 using quendrilo::files::SpinList;
+using quendrilo::files::SpinMarks;
 using quendrilo::files::SpinScanner;
 
 namespace {
@@ -36,6 +38,31 @@ SpinList scanInPieces(std::string_view input, const std::vector<std::size_t>& cu
         result.error = scanner.error();
     }
     return result;
+}
+
+// The places the scanner marks, fed `input` cut at `cuts`, written out:
+// "@OFFSET" for a spin, "#OFFSET:LINE" for a comment, "^" if it starts its
+// line; "!" where the input was refused.
+QString marksInPieces(std::string_view input, const std::vector<std::size_t>& cuts)
+{
+    SpinScanner scanner;
+    std::vector<std::int32_t> spins;
+    SpinMarks marks;
+    std::size_t from = 0;
+    bool ok = true;
+    for (std::size_t cut : cuts) {
+        ok = ok && scanner.feed(input.substr(from, cut - from), spins, marks);
+        from = cut;
+    }
+    ok = ok && scanner.feed(input.substr(from), spins, marks) && scanner.finish(spins, marks);
+    if (marks.spins.size() != spins.size())
+        return QStringLiteral("%1 spins, %2 marked").arg(spins.size()).arg(marks.spins.size());
+    QString text;
+    for (std::uint64_t offset : marks.spins)
+        text += QStringLiteral("@%1 ").arg(offset);
+    for (const SpinMarks::Comment& c : marks.comments)
+        text += QStringLiteral("#%1:%2%3 ").arg(c.offset).arg(c.line).arg(c.startsLine ? "^" : "");
+    return ok ? text : text + QLatin1Char('!');
 }
 
 QString describe(const SpinList& list)
@@ -67,6 +94,8 @@ class TestSpinScanner : public QObject {
 private slots:
     void piecesGiveTheWholeResult_data();
     void piecesGiveTheWholeResult();
+    void marksArePlacesInTheInput_data() { piecesGiveTheWholeResult_data(); }
+    void marksArePlacesInTheInput();
     void endlessTokenIsRefusedEarly();
     void placesPast2GiB_data();
     void placesPast2GiB();
@@ -123,6 +152,50 @@ void TestSpinScanner::piecesGiveTheWholeResult()
     for (std::size_t i = 1; i < text.size(); ++i)
         bytes.push_back(i);
     QCOMPARE(describe(scanInPieces(text, bytes)), expected);
+}
+
+// Each spin is marked where its token starts and each comment where its
+// '#' is, with its line, however the input is cut; a byte-order mark
+// counts in the offsets.
+void TestSpinScanner::marksArePlacesInTheInput()
+{
+    QFETCH(QByteArray, input);
+    const std::string_view text(input.constData(), std::size_t(input.size()));
+    const QString whole = marksInPieces(text, {});
+
+    // What the input itself says: each spin's token read from its offset,
+    // each comment's '#', its line and what comes before it on the line.
+    const std::vector<std::int32_t> spins = readSpins(text).spins;
+    SpinScanner scanner;
+    std::vector<std::int32_t> scanned;
+    SpinMarks marks;
+    if (scanner.feed(text, scanned, marks))
+        scanner.finish(scanned, marks);
+    QCOMPARE(marks.spins.size(), scanned.size());
+    for (std::size_t i = 0; i < marks.spins.size(); ++i) {
+        std::size_t at = marks.spins[i];
+        QVERIFY(at == 0 || !std::isdigit(static_cast<unsigned char>(input[qsizetype(at - 1)])));
+        std::int32_t value = 0;
+        for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
+            value = value * 10 + (text[at] - '0');
+        QCOMPARE(value, scanned[i]);
+    }
+    if (!scanner.error())
+        QCOMPARE(scanned, spins);
+    const std::size_t bom = input.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    for (const SpinMarks::Comment& c : marks.comments) {
+        QCOMPARE(input[qsizetype(c.offset)], '#');
+        const QByteArray before = input.left(qsizetype(c.offset));
+        QCOMPARE(qint64(c.line), qint64(before.count('\n') + 1));
+        QCOMPARE(c.startsLine, c.offset == bom || before.endsWith('\n'));
+    }
+
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        QCOMPARE(marksInPieces(text, {cut, cut}), whole);
+    std::vector<std::size_t> bytes;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        bytes.push_back(i);
+    QCOMPARE(marksInPieces(text, bytes), whole);
 }
 
 // NUL bytes are no separator: an endless run of them is one token, refused

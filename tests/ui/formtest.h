@@ -31,7 +31,8 @@
 namespace quendrilo::ui::test {
 
 // Takes the place of the modal boxes while it lives and keeps their texts.
-// `onMessage` runs inside the box's place, while the pipeline waits.
+// `onMessage` runs inside the box's place, while the pipeline waits. The
+// questions asked meanwhile are kept too, and answered with `answer`.
 class MessageRecorder {
 public:
     MessageRecorder()
@@ -39,18 +40,29 @@ public:
               texts.append(text);
               if (onMessage)
                   onMessage(text);
+          })),
+          previousQuestion_(setQuestionHandler([this](QWidget*, const QString& text) {
+              questions.append(text);
+              return answer;
           }))
     {
     }
-    ~MessageRecorder() { setMessageHandler(std::move(previous_)); }
+    ~MessageRecorder()
+    {
+        setQuestionHandler(std::move(previousQuestion_));
+        setMessageHandler(std::move(previous_));
+    }
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     QStringList texts;
     std::function<void(const QString&)> onMessage;
+    QStringList questions;
+    bool answer = true;
 
 private:
     MessageHandler previous_;
+    QuestionHandler previousQuestion_;
 };
 
 // Takes the place of the warning boxes while it lives and keeps their texts.

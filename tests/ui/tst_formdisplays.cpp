@@ -245,7 +245,7 @@ void TstFormDisplays::newControlsCoverNothing()
              return d;
          }()},
         {2,
-         {"ResumeButton", "OpenButton", "SaveButton", "ExportButton"},
+         {"ResumeButton", "SessionsButton", "OpenButton", "SaveButton", "ExportButton"},
          {"Memo3", "Memo4", "Memo5", "Label5", "Label6", "Label7", "SpinEdit2", "SpinEdit3",
           "SpinEdit4", "RadioGroup1", "Button4"}},
     };

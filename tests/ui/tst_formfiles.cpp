@@ -5,8 +5,11 @@
 #include "formtest.h"
 
 #include "cli/commandline.h"
+#include "files/journal.h"
+#include "files/journaltext.h"
 #include "files/spinreader.h"
 #include "ui/files/journalkeeper.h"
+#include "ui/files/sessionsdialog.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,8 +20,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -78,6 +83,16 @@ void press(TForm1& form, QKeyCombination key)
     QTest::keyClick(&form, key.key(), key.keyboardModifiers());
 }
 
+// Makes `path` look last written `seconds` ago.
+void age(const QString& path, int seconds)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) ||
+        !f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                       QFileDevice::FileModificationTime))
+        qFatal("cannot age %s", qPrintable(path));
+}
+
 // Journals in a folder of the test's own while it lives.
 class OwnSessions {
 public:
@@ -109,9 +124,19 @@ private slots:
     void journalFollowsEveryChange();
     void journalReplaysAsTheRun();
     void capacityStopIsJournaled();
+    void settingsAreJournalledWhenMade();
     void unwritableJournalWarnsOncePerRun();
     void resumeLastSession();
     void nothingToResume();
+    void replacingARunIsAsked_data();
+    void replacingARunIsAsked();
+    void resumeAJournalWrittenElsewhere();
+    void aFullRunGoesOnInANewRun_data();
+    void aFullRunGoesOnInANewRun();
+    void aDamagedJournalOffersItsEntries_data();
+    void aDamagedJournalOffersItsEntries();
+    void sessionsListsResumesAndDeletes();
+    void aJournalInUseIsNotTaken();
     void openSpins();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
@@ -224,6 +249,64 @@ void TstFormFiles::capacityStopIsJournaled()
     QCOMPARE(spinsIn(form.journalPath()), spins);
 }
 
+// A change of the pairs followed or of a limit is in the journal as soon as
+// it is made, a change before the first entry included; taking entries back
+// leaves it there, as it leaves the check boxes and the limits; and a
+// resumed run has the settings as they last stood.
+void TstFormFiles::settingsAreJournalledWhenMade()
+{
+    OwnSessions sessions;
+    const auto lastSettings = [](const QString& journal) {
+        const QByteArray text = contents(journal);
+        const auto settings =
+            files::readJournal(std::string_view(text.constData(), std::size_t(text.size())))
+                .settings;
+        return settings ? QString::fromStdString(files::settingsText(*settings)) : QString();
+    };
+    QString journal;
+    {
+        TForm1 form;
+        control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->setValue(5);
+        journal = form.journalPath();
+        QVERIFY(!journal.isEmpty());
+        QCOMPARE(lastSettings(journal), QStringLiteral("--follow=nr --stop-loss=nr=5,pm=0,eo=0"));
+        QCOMPARE(spinsIn(journal), QList<int>{});
+
+        enter(form, {1, 2, 3});
+        control<QCheckBox>(form, QStringLiteral("CheckBox3"))->setChecked(true);
+        control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->setValue(9);
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+        QVERIFY(form.undo());
+        QVERIFY(form.undo());
+        QCOMPARE(spinsIn(journal), QList<int>{1});
+        QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+        QVERIFY(form.redo());
+        QCOMPARE(spinsIn(journal), (QList<int>{1, 2}));
+        QCOMPARE(lastSettings(journal),
+                 QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+    }
+
+    // Resumed, the run has them, in place of those on screen.
+    TForm1 form;
+    followAll(form, {1, 2, 3});
+    QVERIFY(form.fileCommands().resumeJournal(journal));
+    QCOMPARE(lastSettings(journal), QStringLiteral("--follow=nr,eo --stop-loss=nr=5,pm=0,eo=9"));
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit2"))->value(), 5);
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit3"))->value(), 0);
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->value(), 9);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox3"))->setChecked(true);
+    enter(fresh, {1, 2});
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QVERIFY(warnings_->texts.isEmpty());
+}
+
 void TstFormFiles::unwritableJournalWarnsOncePerRun()
 {
     QTemporaryDir dir;
@@ -327,6 +410,386 @@ void TstFormFiles::nothingToResume()
     QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
              qPrintable(warnings_->texts[0]));
     QCOMPARE(entriesOf(form), (QList<int>{1, 2}));
+}
+
+void TstFormFiles::replacingARunIsAsked_data()
+{
+    QTest::addColumn<bool>("resume"); // else open
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("resume, yes") << true << true;
+    QTest::newRow("resume, no") << true << false;
+    QTest::newRow("open, yes") << false << true;
+    QTest::newRow("open, no") << false << false;
+}
+
+// A run with entries is replaced only once the player says so; the box
+// says where its journal stays. A run with none is replaced with no
+// question.
+void TstFormFiles::replacingARunIsAsked()
+{
+    QFETCH(bool, resume);
+    QFETCH(bool, answer);
+    OwnSessions sessions;
+    const QList<int> other = randomSpins(40, 2);
+    QString otherFile;
+    {
+        TForm1 earlier;
+        control<QCheckBox>(earlier, QStringLiteral("CheckBox3"))->setChecked(true);
+        enter(earlier, other);
+        otherFile = earlier.journalPath();
+    }
+    TForm1 form;
+    showActive(form);
+    enter(form, {4, 5, 6});
+    const QString journal = form.journalPath();
+    messages_->answer = answer;
+    const auto command = [&] {
+        if (resume)
+            click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+        else
+            form.fileCommands().openSpinFile(otherFile + QStringLiteral(".copy"));
+    };
+    QVERIFY(QFile::copy(otherFile, otherFile + QStringLiteral(".copy")));
+    command();
+    QCOMPARE(messages_->questions.size(), 1);
+    const QString& question = messages_->questions[0];
+    QVERIFY2(question.contains(QStringLiteral("has 3 entries")), qPrintable(question));
+    QVERIFY2(question.contains(QStringLiteral("Its journal stays on the disk: ") + journal),
+             qPrintable(question));
+    QVERIFY2(question.contains(resume ? otherFile : otherFile + QStringLiteral(".copy")),
+             qPrintable(question));
+    QVERIFY(warnings_->texts.isEmpty());
+    if (!answer) {
+        QCOMPARE(entriesOf(form), (QList<int>{4, 5, 6}));
+        QCOMPARE(form.journalPath(), journal);
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        QVERIFY(!files::Journal::inUse(otherFile.toStdString()));
+        QVERIFY(form.undo());
+        QCOMPARE(spinsIn(journal), (QList<int>{4, 5}));
+        return;
+    }
+    QCOMPARE(entriesOf(form), other);
+    QCOMPARE(spinsIn(journal), (QList<int>{4, 5, 6}));
+    QCOMPARE(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked(), resume);
+
+    // Taken back to nothing, the run is replaced with no question.
+    while (form.undo()) {
+    }
+    messages_->questions.clear();
+    const QString spins = sessions.folder() + QStringLiteral("/../spins.txt");
+    writeFile(spins, "1 2 3\n");
+    QVERIFY(form.fileCommands().openSpinFile(spins));
+    QCOMPARE(entriesOf(form), (QList<int>{1, 2, 3}));
+    QCOMPARE(messages_->questions, QStringList{});
+}
+
+// A journal that an editor on another system saved, with a byte-order mark
+// and CRLF line ends, resumes as the replay reads it, and goes on keeping
+// its header.
+void TstFormFiles::resumeAJournalWrittenElsewhere()
+{
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString path = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    const QList<int> spins = randomSpins(200, 5);
+    const QByteArray header = "\xef\xbb\xbf# Quendrilo journal\r\n"
+                              "# settings: --follow=nr,pm --stop-loss=nr=0,pm=0,eo=0\r\n";
+    QByteArray text = header;
+    for (int n : spins)
+        text += QByteArray::number(n) + "\r\n";
+    writeFile(path, text);
+
+    TForm1 form;
+    QVERIFY(form.fileCommands().resumeJournal(path));
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+    enter(fresh, spins);
+    QCOMPARE(firstDifference(form, fresh), QString());
+
+    QVERIFY(form.undo());
+    enter(form, {7});
+    QCOMPARE(spinsIn(path), spins.mid(0, 199) + QList<int>{7});
+    QVERIFY(contents(path).startsWith(header + QByteArray::number(spins[0]) + "\r\n"));
+    QVERIFY(warnings_->texts.isEmpty());
+}
+
+// A window's journal is its own while its run lasts: another window's
+// "Resume" passes over it, and "Open" and a resume of it by name refuse it.
+void TstFormFiles::aJournalInUseIsNotTaken()
+{
+    OwnSessions sessions;
+    auto first = std::make_unique<TForm1>();
+    enter(*first, {5, 17});
+    const QString firstJournal = first->journalPath();
+    TForm1 second;
+    click(control<QPushButton>(second, QStringLiteral("ResumeButton")));
+    QVERIFY(!second.fileCommands().openSpinFile(firstJournal));
+    QVERIFY(!second.fileCommands().resumeJournal(firstJournal));
+    // Nor does a window take back its own.
+    QVERIFY(!first->fileCommands().resumeJournal(firstJournal));
+    QCOMPARE(warnings_->texts.size(), 4);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("no earlier session")),
+             qPrintable(warnings_->texts[0]));
+    for (const QString& refused : warnings_->texts.mid(1))
+        QCOMPARE(refused, QStringLiteral("'%1' is in use: a window is playing its run and "
+                                         "writing it.\n\nNothing was loaded.")
+                              .arg(firstJournal));
+    QCOMPARE(entriesOf(second), QList<int>{});
+    QCOMPARE(second.journalPath(), QString());
+    QCOMPARE(entriesOf(*first), (QList<int>{5, 17}));
+
+    // A run that ends lets its journal go, and so does a window that is gone.
+    QTemporaryDir dir;
+    const QString spins = dir.filePath(QStringLiteral("spins.txt"));
+    writeFile(spins, "1 2 3\n");
+    QVERIFY(first->fileCommands().openSpinFile(spins));
+    QVERIFY(second.fileCommands().resumeJournal(firstJournal));
+    QCOMPARE(entriesOf(second), (QList<int>{5, 17}));
+    const QString opened = first->journalPath();
+    first.reset();
+    TForm1 third;
+    QVERIFY(third.fileCommands().resumeJournal(opened));
+    QCOMPARE(entriesOf(third), (QList<int>{1, 2, 3}));
+    QCOMPARE(warnings_->texts.size(), 4);
+}
+
+void TstFormFiles::aFullRunGoesOnInANewRun_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+// A journal that the capacity stop ended is resumed, if the player says so,
+// as a new run that goes on from it: no entry, the settings it ended with,
+// a journal of its own whose first line names the full one, left as it was.
+void TstFormFiles::aFullRunGoesOnInANewRun()
+{
+    QFETCH(bool, answer);
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString full = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    QByteArray text = "# settings: --follow=nr,eo --stop-loss=nr=0,pm=0,eo=3\n";
+    for (int i = 0; i <= 9990; ++i)
+        text += QByteArray::number(i % 36 + 1) + '\n';
+    text += "0\n";
+    writeFile(full, text);
+
+    TForm1 form;
+    showActive(form);
+    messages_->answer = answer;
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    QCOMPARE(messages_->questions.size(), 1);
+    QVERIFY2(messages_->questions[0].contains(
+                 QStringLiteral("'%1' holds a run that met the capacity stop: 9992 entries; a run "
+                                "can take 9991 of them.")
+                     .arg(full)),
+             qPrintable(messages_->questions[0]));
+    QVERIFY(warnings_->texts.isEmpty());
+    QCOMPARE(contents(full), text);
+    QVERIFY(!files::Journal::inUse(full.toStdString()));
+    if (!answer) {
+        QCOMPARE(form.journalPath(), QString());
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+        return;
+    }
+    const QString journal = form.journalPath();
+    QVERIFY(!journal.isEmpty() && journal != full);
+    QVERIFY2(contents(journal).startsWith("# continues " + full.toUtf8() + "\n"),
+             contents(journal).constData());
+    QCOMPARE(spinsIn(journal), QList<int>{});
+    QCOMPARE(entriesOf(form), QList<int>{});
+
+    const QList<int> more = randomSpins(60, 3);
+    enter(form, more);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox3"))->setChecked(true);
+    control<QSpinBox>(fresh, QStringLiteral("SpinEdit4"))->setValue(3);
+    enter(fresh, more);
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(spinsIn(journal), more);
+    QCOMPARE(contents(full), text);
+}
+
+void TstFormFiles::aDamagedJournalOffersItsEntries_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("place"); // the warning or question starts with PATH + this
+    QTest::addColumn<QList<int>>("before");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("opens"); // "Open" takes it, as the replay reads it
+
+    const QByteArray header = "# Quendrilo journal\n"
+                              "# settings: --follow=nr,pm --stop-loss=nr=0,pm=2,eo=0\n";
+    QTest::newRow("a bad token on line 5, yes")
+        << header + "1\n2\n1e\n4\n"
+        << QStringLiteral(":5:1: '1e' is not a roulette number") << QList<int>{1, 2} << true
+        << false;
+    QTest::newRow("a bad token on line 5, no")
+        << header + "1\n2 3\n4 x\n"
+        << QStringLiteral(":5:3: 'x' is not a roulette number") << QList<int>{1, 2, 3, 4} << false
+        << false;
+    QTest::newRow("a settings line that does not read")
+        << header + "7\n8\n# settings: --follow=nr --stop-loss=nr=zz\n9\n"
+        << QStringLiteral(":5:1: the settings do not read") << QList<int>{7, 8} << true << true;
+    QTest::newRow("nothing before the bad place")
+        << header + "99 36\n"
+        << QStringLiteral(":3:1: '99' is not a roulette number") << QList<int>{} << true << false;
+}
+
+// A journal damaged at some place is refused whole; "Resume" offers the
+// entries before that place, as a new run, and leaves the journal as it
+// is. "Open" stays as strict as the replay.
+void TstFormFiles::aDamagedJournalOffersItsEntries()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, place);
+    QFETCH(QList<int>, before);
+    QFETCH(bool, answer);
+    QFETCH(bool, opens);
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QString path = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    writeFile(path, text);
+
+    TForm1 form;
+    showActive(form);
+    messages_->answer = answer;
+    click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    const QStringList said = before.isEmpty() ? warnings_->texts : messages_->questions;
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].startsWith(path + place), qPrintable(said[0]));
+    if (before.isEmpty()) {
+        QVERIFY(messages_->questions.isEmpty());
+        QVERIFY2(said[0].endsWith(QStringLiteral("Nothing was loaded.")), qPrintable(said[0]));
+    } else {
+        QVERIFY(warnings_->texts.isEmpty());
+        QVERIFY2(said[0].contains(
+                     QStringLiteral("Load the %1 entries before that place").arg(before.size())),
+                 qPrintable(said[0]));
+    }
+    QCOMPARE(contents(path), text);
+    if (!answer || before.isEmpty()) {
+        QCOMPARE(entriesOf(form), QList<int>{});
+        QCOMPARE(form.journalPath(), QString());
+        QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    } else {
+        QCOMPARE(entriesOf(form), before);
+        TForm1 fresh;
+        control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+        control<QSpinBox>(fresh, QStringLiteral("SpinEdit3"))->setValue(2);
+        enter(fresh, before);
+        QCOMPARE(firstDifference(form, fresh), QString());
+        // In a journal of its own; the damaged one stays as it was.
+        QVERIFY(form.journalPath() != path);
+        enter(form, {17});
+        QCOMPARE(spinsIn(form.journalPath()), before + QList<int>{17});
+        QCOMPARE(contents(path), text);
+    }
+
+    TForm1 other;
+    warnings_->texts.clear();
+    QCOMPARE(other.fileCommands().openSpinFile(path), opens);
+    QCOMPARE(warnings_->texts.size(), opens ? 0 : 1);
+}
+
+// "Sessions..." lists the journals, the newest first, with what each holds
+// and whether a window writes it; the one picked is resumed, and an old one
+// deleted once the player says so; one in use is neither.
+void TstFormFiles::sessionsListsResumesAndDeletes()
+{
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QList<int> older = randomSpins(50, 6);
+    QString olderJournal;
+    {
+        TForm1 earlier;
+        control<QCheckBox>(earlier, QStringLiteral("CheckBox2"))->setChecked(true);
+        enter(earlier, older);
+        olderJournal = earlier.journalPath();
+    }
+    const QString damaged = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    writeFile(damaged, "# started 2026-01-02T03:04:05+01:00\n1 2\nx\n");
+    age(damaged, 7200);
+    age(olderJournal, 3600);
+    auto busy = std::make_unique<TForm1>();
+    enter(*busy, {3, 4, 5});
+    TForm1 form;
+    showActive(form);
+    enter(form, {7});
+    const QString own = form.journalPath();
+    age(busy->journalPath(), 60);
+
+    control<QTabWidget>(form, QStringLiteral("PageControl1"))->setCurrentIndex(2);
+    click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
+    QPointer<SessionsDialog> dialog = form.findChild<SessionsDialog*>();
+    QVERIFY(dialog && dialog->isVisible());
+    auto* list = control<QTreeWidget>(*dialog, QStringLiteral("SessionsList"));
+    auto* resume = control<QPushButton>(*dialog, QStringLiteral("ResumeSessionButton"));
+    auto* remove = control<QPushButton>(*dialog, QStringLiteral("DeleteSessionButton"));
+    const auto rows = [list] {
+        QStringList shown;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            shown << QStringLiteral("%1 | %2 | %3 | %4")
+                         .arg(item->toolTip(0), item->text(1), item->text(2), item->text(3));
+        }
+        return shown;
+    };
+    const QString plain = QString::fromStdString(files::settingsText(Settings{}));
+    const QString nrPm =
+        QString::fromStdString(files::settingsText(Settings{{true, true, false}, {0, 0, 0}}));
+    QCOMPARE(rows(), (QStringList{own + " | 1 | " + plain + " | in use",
+                                  busy->journalPath() + " | 3 | " + plain + " | in use",
+                                  olderJournal + " | 50 | " + nrPm + " | ",
+                                  damaged + " | 2, damaged at line 3 |  | "}));
+    QCOMPARE(list->topLevelItem(3)->text(0), QStringLiteral("2026-01-02T03:04:05+01:00"));
+
+    // One in use can be neither resumed nor deleted.
+    list->setCurrentItem(list->topLevelItem(1));
+    QVERIFY(!resume->isEnabled());
+    QVERIFY(!remove->isEnabled());
+
+    // An old one is deleted once the player says so.
+    list->setCurrentItem(list->topLevelItem(3));
+    QVERIFY(remove->isEnabled());
+    messages_->answer = false;
+    click(remove);
+    QVERIFY(QFileInfo::exists(damaged));
+    messages_->answer = true;
+    click(remove);
+    QCOMPARE(messages_->questions.size(), 2);
+    QVERIFY2(messages_->questions[1].contains(damaged), qPrintable(messages_->questions[1]));
+    QVERIFY(!QFileInfo::exists(damaged));
+    QCOMPARE(list->topLevelItemCount(), 3);
+
+    // One that a window took meanwhile is not deleted.
+    list->setCurrentItem(list->topLevelItem(2));
+    auto late = std::make_unique<TForm1>();
+    QVERIFY(late->fileCommands().resumeJournal(olderJournal));
+    click(remove);
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].contains(QStringLiteral("in use")),
+             qPrintable(warnings_->texts[0]));
+    QVERIFY(QFileInfo::exists(olderJournal));
+    QCOMPARE(list->currentItem()->text(3), QStringLiteral("in use"));
+    QVERIFY(!remove->isEnabled());
+
+    // Let go, it is resumed in place of the run on screen, once asked.
+    late.reset();
+    click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
+    QCOMPARE(form.findChildren<SessionsDialog*>().size(), 1);
+    QCOMPARE(list->currentItem()->text(3), QString());
+    messages_->questions.clear();
+    click(resume);
+    QCOMPARE(messages_->questions.size(), 1);
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(form.journalPath(), olderJournal);
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox2"))->setChecked(true);
+    enter(fresh, older);
+    QCOMPARE(firstDifference(form, fresh), QString());
+    QCOMPARE(warnings_->texts.size(), 1);
 }
 
 void TstFormFiles::openSpins()

@@ -22,6 +22,14 @@ void warningBox(QWidget* parent, const QString& text)
     box.exec();
 }
 
+bool questionBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quendrilo"), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 MessageHandler& messageHandler()
 {
     static MessageHandler h = modalBox;
@@ -31,6 +39,12 @@ MessageHandler& messageHandler()
 MessageHandler& warningHandler()
 {
     static MessageHandler h = warningBox;
+    return h;
+}
+
+QuestionHandler& questionHandler()
+{
+    static QuestionHandler h = questionBox;
     return h;
 }
 
@@ -61,6 +75,19 @@ void showWarning(QWidget* parent, const QString& text)
 {
     const MessageHandler h = warningHandler();
     h(parent, text);
+}
+
+QuestionHandler setQuestionHandler(QuestionHandler h)
+{
+    if (!h)
+        h = questionBox;
+    return std::exchange(questionHandler(), std::move(h));
+}
+
+bool askQuestion(QWidget* parent, const QString& text)
+{
+    const QuestionHandler h = questionHandler();
+    return h(parent, text);
 }
 
 } // namespace quendrilo::ui

@@ -27,4 +27,11 @@ void showMessage(QWidget* parent, const QString& text);
 MessageHandler setWarningHandler(MessageHandler h);
 void showWarning(QWidget* parent, const QString& text);
 
+// The questions asked before a run is replaced or a file deleted: true for
+// yes. A box with a question mark, Yes and No buttons, No the default, by
+// default.
+using QuestionHandler = std::function<bool(QWidget* parent, const QString& text)>;
+QuestionHandler setQuestionHandler(QuestionHandler h);
+bool askQuestion(QWidget* parent, const QString& text);
+
 } // namespace quendrilo::ui

@@ -1,15 +1,47 @@
 #include "ui/files/filecommands.h"
 
-#include "files/journal.h"
 #include "run/session.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
+#include "ui/files/sessionsdialog.h"
 #include "ui/files/spinfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quendrilo::ui {
+
+namespace {
+
+std::string localName(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString inUseText(const QString& path)
+{
+    return QStringLiteral("'%1' is in use: a window is playing its run and writing it.\n\n"
+                          "Nothing was loaded.")
+        .arg(path);
+}
+
+// "1 entry", "2 entries".
+QString entriesText(std::size_t count)
+{
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
+// A journal with nothing to go on with: no entry, and the settings a run
+// starts with (a run taken back to nothing, or left before anything).
+bool holdsNothing(const files::JournalText& journal)
+{
+    return !journal.damage && journal.entries.empty() &&
+           (!journal.settings ||
+            files::settingsText(*journal.settings) == files::settingsText(Settings{}));
+}
+
+} // namespace
 
 FileCommands::FileCommands(QWidget* window, const Session& session, JournalKeeper& journal,
                            Load load, ApplySettings applySettings)
@@ -45,10 +77,29 @@ std::optional<SpinFile> FileCommands::readForARun(const QString& path)
     return file;
 }
 
+bool FileCommands::mayReplaceRun(const QString& with)
+{
+    const std::size_t entries = session_.entries().size();
+    if (entries == 0)
+        return true;
+    const QString journal = journal_.path();
+    const QString kept =
+        journal.isEmpty()
+            ? QStringLiteral("It has no journal: save its spins (Ctrl+S) first to keep them.")
+            : QStringLiteral("Its journal stays on the disk: %1").arg(journal);
+    return askQuestion(window_, QStringLiteral("The run on screen has %1. %2\n\n"
+                                               "Replace it with %3?")
+                                    .arg(entriesText(entries), kept, with));
+}
+
 bool FileCommands::openSpinFile(const QString& path)
 {
+    if (files::Journal::inUse(localName(path))) {
+        showWarning(window_, inUseText(path));
+        return false;
+    }
     std::optional<SpinFile> file = readForARun(path);
-    if (!file)
+    if (!file || !mayReplaceRun(QStringLiteral("the spins of '%1'").arg(path)))
         return false;
     // A new run, with a journal of its own.
     journal_.newRun(QStringLiteral("opened from %1").arg(QFileInfo(path).absoluteFilePath()));
@@ -58,15 +109,79 @@ bool FileCommands::openSpinFile(const QString& path)
 
 bool FileCommands::resumeJournal(const QString& path)
 {
-    std::optional<SpinFile> file = readForARun(path);
-    if (!file)
+    files::Journal journal;
+    std::string error;
+    switch (journal.take(localName(path), kSpinFileMaxBytes, error)) {
+    case files::Journal::Take::Taken: return goOn(std::move(journal), path);
+    case files::Journal::Take::InUse: showWarning(window_, inUseText(path)); return false;
+    case files::Journal::Take::Failed: break;
+    }
+    showWarning(window_, QString::fromStdString(error));
+    return false;
+}
+
+bool FileCommands::goOn(files::Journal journal, const QString& path)
+{
+    const files::JournalText& read = journal.contents();
+    if (read.damage)
+        return loadBeforeDamage(read, path);
+    if (read.entries.size() > Run::capacity(read.entries))
+        return goOnFromFull(read, path);
+    if (!mayReplaceRun(QStringLiteral("the run of the journal '%1'").arg(path)))
         return false;
     // The run goes on in the same journal, with the settings it ended with.
-    if (const auto settings = files::Journal::lastSettings(
-            std::string_view(file->text.constData(), static_cast<std::size_t>(file->text.size()))))
-        applySettings_(*settings);
-    journal_.resume(path, file->text);
-    load_(std::move(file->entries));
+    std::vector<std::int32_t> entries = read.entries;
+    if (read.settings)
+        applySettings_(*read.settings);
+    journal_.resume(std::move(journal));
+    load_(std::move(entries));
+    return true;
+}
+
+bool FileCommands::loadBeforeDamage(const files::JournalText& read, const QString& path)
+{
+    const QString where = placeText(path, *read.damage);
+    const std::size_t count = read.entries.size();
+    if (count == 0) {
+        showWarning(window_, where + QStringLiteral("\n\nNothing was loaded."));
+        return false;
+    }
+    if (!askQuestion(window_, QStringLiteral("%1\n\nThe journal is damaged there. Load the %2 "
+                                             "before that place, as a new run? The journal "
+                                             "stays as it is.")
+                                  .arg(where, entriesText(count))) ||
+        !fitsInARun(read.entries, path) ||
+        !mayReplaceRun(QStringLiteral("the %1 of '%2'").arg(entriesText(count), path)))
+        return false;
+    if (read.settings)
+        applySettings_(*read.settings);
+    journal_.newRun(QStringLiteral("loaded from %1: the %2 entries before line %3, where it is "
+                                   "damaged")
+                        .arg(QFileInfo(path).absoluteFilePath())
+                        .arg(count)
+                        .arg(read.damage->line));
+    load_(read.entries);
+    return true;
+}
+
+bool FileCommands::goOnFromFull(const files::JournalText& read, const QString& path)
+{
+    if (!askQuestion(window_,
+                     QStringLiteral("'%1' holds a run that met the capacity stop: %2 entries; a "
+                                    "run can take %3 of them.\n\nStart a new run that goes on "
+                                    "from it, with the pairs followed and the limits it ended "
+                                    "with? Its journal stays as it is.")
+                         .arg(path)
+                         .arg(read.entries.size())
+                         .arg(Run::capacity(read.entries))) ||
+        !mayReplaceRun(QStringLiteral("a new run that goes on from '%1'").arg(path)))
+        return false;
+    if (read.settings)
+        applySettings_(*read.settings);
+    // A run of its own, that starts afresh; its journal is made at once and
+    // names the one it goes on from.
+    journal_.continueRun(QFileInfo(path).absoluteFilePath());
+    load_({});
     return true;
 }
 
@@ -123,17 +238,39 @@ void FileCommands::exportNotebookAs()
 
 void FileCommands::resumeLastSession()
 {
-    // The journal written last, passing over those of runs taken back to
-    // nothing; one that cannot be read is said so.
-    for (const QString& path : journalsNewestFirst(sessionsFolder(), journal_.path())) {
-        const SpinFile file = readSpinFile(path);
-        if (file.error.isEmpty() && file.entries.empty())
+    // The journal written last that no window writes, passing over those
+    // that hold nothing to go on with; one that cannot be read is said so.
+    for (const QString& path : journalsNewestFirst(sessionsFolder())) {
+        files::Journal journal;
+        std::string error;
+        const files::Journal::Take taken = journal.take(localName(path), kSpinFileMaxBytes, error);
+        if (taken == files::Journal::Take::InUse)
             continue;
-        resumeJournal(path);
+        if (taken == files::Journal::Take::Failed) {
+            showWarning(window_, QString::fromStdString(error));
+            return;
+        }
+        if (holdsNothing(journal.contents()))
+            continue;
+        goOn(std::move(journal), path);
         return;
     }
     showWarning(window_, QStringLiteral("There is no earlier session to resume in %1.")
                              .arg(QDir::toNativeSeparators(sessionsFolder())));
+}
+
+void FileCommands::showSessions()
+{
+    if (auto* open = window_->findChild<SessionsDialog*>()) {
+        open->refresh();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog =
+        new SessionsDialog(window_, [this](const QString& path) { return resumeJournal(path); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 } // namespace quendrilo::ui

@@ -1,5 +1,6 @@
 #include "ui/files/journalkeeper.h"
 
+#include "files/journaltext.h"
 #include "ui/common/messages.h"
 #include "version.h"
 
@@ -38,43 +39,59 @@ void JournalKeeper::newRun(const QString& origin)
 {
     journal_.close();
     origin_ = origin.toStdString();
+    continued_.clear();
     warned_ = false;
 }
 
-void JournalKeeper::resume(const QString& path, const QByteArray& text)
+void JournalKeeper::continueRun(const QString& continued)
 {
-    journal_.close();
+    newRun();
+    continued_ = continued.toStdString();
+}
+
+void JournalKeeper::resume(files::Journal journal)
+{
+    journal_ = std::move(journal);
     origin_.clear();
+    continued_.clear();
     warned_ = false;
-    std::string error;
-    if (!journal_.resume(QFile::encodeName(path).toStdString(),
-                         std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                         error))
-        warn(error);
 }
 
 void JournalKeeper::follow(std::span<const std::int32_t> entries, const Settings& settings)
 {
+    // A run leaves no journal until it has an entry or a change of settings,
+    // unless it goes on from another.
+    if (journal_.isOpen() || !entries.empty() || !continued_.empty())
+        keep(entries, settings);
+}
+
+void JournalKeeper::settingsChanged(std::span<const std::int32_t> entries, const Settings& settings)
+{
+    keep(entries, settings);
+}
+
+void JournalKeeper::keep(std::span<const std::int32_t> entries, const Settings& settings)
+{
     using files::Journal;
-    const std::string line = Journal::settingsText(settings);
     std::string error;
     if (!journal_.isOpen()) {
-        if (entries.empty())
-            return; // a run leaves no journal until it has an entry
         const std::time_t now = std::time(nullptr);
-        std::string header = "# Quendrilo " QUENDRILO_VERSION
-                             " journal: the entries of one run, one a line; play them again "
-                             "with: quendrilo --replay FILE\n";
-        header += "# started " + Journal::isoTime(now) + "\n";
+        std::string header;
+        if (!continued_.empty())
+            header += std::string(files::kContinuesPrefix) + continued_ + "\n";
+        header += "# Quendrilo " QUENDRILO_VERSION
+                  " journal: the entries of one run, one a line; play them again "
+                  "with: quendrilo --replay FILE\n";
+        header += std::string(files::kStartedPrefix) + Journal::isoTime(now) + "\n";
         if (!origin_.empty())
             header += "# " + origin_ + "\n";
         if (!journal_.create(QFile::encodeName(QDir::cleanPath(sessionsFolder())).toStdString(),
-                             now, header, line, error)) {
+                             now, header, settings, error)) {
             warn(error);
             return;
         }
     }
-    if (!journal_.write(entries, line, error))
+    if (!journal_.write(entries, settings, error))
         warn(error);
 }
 

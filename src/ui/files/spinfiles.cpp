@@ -58,15 +58,20 @@ SpinFile readSpinFile(const QString& path)
         std::string_view(result.text.constData(), static_cast<std::size_t>(result.text.size())));
     if (list.error) {
         result.text.clear();
-        result.error = QStringLiteral("%1:%2:%3: %4")
-                           .arg(path)
-                           .arg(list.error->line)
-                           .arg(list.error->column)
-                           .arg(QString::fromStdString(list.error->message));
+        result.error = placeText(path, *list.error);
         return result;
     }
     result.entries = std::move(list.spins);
     return result;
+}
+
+QString placeText(const QString& path, const files::ReadError& error)
+{
+    return QStringLiteral("%1:%2:%3: %4")
+        .arg(path)
+        .arg(error.line)
+        .arg(error.column)
+        .arg(QString::fromStdString(error.message));
 }
 
 bool writeSpinFile(const QString& path, std::span<const std::int32_t> entries, QString& error)
@@ -92,16 +97,13 @@ bool writeNotebook(const QString& path, const Carnet& carnet, QString& error)
         error);
 }
 
-QStringList journalsNewestFirst(const QString& folder, const QString& except)
+QStringList journalsNewestFirst(const QString& folder)
 {
     const QFileInfoList journals =
         QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Time);
-    const QString skip = except.isEmpty() ? QString() : QFileInfo(except).absoluteFilePath();
     QStringList out;
-    for (const QFileInfo& j : journals) {
-        if (j.absoluteFilePath() != skip)
-            out << j.absoluteFilePath();
-    }
+    for (const QFileInfo& j : journals)
+        out << j.absoluteFilePath();
     return out;
 }
 

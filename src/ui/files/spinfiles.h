@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/spinscanner.h"
 #include "run/carnet.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ inline constexpr qint64 kSpinFileMaxBytes = 16 * 1024 * 1024;
 
 SpinFile readSpinFile(const QString& path);
 
+// A place in `path` that was refused: "FILE:LINE:COL: message".
+QString placeText(const QString& path, const files::ReadError& error);
+
 // The entries as a spin file: a comment line, then one number a line.
 bool writeSpinFile(const QString& path, std::span<const std::int32_t> entries, QString& error);
 
@@ -36,7 +40,7 @@ bool writeSpinFile(const QString& path, std::span<const std::int32_t> entries, Q
 // writes for the same entries.
 bool writeNotebook(const QString& path, const Carnet& carnet, QString& error);
 
-// The journals in `folder`, the one written last first, all but `except`.
-QStringList journalsNewestFirst(const QString& folder, const QString& except = {});
+// The journals in `folder`, the one written last first.
+QStringList journalsNewestFirst(const QString& folder);
 
 } // namespace quendrilo::ui

@@ -45,8 +45,8 @@ void appendLines(QPlainTextEdit* list, QString& lines)
 
 } // namespace
 
-Display::Display(QWidget* window, const DisplayControls& controls)
-    : window_(window), controls_(controls)
+Display::Display(QWidget* window, const DisplayControls& controls, std::function<void()> beforeBox)
+    : window_(window), controls_(controls), beforeBox_(std::move(beforeBox))
 {
 }
 
@@ -101,6 +101,8 @@ void Display::flush()
 void Display::message(const std::string& text)
 {
     flush();
+    if (beforeBox_)
+        beforeBox_();
     showMessage(window_, QString::fromStdString(text));
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -32,13 +33,14 @@ struct DisplayControls {
 // per list, the bet fields as the run left them, and one change for the
 // notebook rows written. Before a message box everything gathered is
 // shown, so that the player reads the alarm against the window as it
-// stands.
+// stands, and the window is told (`beforeBox`), so that it records what is
+// on screen: the box may be the last thing the program does.
 //
 // The capacity stop's close is not done here: the window closes once the
 // entry that met the limit is recorded (see TForm1).
 class Display final : public SessionFront {
 public:
-    Display(QWidget* window, const DisplayControls& controls);
+    Display(QWidget* window, const DisplayControls& controls, std::function<void()> beforeBox);
 
     // Puts a change of the run on screen: the lines of entries taken back
     // go, those of new entries come, and the bet fields and the notebook
@@ -72,6 +74,7 @@ private:
 
     QWidget* window_;
     DisplayControls controls_;
+    std::function<void()> beforeBox_;
 
     std::array<BetField, FIELDS> fields_{};
     QString spinLines_;

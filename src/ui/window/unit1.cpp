@@ -78,20 +78,31 @@ TForm1::TForm1(QWidget* parent)
                           ui_->Edit10, ui_->Edit11, ui_->Edit12};
     controls.pairs = pairControls();
     controls.carnet = carnetModel_;
-    display_ = std::make_unique<Display>(this, controls);
+    // What a box shows behind it is in the journal while it is open.
+    display_ = std::make_unique<Display>(this, controls, [this] { journalRun(); });
     journal_ = std::make_unique<JournalKeeper>(this);
     fileCommands_ = std::make_unique<FileCommands>(
         this, session_, *journal_,
         [this](std::vector<std::int32_t> entries) {
             changed(session_.load(std::move(entries), *display_));
         },
-        [this](const Settings& settings) { showSettings(pairControls(), settings); });
+        [this](const Settings& settings) {
+            // Settings put back on screen are not a change the player made.
+            showingSettings_ = true;
+            showSettings(pairControls(), settings);
+            showingSettings_ = false;
+        });
+    // A change of settings is in the journal as soon as it is made.
+    for (const PairControls& pair : pairControls()) {
+        connect(pair.follow, &QCheckBox::toggled, this, [this] { settingsChanged(); });
+        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { settingsChanged(); });
+    }
 
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         display_->show(change, session_.entries());
-        journal_->follow(session_.entries(), settingsOf(pairControls()));
+        journalRun();
         undoAction_->setEnabled(session_.canUndo());
         redoAction_->setEnabled(session_.canRedo());
     });
@@ -274,6 +285,7 @@ void TForm1::setUpCommands()
     FileCommands* files = fileCommands_.get();
     connect(ui_->ResumeButton, &QPushButton::clicked, this,
             [files] { files->resumeLastSession(); });
+    connect(ui_->SessionsButton, &QPushButton::clicked, this, [files] { files->showSessions(); });
     connect(ui_->OpenButton, &QPushButton::clicked, this, [files] { files->openSpins(); });
     connect(ui_->SaveButton, &QPushButton::clicked, this, [files] { files->saveSpins(); });
     connect(ui_->ExportButton, &QPushButton::clicked, this, [files] { files->exportNotebookAs(); });
@@ -404,6 +416,19 @@ void TForm1::changed(const RunChange& change)
     // the window closes, as the run asked.
     if (session_.run().closeRequested())
         close();
+}
+
+void TForm1::journalRun()
+{
+    // The entries made so far: in a click under way, those whose lines the
+    // spin list shows.
+    journal_->follow(session_.entries(), settingsOf(pairControls()));
+}
+
+void TForm1::settingsChanged()
+{
+    if (!showingSettings_)
+        journal_->settingsChanged(session_.entries(), settingsOf(pairControls()));
 }
 
 AllPairControls TForm1::pairControls() const

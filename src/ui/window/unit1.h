@@ -104,6 +104,10 @@ private:
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
     void changed(const RunChange& change);
+    // Makes the journal hold the run's entries and settings as they stand,
+    // after a change of the run, or of the settings.
+    void journalRun();
+    void settingsChanged();
     // The follow check box and the stop-loss limit of each pair: the one
     // list of them.
     AllPairControls pairControls() const;
@@ -121,6 +125,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
+    bool showingSettings_ = false; // a resumed run's settings are being put on screen
     // The spins of "RND": drawn as a simulation draws them, from one
     // generator seeded from the clock when the window opens.
     backtest::SessionDraw random_;
