@@ -4,6 +4,7 @@
 
 #include "viewtest.h"
 
+#include "backtest/session.h"
 #include "run/carnet.h"
 
 #include <QAction>
@@ -24,8 +25,16 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
+const QString kTotal = QStringLiteral("Total of followed pairs");
+
+QCheckBox* follow(const TForm1& form, int p)
+{
+    return control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p));
+}
+
 // The lines as the notebook has them: for every row written, the balance
-// of each pair (nrS, pmS, eoS) and their total.
+// of each pair (nrS, pmS, eoS), and the total of the pairs the window
+// follows.
 std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& form)
 {
     const Carnet& c = form.run().carnet();
@@ -37,7 +46,8 @@ std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& f
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), r);
             lines[std::size_t(p - 1)].append(QPointF(r, b));
-            total += b;
+            if (follow(form, p)->isChecked())
+                total += b;
         }
         lines[BalanceHistory::kTotal].append(QPointF(r, double(total)));
     }
@@ -108,6 +118,8 @@ private slots:
     void pointsEqualTheNotebook_data();
     void pointsEqualTheNotebook();
     void aFullRunIsDrawnFromItsRows();
+    void totalIsOverTheFollowedPairs_data();
+    void totalIsOverTheFollowedPairs();
     void linesHaveColoursOfTheirOwn();
     void limitLines_data();
     void limitLines();
@@ -166,7 +178,7 @@ void TstFormChart::pointsEqualTheNotebook()
     enter(form, spins);
     QVERIFY(showTab(form, kChartTab));
     QCOMPARE(linesAgainstTheNotebook(form), QString());
-    const QList<QPointF> total = series(form, QStringLiteral("Total"))->points();
+    const QList<QPointF> total = series(form, kTotal)->points();
     QCOMPARE(std::any_of(total.begin(), total.end(),
                          [](QPointF p) { return std::abs(p.y()) > 2147483647.0; }),
              past32Bits);
@@ -242,6 +254,50 @@ void TstFormChart::aFullRunIsDrawnFromItsRows()
     }
 }
 
+void TstFormChart::totalIsOverTheFollowedPairs_data()
+{
+    QTest::addColumn<QList<bool>>("followed");
+    QTest::addColumn<QList<bool>>("thenFollowed"); // ticked while the tab shows
+    QTest::newRow("ROUGE/NOIR, then all")
+        << QList<bool>{true, false, false} << QList<bool>{true, true, true};
+    QTest::newRow("two pairs, then one")
+        << QList<bool>{false, true, true} << QList<bool>{false, false, true};
+    QTest::newRow("none, then EVEN/ODD")
+        << QList<bool>{false, false, false} << QList<bool>{false, false, true};
+}
+
+// The total drawn is the backtest's: the sum of the pairs followed, row by
+// row, with the ticks as they are now; the pairs' own lines are all drawn.
+void TstFormChart::totalIsOverTheFollowedPairs()
+{
+    QFETCH(QList<bool>, followed);
+    QFETCH(QList<bool>, thenFollowed);
+    const QList<int> spins = randomSpins(400, 14);
+    TForm1 form;
+    Settings settings;
+    for (int p = 1; p <= 3; ++p) {
+        follow(form, p)->setChecked(followed[p - 1]);
+        settings.follow[p] = thenFollowed[p - 1];
+    }
+    enter(form, spins);
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+    for (int p = 1; p <= 3; ++p)
+        follow(form, p)->setChecked(thenFollowed[p - 1]);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+
+    std::vector<std::int8_t> entries;
+    for (int n : spins)
+        entries.push_back(std::int8_t(n));
+    const backtest::SessionResult result = backtest::playSession(entries, settings);
+    const QList<QPointF> total = series(form, kTotal)->points();
+    QCOMPARE(total.last().y(), double(result.totalFinal));
+    const auto low = std::min_element(total.begin(), total.end(),
+                                      [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    QCOMPARE(std::min(0.0, low->y()), double(result.totalLow));
+}
+
 void TstFormChart::linesHaveColoursOfTheirOwn()
 {
     TForm1 form;
@@ -259,7 +315,7 @@ void TstFormChart::linesHaveColoursOfTheirOwn()
         if (m->isVisible())
             named << m->label();
     }
-    QCOMPARE(named, (QStringList{"ROUGE/NOIR", "PASSE/MANQUE", "EVEN/ODD", "Total"}));
+    QCOMPARE(named, (QStringList{"ROUGE/NOIR", "PASSE/MANQUE", "EVEN/ODD", kTotal}));
 }
 
 void TstFormChart::limitLines_data()
@@ -322,10 +378,11 @@ void TstFormChart::readoutUnderThePointer()
         QStringList balances;
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), row);
-            total += b;
+            if (follow(form, p)->isChecked())
+                total += b;
             balances << BalanceChart::lineName(p - 1) + ' ' + signedNumber(b);
         }
-        balances << QStringLiteral("Total ") + signedNumber(total);
+        balances << kTotal + ' ' + signedNumber(total);
         QCOMPARE(
             readout->text(),
             QStringLiteral("Row %1, spin %2\n").arg(row).arg(c.number(Carnet::PERM_COLUMN, row)) +
@@ -370,7 +427,7 @@ void TstFormChart::savesAPng()
     const QImage picture = reader.read();
     QCOMPARE(picture.size(), view->size() * view->devicePixelRatio());
     // The lines are in it: the total's colour is there.
-    const QColor total = series(form, QStringLiteral("Total"))->pen().color();
+    const QColor total = series(form, kTotal)->pen().color();
     bool found = false;
     for (int yy = 0; yy < picture.height() && !found; ++yy) {
         for (int xx = 0; xx < picture.width() && !found; ++xx)

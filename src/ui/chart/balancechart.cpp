@@ -111,7 +111,7 @@ BalanceChart::~BalanceChart() = default;
 QString BalanceChart::lineName(int line)
 {
     if (line == BalanceHistory::kTotal)
-        return QStringLiteral("Total");
+        return QStringLiteral("Total of followed pairs");
     const std::string_view caption = pairFacts(line + 1).caption;
     return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
 }
@@ -127,6 +127,14 @@ void BalanceChart::setStopLoss(int p, int limit)
     if (p < 1 || p > 3 || limits_[std::size_t(p - 1)] == limit)
         return;
     limits_[std::size_t(p - 1)] = limit;
+    changed();
+}
+
+void BalanceChart::setFollowed(const PerPair<bool>& followed)
+{
+    if (followed == history_.followed())
+        return;
+    history_.setFollowed(followed);
     changed();
 }
 

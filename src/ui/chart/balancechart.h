@@ -22,7 +22,8 @@ class Carnet;
 namespace quendrilo::ui {
 
 // The "Chart" tab: the running balance of each pair (the notebook's nrS,
-// pmS and eoS) and their total against the notebook row, each pair's
+// pmS and eoS) and the total of the pairs followed (as a backtest counts
+// it, and named so in the legend) against the notebook row, each pair's
 // stop-loss limit as a dashed line of its colour at minus the limit when
 // it is set, and a legend. Hovering over the plot shows the row nearest
 // the pointer, its spin and the balances there; the context menu saves
@@ -49,6 +50,8 @@ public:
     void follow(const RunChange& change, const Carnet& carnet);
     // Pair p's stop-loss limit (p 1 to 3); 0 draws no line.
     void setStopLoss(int p, int limit);
+    // The pairs followed now: the total is theirs, over every row.
+    void setFollowed(const PerPair<bool>& followed);
 
     // Writes the chart as it shows to `path` as a PNG picture, replacing
     // the file whole; false, after a warning that says why, if it could not

@@ -30,20 +30,44 @@ void BalanceHistory::clear()
     lowest_ = highest_ = 0;
 }
 
+void BalanceHistory::setFollowed(const PerPair<bool>& followed)
+{
+    if (followed == followed_)
+        return;
+    followed_ = followed;
+    lowest_ = highest_ = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        values_[kTotal][i] = totalAt(i);
+        extendRange(i);
+    }
+}
+
 void BalanceHistory::append(std::int32_t row, std::int32_t spin,
                             const std::array<std::int32_t, 3>& balances)
 {
     rows_.push_back(row);
     spins_.push_back(spin);
-    std::int64_t total = 0;
-    for (std::size_t p = 0; p < balances.size(); ++p) {
+    for (std::size_t p = 0; p < balances.size(); ++p)
         values_[p].push_back(balances[p]);
-        total += balances[p];
+    values_[kTotal].push_back(totalAt(rows_.size() - 1));
+    extendRange(rows_.size() - 1);
+}
+
+std::int64_t BalanceHistory::totalAt(std::size_t i) const
+{
+    std::int64_t total = 0;
+    for (int p = 1; p <= kPairCount; ++p) {
+        if (followed_[p])
+            total += values_[std::size_t(p - 1)][i];
     }
-    values_[kTotal].push_back(total);
+    return total;
+}
+
+void BalanceHistory::extendRange(std::size_t i)
+{
     for (const auto& v : values_) {
-        lowest_ = std::min(lowest_, v.back());
-        highest_ = std::max(highest_, v.back());
+        lowest_ = std::min(lowest_, v[i]);
+        highest_ = std::max(highest_, v[i]);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
@@ -292,9 +293,12 @@ void TForm1::setUpViews()
         balanceChart_->follow(change, session_.run().carnet());
     });
     const AllPairControls pairs = pairControls();
+    balanceChart_->setFollowed(settingsOf(pairs).follow);
     for (int p = 1; p <= kPairCount; ++p) {
         connect(pairs[p].stopLoss, &QSpinBox::valueChanged, balanceChart_,
                 [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
+        connect(pairs[p].follow, &QCheckBox::toggled, balanceChart_,
+                [this] { balanceChart_->setFollowed(settingsOf(pairControls()).follow); });
     }
 }
 
