@@ -86,6 +86,15 @@ public:
 
     bool closeRequested() const { return closeRequested_; }
 
+    // The bet fields as a non-zero entry leaves them, for the pairs the
+    // front follows when this is called: cleared, then each followed
+    // pair's open net bet.
+    template <std::derived_from<Front> F> void showBets(F& front)
+    {
+        front.CLTEXTSE();
+        SEMISS(front);
+    }
+
     // How many of `entries` a fresh run takes before the capacity stop,
     // i.e. the longest list of them that leaves it open: the entries up to
     // its second non-zero one, then one per notebook row.

@@ -100,6 +100,14 @@ std::optional<RunChange> Session::redo(SessionFront& front)
     return RunChange{ChangeCause::Redo, before, before, entries_.size(), false};
 }
 
+void Session::showBets(Front& front)
+{
+    if (entries_.empty() || entries_.back() == 0)
+        front.CLTEXTSE();
+    else
+        run_->showBets(front);
+}
+
 RunChange Session::load(std::vector<std::int32_t> entries, SessionFront& front)
 {
     const std::size_t before = entries_.size();

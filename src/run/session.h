@@ -70,6 +70,11 @@ public:
     // Puts back the last entry taken back; nothing when there is none.
     std::optional<RunChange> redo(SessionFront& front);
 
+    // Shows the bet fields as the last entry left them, for the pairs the
+    // front follows now: nothing after a zero, else each followed pair's
+    // net bet (none before the engine's first).
+    void showBets(Front& front);
+
     // Replaces the run by one made of `entries`, with nothing to undo or
     // redo. The caller makes sure the capacity stop is not met (see
     // Run::capacity()).

@@ -88,6 +88,18 @@ TForm1::TForm1(QWidget* parent)
         },
         [this](const Settings& settings) { showSettings(pairControls(), settings); });
 
+    // A tick shows or clears its pair's bet at once. (The original design
+    // changed nothing until the next non-zero spin, so that the fields
+    // showed an earlier choice of pairs until then, and an undo the one of
+    // now.) The fields always show what the last entry would show with the
+    // ticks of now.
+    for (const PairControls& pair : pairControls()) {
+        connect(pair.follow, &QCheckBox::toggled, this, [this] {
+            session_.showBets(*display_);
+            display_->flush();
+        });
+    }
+
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
