@@ -72,13 +72,14 @@ private:
 };
 
 // Answers the file dialogs with `answer` while it lives, and keeps which
-// dialogs were asked for.
+// dialogs were asked for and the path each started with.
 class FileChooser {
 public:
     explicit FileChooser(QString answer)
         : answer_(std::move(answer)),
-          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString&) {
+          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString& start) {
               asked.append(c);
+              suggested.append(start);
               return answer_;
           }))
     {
@@ -88,6 +89,7 @@ public:
     FileChooser& operator=(const FileChooser&) = delete;
 
     QList<FileChoice> asked;
+    QStringList suggested;
 
 private:
     QString answer_;
