@@ -2,6 +2,7 @@
 
 #include "backtest/commands.h"
 #include "ui/chart/balancechart.h"
+#include "ui/common/captions.h"
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/common/placement.h"
@@ -164,11 +165,10 @@ void TForm1::setUpLook()
     ui_->Button4->setFont(pixelFont(font(), QStringLiteral("Arial"), 16, true));
 
     // Check boxes grow to their caption when the face needs more room than
-    // their place gives; labels size themselves to their text.
-    for (const PairControls& pair : pairControls()) {
-        QCheckBox* c = pair.follow;
-        c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
-    }
+    // their place gives, as far as the next control; labels size themselves
+    // to their text.
+    for (const PairControls& pair : pairControls())
+        fitToRow(pair.follow);
     for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5, ui_->Label6,
                       ui_->Label7})
         l->adjustSize();
@@ -180,9 +180,9 @@ void TForm1::setUpPad()
     for (int N = 1; N <= 37; ++N) {
         auto* b = ui_->Panel1->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(N),
                                                        Qt::FindDirectChildrenOnly);
-        const QPixmap picture = pictures.number(N == 37 ? 0 : N);
-        b->setIcon(QIcon(picture));
-        b->setIconSize(picture.size());
+        const int n = N == 37 ? 0 : N;
+        b->setIcon(pictures.icon(n));
+        b->setIconSize(PadPictures::size(n));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, N] { SpeedButtonNClick(N); });
