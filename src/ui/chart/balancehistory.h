@@ -56,11 +56,12 @@ public:
     int nearest(double row) const;
 
     // The points of a line, x the row and y the balance, as a chart
-    // `columns` wide can show them over the rows from..to: every row when
-    // there are few for that width, else in each column the row where the
-    // line enters it, its lowest, its highest and the row where it leaves
-    // it, in the order of the rows. Drawn, they make the same picture as
-    // every row would; each point is a row's own value.
+    // `columns` wide can show them over the rows from..to (and the row on
+    // either side, where the line leaves the chart): every row when there
+    // are few for that width, else in each column the row where the line
+    // enters it, its lowest, its highest and the row where it leaves it, in
+    // the order of the rows. Drawn, they make the same picture as every row
+    // would; each point is a row's own value.
     QList<QPointF> drawn(int line, double from, double to, int columns) const;
 
 private:
