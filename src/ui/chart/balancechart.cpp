@@ -2,6 +2,7 @@
 
 #include "intake/pairs.h"
 #include "ui/common/messages.h"
+#include "ui/common/numbers.h"
 #include "ui/common/updatepacer.h"
 #include "ui/files/filedialogs.h"
 
@@ -75,12 +76,6 @@ void setScale(QValueAxis* axis, double low, double high, double step)
         axis->setRange(low, high);
         axis->setTickInterval(step);
     }
-}
-
-QString signedNumber(std::int64_t n)
-{
-    // The sign of a negative number as a minus, not a hyphen.
-    return n < 0 ? QStringLiteral("\u2212") + QString::number(n).mid(1) : QString::number(n);
 }
 
 // The chart's view, which tells the pacer what its painting costs, and

@@ -1,6 +1,7 @@
 #include "ui/common/captions.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 
@@ -9,6 +10,9 @@
 namespace quendrilo::ui {
 
 namespace {
+
+// The smallest face a caption is given.
+constexpr int kLeastFace = 8;
 
 // The desktop's style, with the caption two pixels from the box.
 class NearCaptionStyle final : public QProxyStyle {
@@ -61,12 +65,28 @@ void fitToRow(QCheckBox* box)
         box->setStyle(near);
     }
     QFont face = box->font();
-    while (captionEnd(box) > room && face.pixelSize() > 8) {
+    while (captionEnd(box) > room && face.pixelSize() > kLeastFace) {
         face.setPixelSize(face.pixelSize() - 1);
         box->setFont(face);
     }
     box->resize(std::clamp(box->sizeHint().width(), box->width(), std::max(box->width(), room)),
                 box->height());
+}
+
+void fitText(QLabel* label, int width, int largest)
+{
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QFont face = label->font();
+    for (int pixels = largest;; --pixels) {
+        face.setPixelSize(pixels);
+        const QFontMetrics m(face);
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, m.horizontalAdvance(line));
+        if (widest <= width || pixels <= kLeastFace)
+            break;
+    }
+    label->setFont(face);
 }
 
 } // namespace quendrilo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 class QCheckBox;
+class QLabel;
 
 namespace quendrilo::ui {
 
@@ -9,5 +10,9 @@ namespace quendrilo::ui {
 // drawn nearer its box, then in a face a pixel smaller at a time, until
 // it fits, so that no control covers it whatever the desktop's face.
 void fitToRow(QCheckBox* box);
+
+// Gives a label the largest face, `largest` pixels at most, in which each
+// line of its text is at most `width` pixels wide.
+void fitText(QLabel* label, int width, int largest);
 
 } // namespace quendrilo::ui

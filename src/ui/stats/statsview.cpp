@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTableView>
 
 #include <algorithm>
@@ -38,7 +39,8 @@ void StatsView::resizeEvent(QResizeEvent* event)
     RunView::resizeEvent(event);
     if (body_) {
         body_->setGeometry(rect());
-        fitTable();
+        if (event->size().width() != event->oldSize().width())
+            fitTable();
     }
 }
 

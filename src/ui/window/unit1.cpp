@@ -1,6 +1,9 @@
 #include "ui/window/unit1.h"
 
 #include "backtest/commands.h"
+#include "ui/alarm/alarmbanner.h"
+#include "ui/alarm/alarmchoice.h"
+#include "ui/alarm/stoplossalarms.h"
 #include "ui/chart/balancechart.h"
 #include "ui/common/captions.h"
 #include "ui/common/look.h"
@@ -15,15 +18,20 @@
 #include "ui/table/padbutton.h"
 #include "ui/table/pictures.h"
 #include "ui/web/siteweb.h"
+#include "ui/window/cornerbalances.h"
 #include "ui/window/display.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -40,6 +48,10 @@ constexpr int kPageWidth = 516;
 constexpr int kPageHeight = 235;
 const QRect kPanel1Rect(-4, 0, 518, 241);
 const QRect kGridRect(-4, 0, 523, 236);
+// The banner, right of the table's controls; the alarm's choice, under the
+// file commands.
+const QRect kBannerRect(440, 8, 74, 0);
+const QRect kAlarmChoiceRect(220, 207, 294, 23);
 
 } // namespace
 
@@ -80,6 +92,9 @@ TForm1::TForm1(QWidget* parent)
                           ui_->Edit10, ui_->Edit11, ui_->Edit12};
     controls.pairs = pairControls();
     controls.carnet = carnetModel_;
+    alarms_ = std::make_unique<StopLossAlarms>();
+    controls.alarms = alarms_.get();
+    controls.shown = [this] { showAtAGlance(); };
     display_ = std::make_unique<Display>(this, controls);
     journal_ = std::make_unique<JournalKeeper>(this);
     fileCommands_ = std::make_unique<FileCommands>(
@@ -111,6 +126,7 @@ TForm1::TForm1(QWidget* parent)
     });
 
     setUpViews();
+    setUpAlarms();
 
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
@@ -314,6 +330,36 @@ void TForm1::setUpViews()
     }
 }
 
+void TForm1::setUpAlarms()
+{
+    // In room the design leaves free: the banner beside the table, the
+    // balances in the tab bar's corner, the choice of the alarm under the
+    // file commands of the options tab.
+    banner_ = new AlarmBanner(ui_->Panel1, kBannerRect);
+    corner_ = new CornerBalances(ui_->PageControl1);
+    ui_->PageControl1->setCornerWidget(corner_, Qt::TopRightCorner);
+    QComboBox* choice = makeAlarmChoice(ui_->TabSheet3, kAlarmChoiceRect);
+    alarms_->setMode(AlarmMode(choice->currentIndex()));
+    connect(choice, &QComboBox::currentIndexChanged, this, [this](int mode) {
+        alarms_->setMode(AlarmMode(mode));
+        showAtAGlance();
+    });
+    for (const PairControls& pair : pairControls())
+        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { showAtAGlance(); });
+}
+
+void TForm1::showAtAGlance()
+{
+    const Settings settings = settingsOf(pairControls());
+    PerPair<bool> due{false, false, false};
+    if (alarms_->mode() == AlarmMode::Banner) {
+        for (int p = 1; p <= kPairCount; ++p)
+            due[p] = run().alarmDue(p, settings.stopLoss[p]);
+    }
+    banner_->showDue(due);
+    corner_->showBalances(run().engine(), settings.follow);
+}
+
 void TForm1::FormCreate()
 {
     display_->CLTEXTSE();
@@ -336,6 +382,14 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ui_->PageControl1->setGeometry(rect());
+    // The corner takes what the tabs leave of the bar, down to the top of
+    // the pages, which the tabs overlap.
+    if (corner_) {
+        const QTabBar* bar = ui_->PageControl1->tabBar();
+        const QSize tabs = bar->sizeHint();
+        const int overlap = bar->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar);
+        corner_->setRoom(QSize(ui_->PageControl1->width() - tabs.width(), tabs.height() - overlap));
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -415,6 +469,12 @@ bool TForm1::redo()
 
 void TForm1::changed(const RunChange& change)
 {
+    // An undo, a redo or a load raised no alarm: the next entry's alarms
+    // are told from what its last entry would have raised.
+    if (change.cause == ChangeCause::Entry)
+        alarms_->changeEnds();
+    else
+        alarms_->changeEndsQuietly(session_.alarmsDueAtLastEntry(*display_));
     emit runChanged(change);
     // The entry that met the capacity stop is on screen and in the journal:
     // the window closes, as the run asked.
