@@ -13,6 +13,7 @@
 #include "ui/files/journalkeeper.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/notebook/fixedheader.h"
+#include "ui/notebook/latestrow.h"
 #include "ui/stats/statsview.h"
 #include "ui/table/keyboardentry.h"
 #include "ui/table/padbutton.h"
@@ -258,6 +259,9 @@ void TForm1::setUpGrid()
 
     carnetModel_ = new CarnetModel(session_.run().carnet(), this);
     grid->setModel(carnetModel_);
+    // The row cursor counts the rows written; the first is model row 0.
+    auto* latest = new LatestRow(grid, [this] { return session_.run().carnet().YT().GETCN() - 1; });
+    connect(this, &TForm1::runChanged, latest, &LatestRow::follow);
 }
 
 void TForm1::setUpKeyboard()
