@@ -22,6 +22,19 @@ public:
 
     // A modal message; the pipeline goes on once it returns.
     virtual void message(const std::string& text) = 0;
+    // The stop-loss alarms due at an entry, before it is recorded: `due`
+    // holds each pair's (none before the engine has balances). By default
+    // each due alarm is its message, in the pairs' order, as designed.
+    virtual void stopLossAlarms(const PerPair<bool>& due)
+    {
+        for (std::int32_t p = 1; p <= kPairCount; ++p) {
+            if (due[p])
+                message(std::string(pairFacts(p).alarm));
+        }
+    }
+    // Whether a batch of entries goes on after the entry just taken; a
+    // front that answers false ends the batch there.
+    virtual bool batchGoesOn() const { return true; }
     // The capacity stop: the window is to close.
     virtual void closeWindow() {}
     // The spin list: one line per entry, zeros included.
@@ -85,6 +98,30 @@ public:
     template <std::derived_from<Front> F> void SETTEXT(std::int32_t NUM, F& front);
 
     bool closeRequested() const { return closeRequested_; }
+
+    // The stop-loss condition: a pair's alarm is due at an entry when the
+    // engine has recorded balances (`spinIndex` at least 1) and the pair's
+    // recorded balance is at or below minus its limit `L`, a limit of 0
+    // being none.
+    static constexpr bool alarmDue(std::int32_t spinIndex, std::int32_t recordedBalance,
+                                   std::int32_t L)
+    {
+        return L > 0 && spinIndex >= 1 && recordedBalance <= -std::int64_t{L};
+    }
+    // Whether pair p's alarm is due at the next entry, for the limit L.
+    bool alarmDue(std::int32_t p, std::int32_t L) const
+    {
+        return alarmDue(engine_.spinIndex(), engine_.recordedBalance(p), L);
+    }
+
+    // The bet fields as a non-zero entry leaves them, for the pairs the
+    // front follows when this is called: cleared, then each followed
+    // pair's open net bet.
+    template <std::derived_from<Front> F> void showBets(F& front)
+    {
+        front.CLTEXTSE();
+        SEMISS(front);
+    }
 
     // How many of `entries` a fresh run takes before the capacity stop,
     // i.e. the longest list of them that leaves it open: the entries up to
@@ -173,13 +210,12 @@ template <std::derived_from<Front> F> inline void Run::GETEND(F& front)
 
 template <std::derived_from<Front> F> inline void Run::STOPLO(F& front)
 {
-    if (engine_.spinIndex() < 1)
-        return; // no pair has a balance yet
-    for (std::int32_t p = 1; p <= kPairCount; ++p) {
-        const std::int32_t L = front.stopLossLimit(p);
-        if (L > 0 && engine_.recordedBalance(p) <= -L)
-            front.message(std::string(pairFacts(p).alarm));
+    PerPair<bool> due{false, false, false};
+    if (engine_.spinIndex() >= 1) { // else no pair has a balance yet
+        for (std::int32_t p = 1; p <= kPairCount; ++p)
+            due[p] = alarmDue(p, front.stopLossLimit(p));
     }
+    front.stopLossAlarms(due);
 }
 
 template <std::derived_from<Front> F> inline void Run::SETMEMOS(F& front)

@@ -2,6 +2,8 @@
 
 #include "intake/pairs.h"
 
+#include <algorithm>
+
 namespace quendrilo {
 
 namespace {
@@ -69,6 +71,8 @@ RunChange Session::enter(std::span<const std::int32_t> numbers, Front& front)
             break;
         run_->SETTEXT(n, front);
         entries_.push_back(n);
+        if (!front.batchGoesOn())
+            break;
     }
     if (entries_.size() != before)
         redo_.clear();
@@ -98,6 +102,30 @@ std::optional<RunChange> Session::redo(SessionFront& front)
     entries_.push_back(redo_.back());
     redo_.pop_back();
     return RunChange{ChangeCause::Redo, before, before, entries_.size(), false};
+}
+
+PerPair<bool> Session::alarmsDueAtLastEntry(const Front& front) const
+{
+    PerPair<bool> due{false, false, false};
+    if (entries_.empty())
+        return due;
+    // Before the last entry the engine stood one spin back, unless that
+    // entry was a zero, which records no balance, or the first non-zero
+    // spin, before which it had none.
+    const Engine& engine = run_->engine();
+    const std::int32_t k =
+        entries_.back() == 0 ? engine.spinIndex() : std::max(engine.spinIndex() - 1, 0);
+    for (int p = 1; p <= kPairCount; ++p)
+        due[p] = Run::alarmDue(k, engine.TBMM()[p].MS.GETVLAINT(k), front.stopLossLimit(p));
+    return due;
+}
+
+void Session::showBets(Front& front)
+{
+    if (entries_.empty() || entries_.back() == 0)
+        front.CLTEXTSE();
+    else
+        run_->showBets(front);
 }
 
 RunChange Session::load(std::vector<std::int32_t> entries, SessionFront& front)

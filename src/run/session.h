@@ -62,13 +62,24 @@ public:
 
     // Entries made by the player, 0 to 36 each, through the whole pipeline
     // in order, message boxes included. They end at the entry that meets the
-    // capacity stop. A new entry drops what could be redone.
+    // capacity stop, or where the front ends the batch. A new entry drops
+    // what could be redone.
     RunChange enter(std::span<const std::int32_t> numbers, Front& front);
 
     // Takes back the last entry; nothing when there is none.
     std::optional<RunChange> undo(SessionFront& front);
     // Puts back the last entry taken back; nothing when there is none.
     std::optional<RunChange> redo(SessionFront& front);
+
+    // The stop-loss alarms that were due at the last entry, before it was
+    // recorded, for the limits the front gives now: what its pipeline
+    // would have raised had the entry been made with them.
+    PerPair<bool> alarmsDueAtLastEntry(const Front& front) const;
+
+    // Shows the bet fields as the last entry left them, for the pairs the
+    // front follows now: nothing after a zero, else each followed pair's
+    // net bet (none before the engine's first).
+    void showBets(Front& front);
 
     // Replaces the run by one made of `entries`, with nothing to undo or
     // redo. The caller makes sure the capacity stop is not met (see

@@ -69,6 +69,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        // The window's preferences too stay out of the user's.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child_.setProcessEnvironment(env);
         child_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

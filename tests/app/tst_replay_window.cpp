@@ -2,6 +2,7 @@
 #include "ui/common/messages.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
+#include "ui/temporarysettings.h"
 #include "ui/window/unit1.h"
 
 #include <QAbstractButton>

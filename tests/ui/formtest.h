@@ -8,11 +8,13 @@
 #include "ui/files/filedialogs.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
+#include "ui/temporarysettings.h"
 #include "ui/window/unit1.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QColor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -84,13 +86,14 @@ private:
 };
 
 // Answers the file dialogs with `answer` while it lives, and keeps which
-// dialogs were asked for.
+// dialogs were asked for and the path each started with.
 class FileChooser {
 public:
     explicit FileChooser(QString answer)
         : answer_(std::move(answer)),
-          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString&) {
+          previous_(setFileDialogHandler([this](QWidget*, FileChoice c, const QString& start) {
               asked.append(c);
+              suggested.append(start);
               return answer_;
           }))
     {
@@ -100,6 +103,7 @@ public:
     FileChooser& operator=(const FileChooser&) = delete;
 
     QList<FileChoice> asked;
+    QStringList suggested;
 
 private:
     QString answer_;
@@ -184,12 +188,25 @@ inline QList<int> entriesOf(const TForm1& form)
     return QList<int>(e.begin(), e.end());
 }
 
+// The banner of the alarms and the balances in the tab bar's corner, as a
+// window shows them (the banner on the "Table" tab, whichever tab shows).
+inline QString glance(const TForm1& form)
+{
+    const auto* banner = control<QLabel>(form, QStringLiteral("AlarmBanner"));
+    return control<QLabel>(form, QStringLiteral("CornerBalances"))->text() +
+           QStringLiteral(" | banner ") +
+           (banner->isHidden() ? QStringLiteral("hidden") : banner->text());
+}
+
 // What two windows show of their runs, compared: the spin list, the letter
-// memos, the twelve fields (text and colour) and every cell of the
-// notebook as its model serves it, up to the longer of the two notebooks.
-// The first difference, or an empty string.
+// memos, the twelve fields (text and colour), the banner and the corner's
+// balances, and every cell of the notebook as its model serves it, up to
+// the longer of the two notebooks. The first difference, or an empty
+// string.
 inline QString firstDifference(const TForm1& a, const TForm1& b)
 {
+    if (glance(a) != glance(b))
+        return QStringLiteral("'%1' against '%2'").arg(glance(a), glance(b));
     for (int m : {1, 3, 4, 5}) {
         if (memo(a, m)->toPlainText() != memo(b, m)->toPlainText())
             return QStringLiteral("Memo%1: %2 lines against %3")

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quendrilo;
@@ -41,6 +42,21 @@ struct Quiet : Front {
     bool follows(std::int32_t) const override { return true; }
 };
 
+// Whether the grid shows, whole, the latest row the notebook was written
+// (its first row when none was).
+bool showsLatestRow(const TForm1& form)
+{
+    const auto* grid = control<QTableView>(form, QStringLiteral("StringGrid1"));
+    const int latest = std::max(form.run().carnet().YT().GETCN() - 1, 0);
+    const QRect cell = grid->visualRect(grid->model()->index(latest, grid->columnAt(0)));
+    if (cell.top() < 0 || cell.bottom() >= grid->viewport()->height()) {
+        qWarning("row %d at %d..%d of %d", latest, cell.top(), cell.bottom(),
+                 grid->viewport()->height());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TstFormCarnet : public QObject {
@@ -55,7 +71,10 @@ private slots:
     void zeroRowRepeatsThePreviousRow();
     void gridLook();
     void oneChangePerActionForTheRowsWritten();
-    void writingRowsMovesNeitherSelectionNorScroll();
+    void writingRowsKeepsTheSelectionAndShowsTheLatestRow();
+    void latestRowShowsAfterEveryChange_data();
+    void latestRowShowsAfterEveryChange();
+    void ctrlEndGoesToTheLatestRow();
 };
 
 void TstFormCarnet::modelPassesTheModelTester()
@@ -201,7 +220,7 @@ void TstFormCarnet::oneChangePerActionForTheRowsWritten()
     QCOMPARE(headers[0][2].toInt(), 40);
 }
 
-void TstFormCarnet::writingRowsMovesNeitherSelectionNorScroll()
+void TstFormCarnet::writingRowsKeepsTheSelectionAndShowsTheLatestRow()
 {
     TForm1 form;
     form.show();
@@ -224,9 +243,105 @@ void TstFormCarnet::writingRowsMovesNeitherSelectionNorScroll()
     QCoreApplication::processEvents();
     QCOMPARE(grid->currentIndex(), current);
     QCOMPARE(grid->selectionModel()->selectedIndexes(), selected);
-    QCOMPARE(grid->verticalScrollBar()->value(), v);
     QCOMPARE(grid->horizontalScrollBar()->value(), h);
     QCOMPARE(form.carnetModel().gridText(1, 23), QStringLiteral("23"));
+    // The rows scroll only as far as the latest row needs.
+    QVERIFY(grid->verticalScrollBar()->value() >= v);
+    QVERIFY(showsLatestRow(form));
+}
+
+void TstFormCarnet::latestRowShowsAfterEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("whileShown");
+    for (bool shown : {true, false}) {
+        const char* when = shown ? "shown" : "hidden";
+        QTest::addRow("entries, %s", when) << QStringLiteral("entries") << shown;
+        QTest::addRow("a random batch, %s", when) << QStringLiteral("batch") << shown;
+        QTest::addRow("150 back, %s", when) << QStringLiteral("undo") << shown;
+        QTest::addRow("all back, %s", when) << QStringLiteral("undo all") << shown;
+        QTest::addRow("put back, %s", when) << QStringLiteral("redo") << shown;
+        QTest::addRow("a file loaded, %s", when) << QStringLiteral("load") << shown;
+    }
+}
+
+// Whatever changed the run, and whether the "Carnet" tab showed then or is
+// shown afterwards, its grid shows the latest row written, the player
+// having scrolled elsewhere before.
+void TstFormCarnet::latestRowShowsAfterEveryChange()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, whileShown);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("spins.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int n : randomSpins(120, 4))
+            f.write(QByteArray::number(n) + ' ');
+    }
+    // Opening a file over the run on screen asks first: yes.
+    MessageRecorder boxes;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* tabs = control<QTabWidget>(form, QStringLiteral("PageControl1"));
+    auto* grid = control<QTableView>(form, QStringLiteral("StringGrid1"));
+    enter(form, randomSpins(300, 2));
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(form.undo());
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    // Scrolled away from the latest row, on the other side of it from where
+    // the change takes it.
+    const bool back = change.startsWith(QStringLiteral("undo"));
+    grid->verticalScrollBar()->setValue(back ? grid->verticalScrollBar()->maximum() : 0);
+    if (!whileShown)
+        tabs->setCurrentIndex(0);
+
+    if (change == u"entries") {
+        enter(form, randomSpins(40, 3));
+    } else if (change == u"batch") {
+        control<QSpinBox>(form, QStringLiteral("SpinEdit1"))->setValue(200);
+        click(control<QPushButton>(form, QStringLiteral("Button2")));
+    } else if (change == u"undo") {
+        for (int i = 0; i < 150; ++i)
+            QVERIFY(form.undo());
+    } else if (change == u"undo all") {
+        while (form.undo()) {
+        }
+    } else if (change == u"redo") {
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(form.redo());
+    } else {
+        QVERIFY(form.fileCommands().openSpinFile(file));
+    }
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QVERIFY(showsLatestRow(form));
+}
+
+// Ctrl+End goes to the latest row written, not to the grid's last row.
+void TstFormCarnet::ctrlEndGoesToTheLatestRow()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    enter(form, randomSpins(80, 6));
+    control<QTabWidget>(form, QStringLiteral("PageControl1"))->setCurrentIndex(1);
+    auto* grid = control<QTableView>(form, QStringLiteral("StringGrid1"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(2, 2));
+    grid->verticalScrollBar()->setValue(0);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    const int latest = form.run().carnet().YT().GETCN() - 1;
+    QCOMPARE(grid->currentIndex().row(), latest);
+    QVERIFY(!form.carnetModel().gridText(1, latest + 1).isEmpty());
+    QVERIFY(form.carnetModel().gridText(1, latest + 2).isEmpty());
+    QVERIFY(showsLatestRow(form));
+    // The other keys move as before.
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(grid->currentIndex().row(), 0);
 }
 
 QTEST_MAIN(TstFormCarnet)

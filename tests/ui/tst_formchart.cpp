@@ -4,6 +4,7 @@
 
 #include "viewtest.h"
 
+#include "backtest/session.h"
 #include "run/carnet.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <random>
@@ -24,8 +26,16 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
+const QString kTotal = QStringLiteral("Total of followed pairs");
+
+QCheckBox* follow(const TForm1& form, int p)
+{
+    return control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p));
+}
+
 // The lines as the notebook has them: for every row written, the balance
-// of each pair (nrS, pmS, eoS) and their total.
+// of each pair (nrS, pmS, eoS), and the total of the pairs the window
+// follows.
 std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& form)
 {
     const Carnet& c = form.run().carnet();
@@ -37,7 +47,8 @@ std::array<QList<QPointF>, BalanceHistory::kLines> notebookLines(const TForm1& f
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), r);
             lines[std::size_t(p - 1)].append(QPointF(r, b));
-            total += b;
+            if (follow(form, p)->isChecked())
+                total += b;
         }
         lines[BalanceHistory::kTotal].append(QPointF(r, double(total)));
     }
@@ -88,6 +99,43 @@ QPoint inViewport(const TForm1& form, const QPointF& value)
     return view->mapFromScene(chart->mapToScene(at));
 }
 
+const QValueAxis* xAxis(const TForm1& form)
+{
+    return static_cast<const QValueAxis*>(chartOf(form)->axes(Qt::Horizontal).first());
+}
+
+const QValueAxis* yAxis(const TForm1& form)
+{
+    return static_cast<const QValueAxis*>(chartOf(form)->axes(Qt::Vertical).first());
+}
+
+QWidget* chartViewport(const TForm1& form)
+{
+    return control<QChartView>(form, QStringLiteral("BalanceChartView"))->viewport();
+}
+
+// The plot area in the view's viewport.
+QRect plotInViewport(const TForm1& form)
+{
+    QChart* chart = chartOf(form);
+    const auto* view = control<QChartView>(form, QStringLiteral("BalanceChartView"));
+    return view->mapFromScene(chart->mapToScene(chart->plotArea()).boundingRect()).boundingRect();
+}
+
+// The rows and balances the chart shows: its axes' ranges.
+QRectF shownRange(const TForm1& form)
+{
+    return QRectF(QPointF(xAxis(form)->min(), yAxis(form)->min()),
+                  QPointF(xAxis(form)->max(), yAxis(form)->max()));
+}
+
+void wheel(QWidget* viewport, const QPoint& pos, int notches)
+{
+    QWheelEvent turn(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &turn);
+}
+
 void moveTo(QWidget* viewport, const QPoint& pos)
 {
     QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
@@ -108,10 +156,18 @@ private slots:
     void pointsEqualTheNotebook_data();
     void pointsEqualTheNotebook();
     void aFullRunIsDrawnFromItsRows();
+    void totalIsOverTheFollowedPairs_data();
+    void totalIsOverTheFollowedPairs();
     void linesHaveColoursOfTheirOwn();
     void limitLines_data();
     void limitLines();
     void readoutUnderThePointer();
+    void wheelZoomsAroundThePointer();
+    void rubberBandZooms();
+    void zoomedLinesKeepEveryRowInSight();
+    void zoomStaysWhileTheRunGoesOn();
+    void zoomIsUndone_data();
+    void zoomIsUndone();
     void savesAPng();
     void unwritablePngIsReported();
 
@@ -166,7 +222,7 @@ void TstFormChart::pointsEqualTheNotebook()
     enter(form, spins);
     QVERIFY(showTab(form, kChartTab));
     QCOMPARE(linesAgainstTheNotebook(form), QString());
-    const QList<QPointF> total = series(form, QStringLiteral("Total"))->points();
+    const QList<QPointF> total = series(form, kTotal)->points();
     QCOMPARE(std::any_of(total.begin(), total.end(),
                          [](QPointF p) { return std::abs(p.y()) > 2147483647.0; }),
              past32Bits);
@@ -242,6 +298,50 @@ void TstFormChart::aFullRunIsDrawnFromItsRows()
     }
 }
 
+void TstFormChart::totalIsOverTheFollowedPairs_data()
+{
+    QTest::addColumn<QList<bool>>("followed");
+    QTest::addColumn<QList<bool>>("thenFollowed"); // ticked while the tab shows
+    QTest::newRow("ROUGE/NOIR, then all")
+        << QList<bool>{true, false, false} << QList<bool>{true, true, true};
+    QTest::newRow("two pairs, then one")
+        << QList<bool>{false, true, true} << QList<bool>{false, false, true};
+    QTest::newRow("none, then EVEN/ODD")
+        << QList<bool>{false, false, false} << QList<bool>{false, false, true};
+}
+
+// The total drawn is the backtest's: the sum of the pairs followed, row by
+// row, with the ticks as they are now; the pairs' own lines are all drawn.
+void TstFormChart::totalIsOverTheFollowedPairs()
+{
+    QFETCH(QList<bool>, followed);
+    QFETCH(QList<bool>, thenFollowed);
+    const QList<int> spins = randomSpins(400, 14);
+    TForm1 form;
+    Settings settings;
+    for (int p = 1; p <= 3; ++p) {
+        follow(form, p)->setChecked(followed[p - 1]);
+        settings.follow[p] = thenFollowed[p - 1];
+    }
+    enter(form, spins);
+    QVERIFY(showTab(form, kChartTab));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+    for (int p = 1; p <= 3; ++p)
+        follow(form, p)->setChecked(thenFollowed[p - 1]);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QCOMPARE(linesAgainstTheNotebook(form), QString());
+
+    std::vector<std::int8_t> entries;
+    for (int n : spins)
+        entries.push_back(std::int8_t(n));
+    const backtest::SessionResult result = backtest::playSession(entries, settings);
+    const QList<QPointF> total = series(form, kTotal)->points();
+    QCOMPARE(total.last().y(), double(result.totalFinal));
+    const auto low = std::min_element(total.begin(), total.end(),
+                                      [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    QCOMPARE(std::min(0.0, low->y()), double(result.totalLow));
+}
+
 void TstFormChart::linesHaveColoursOfTheirOwn()
 {
     TForm1 form;
@@ -259,7 +359,7 @@ void TstFormChart::linesHaveColoursOfTheirOwn()
         if (m->isVisible())
             named << m->label();
     }
-    QCOMPARE(named, (QStringList{"ROUGE/NOIR", "PASSE/MANQUE", "EVEN/ODD", "Total"}));
+    QCOMPARE(named, (QStringList{"ROUGE/NOIR", "PASSE/MANQUE", "EVEN/ODD", kTotal}));
 }
 
 void TstFormChart::limitLines_data()
@@ -316,16 +416,26 @@ void TstFormChart::readoutUnderThePointer()
 
     const Carnet& c = form.run().carnet();
     for (int row : {1, 150, c.lastWrittenRow()}) {
-        moveTo(viewport, inViewport(form, QPointF(row, 0)));
-        QVERIFY(readout->isVisible());
+        for (double balance : {yAxis(form)->max() - 1, 0.0, yAxis(form)->min() + 1}) {
+            // Wherever the pointer is, the readout leaves the plot clear.
+            moveTo(viewport, inViewport(form, QPointF(row, balance)));
+            QVERIFY(readout->isVisible());
+            QWidget* view = viewport->parentWidget();
+            const QRect box(readout->mapTo(view, QPoint(0, 0)), readout->size());
+            const QRect plot = plotInViewport(form).translated(viewport->mapTo(view, QPoint()));
+            QVERIFY2(!box.intersects(plot),
+                     qPrintable(QStringLiteral("row %1 at %2").arg(row).arg(balance)));
+            QVERIFY(view->rect().contains(box));
+        }
         qint64 total = 0;
         QStringList balances;
         for (int p = 1; p <= 3; ++p) {
             const int b = c.number(Carnet::balanceColumn(p), row);
-            total += b;
+            if (follow(form, p)->isChecked())
+                total += b;
             balances << BalanceChart::lineName(p - 1) + ' ' + signedNumber(b);
         }
-        balances << QStringLiteral("Total ") + signedNumber(total);
+        balances << kTotal + ' ' + signedNumber(total);
         QCOMPARE(
             readout->text(),
             QStringLiteral("Row %1, spin %2\n").arg(row).arg(c.number(Carnet::PERM_COLUMN, row)) +
@@ -340,6 +450,143 @@ void TstFormChart::readoutUnderThePointer()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(viewport, &leave);
     QVERIFY(!readout->isVisible());
+}
+
+void TstFormChart::wheelZoomsAroundThePointer()
+{
+    TForm1 form;
+    enter(form, randomSpins(300, 12));
+    QVERIFY(showTab(form, kChartTab));
+    QWidget* viewport = chartViewport(form);
+    const QRectF whole = shownRange(form);
+    const QPointF at(120, 0);
+    const QPoint pointer = inViewport(form, at);
+
+    wheel(viewport, pointer, 2);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    const QRectF zoomed = shownRange(form);
+    QVERIFY(zoomed.width() < whole.width() * 0.8);
+    QVERIFY(zoomed.height() < whole.height() * 0.8);
+    QVERIFY(whole.contains(zoomed));
+    // The row and balance under the pointer stay under it.
+    const QPointF under = chartOf(form)->mapToValue(
+        chartOf(form)->mapFromScene(
+            control<QChartView>(form, QStringLiteral("BalanceChartView"))->mapToScene(pointer)),
+        chartOf(form)->series().first());
+    // (Within a few pixels: the axes' labels may take another width.)
+    QVERIFY2(std::abs(under.x() - at.x()) < zoomed.width() * 0.02 &&
+                 std::abs(under.y() - at.y()) < zoomed.height() * 0.02,
+             qPrintable(QStringLiteral("%1,%2").arg(under.x()).arg(under.y())));
+
+    // Turned back, the wheel zooms out again.
+    wheel(viewport, pointer, -2);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QVERIFY(shownRange(form).width() > zoomed.width() * 1.5);
+}
+
+void TstFormChart::rubberBandZooms()
+{
+    TForm1 form;
+    enter(form, randomSpins(300, 12));
+    QVERIFY(showTab(form, kChartTab));
+    QWidget* viewport = chartViewport(form);
+    const QPoint from = inViewport(form, QPointF(50, yAxis(form)->max() * 0.5));
+    const QPoint to = inViewport(form, QPointF(100, yAxis(form)->min() * 0.5));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QVERIFY2(
+        std::abs(xAxis(form)->min() - 50) < 2 && std::abs(xAxis(form)->max() - 100) < 2,
+        qPrintable(QStringLiteral("%1 to %2").arg(xAxis(form)->min()).arg(xAxis(form)->max())));
+}
+
+// Zoomed into 60 rows of a full run, the lines hold each of those rows.
+void TstFormChart::zoomedLinesKeepEveryRowInSight()
+{
+    TForm1 form;
+    std::vector<std::int32_t> spins;
+    for (int n : randomSpins(9000, 23))
+        spins.push_back(n);
+    form.enterSpins(spins);
+    QVERIFY(showTab(form, kChartTab));
+    balanceChart(form)->zoomTo(
+        QRectF(QPointF(4000, yAxis(form)->min()), QPointF(4060, yAxis(form)->max())));
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QCOMPARE(xAxis(form)->min(), 4000.0);
+    QCOMPARE(xAxis(form)->max(), 4060.0);
+    const auto expected = notebookLines(form);
+    for (int line = 0; line < BalanceHistory::kLines; ++line) {
+        QList<QPointF> inSight;
+        for (const QPointF& p : expected[std::size_t(line)]) {
+            if (p.x() >= 4000 && p.x() <= 4060)
+                inSight << p;
+        }
+        QList<QPointF> drawn;
+        for (const QPointF& p : series(form, BalanceChart::lineName(line))->points()) {
+            if (p.x() >= 4000 && p.x() <= 4060)
+                drawn << p;
+        }
+        QCOMPARE(drawn, inSight);
+        // And few others: the lines go on past the edges, no further.
+        QVERIFY(series(form, BalanceChart::lineName(line))->points().size() < inSight.size() + 10);
+    }
+}
+
+void TstFormChart::zoomStaysWhileTheRunGoesOn()
+{
+    TForm1 form;
+    enter(form, randomSpins(300, 12));
+    QVERIFY(showTab(form, kChartTab));
+    const QRectF zoomed(QPointF(20, -30), QPointF(80, 30));
+    balanceChart(form)->zoomTo(zoomed);
+    enter(form, randomSpins(200, 13));
+    form.undo();
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QCOMPARE(shownRange(form), zoomed);
+}
+
+void TstFormChart::zoomIsUndone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a double click") << QStringLiteral("double click");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("the menu's Reset zoom") << QStringLiteral("menu");
+}
+
+// Back to the whole run: what a window never zoomed shows.
+void TstFormChart::zoomIsUndone()
+{
+    QFETCH(QString, how);
+    const QList<int> spins = randomSpins(300, 12);
+    TForm1 form;
+    enter(form, spins);
+    QVERIFY(showTab(form, kChartTab));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* reset = control<QAction>(form, QStringLiteral("ResetZoomAction"));
+    auto* view = control<QChartView>(form, QStringLiteral("BalanceChartView"));
+    QVERIFY(view->actions().contains(reset));
+    QVERIFY(!reset->isEnabled());
+    wheel(chartViewport(form), inViewport(form, QPointF(100, 0)), 3);
+    QVERIFY(reset->isEnabled());
+    if (how == QLatin1String("double click")) {
+        QTest::mouseDClick(chartViewport(form), Qt::LeftButton, Qt::NoModifier,
+                           inViewport(form, QPointF(100, 0)));
+    } else if (how == QLatin1String("Escape")) {
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Escape);
+    } else {
+        reset->trigger();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return balanceChart(form)->current(); }));
+    QVERIFY(!reset->isEnabled());
+
+    TForm1 fresh;
+    enter(fresh, spins);
+    QVERIFY(showTab(fresh, kChartTab));
+    QCOMPARE(chartShown(form), chartShown(fresh));
 }
 
 void TstFormChart::savesAPng()
@@ -370,7 +617,7 @@ void TstFormChart::savesAPng()
     const QImage picture = reader.read();
     QCOMPARE(picture.size(), view->size() * view->devicePixelRatio());
     // The lines are in it: the total's colour is there.
-    const QColor total = series(form, QStringLiteral("Total"))->pen().color();
+    const QColor total = series(form, kTotal)->pen().color();
     bool found = false;
     for (int yy = 0; yy < picture.height() && !found; ++yy) {
         for (int xx = 0; xx < picture.width() && !found; ++xx)

@@ -93,16 +93,25 @@ void TstFormKeyboard::typing_data()
                                  << "";
     QTest::newRow("shown before Return") << QStringList{"2", "5"} << QList<int>{} << "25"
                                          << "";
-    QTest::newRow("37 refused") << QStringList{"3", "7", "Return"} << QList<int>{} << "37"
+    // A refused digit is not added: the field keeps the number it held, the
+    // hint says why, and Return enters what the field shows.
+    QTest::newRow("37 refused") << QStringList{"3", "7"} << QList<int>{} << "3"
                                 << "No 37 on the wheel";
-    QTest::newRow("99 refused") << QStringList{"9", "9", "Return", "Return"} << QList<int>{} << "99"
+    QTest::newRow("99 refused") << QStringList{"9", "9"} << QList<int>{} << "9"
                                 << "No 99 on the wheel";
-    QTest::newRow("three digits refused")
-        << QStringList{"1", "2", "3", "Return"} << QList<int>{} << "123"
-        << "Two digits at most";
-    QTest::newRow("37 mended with Backspace")
-        << QStringList{"3", "7", "Backspace", "Return"} << QList<int>{3} << ""
+    QTest::newRow("a third digit refused") << QStringList{"1", "0", "0"} << QList<int>{} << "10"
+                                           << "Two digits at most";
+    QTest::newRow("7 then 37: the 3 and the 7 refused")
+        << QStringList{"7", "3", "7"} << QList<int>{} << "7"
+        << "No 77 on the wheel";
+    QTest::newRow("Return after a refusal enters the field")
+        << QStringList{"3", "7", "Return"} << QList<int>{3} << ""
         << "";
+    QTest::newRow("a good digit after a refusal")
+        << QStringList{"4", "5", "Backspace", "2", "7", "Return"} << QList<int>{27} << ""
+        << "";
+    QTest::newRow("a refusal, then Escape") << QStringList{"5", "0", "Escape"} << QList<int>{} << ""
+                                            << "";
     QTest::newRow("Escape clears")
         << QStringList{"4", "2", "Escape", "Return"} << QList<int>{} << ""
         << "";

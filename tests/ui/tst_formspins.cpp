@@ -95,7 +95,8 @@ private slots:
     void letterMemos();
 
     void onlyFollowedPairsShowTheirBet();
-    void followingActsAtTheNextNonZeroSpin();
+    void tickingShowsTheBetAtOnce_data();
+    void tickingShowsTheBetAtOnce();
     void zeroClearsEveryField();
 
     void alarmComesAtTheNextEntry();
@@ -291,32 +292,55 @@ void TstFormSpins::onlyFollowedPairsShowTheirBet()
         QVERIFY2(idle(edit(form, n)), qPrintable(QStringLiteral("Edit%1").arg(n)));
 }
 
-void TstFormSpins::followingActsAtTheNextNonZeroSpin()
+void TstFormSpins::tickingShowsTheBetAtOnce_data()
 {
+    QTest::addColumn<QList<int>>("spins");
+    QTest::addColumn<QList<bool>>("ticks");  // after the spins
+    QTest::addColumn<QStringList>("fields"); // Edit7 to Edit12 then, "0" for idle
+    const QStringList idle{"0", "0", "0", "0", "0", "0"};
+    QTest::newRow("EVEN/ODD ticked") << kRedThreeEvenTwo << QList<bool>{true, false, true}
+                                     << QStringList{"3", "0", "0", "2", "0", "0"};
+    QTest::newRow("ROUGE/NOIR unticked")
+        << kRedThreeEvenTwo << QList<bool>{false, false, false} << idle;
+    QTest::newRow("swapped") << kRedThreeEvenTwo << QList<bool>{false, true, true}
+                             << QStringList{"0", "0", "0", "2", "0", "0"};
+    QTest::newRow("after a zero, nothing")
+        << kRedThreeEvenTwo + QList<int>{0} << QList<bool>{true, true, true} << idle;
+    QTest::newRow("before the first net bet")
+        << QList<int>{30, 1} << QList<bool>{true, true, true} << idle;
+    QTest::newRow("no entry") << QList<int>{} << QList<bool>{true, true, true} << idle;
+}
+
+// A tick shows or clears its pair's bet at once: the fields show what the
+// last entry shows had it been made with the ticks of now.
+void TstFormSpins::tickingShowsTheBetAtOnce()
+{
+    QFETCH(QList<int>, spins);
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QStringList, fields);
     TForm1 form;
-    enter(form, kRedThreeEvenTwo);
-    checkBox(form, 3)->setChecked(true);
-    QVERIFY(idle(edit(form, 10)));
+    enter(form, spins);
+    for (int p = 1; p <= 3; ++p)
+        checkBox(form, p)->setChecked(ticks[p - 1]);
+    QStringList shown;
+    for (const QLineEdit* f : betFields(form)) {
+        shown << f->text();
+        QCOMPARE(fieldColour(f), f->text() == QLatin1String("0") ? kFieldGreen : kFieldYellow);
+    }
+    QCOMPARE(shown, fields);
 
-    // A zero shows nothing, whoever is followed.
-    enter(form, {0});
-    for (QLineEdit* f : betFields(form))
-        QVERIFY2(idle(f), qPrintable(f->objectName()));
+    TForm1 fresh;
+    for (int p = 1; p <= 3; ++p)
+        checkBox(fresh, p)->setChecked(ticks[p - 1]);
+    enter(fresh, spins);
+    QCOMPARE(firstDifference(form, fresh), QString());
 
-    // After 12 the black/red pair bets 2 on "R" and the even/odd pair 2 on "E".
-    enter(form, {12});
-    QCOMPARE(edit(form, 7)->text(), QStringLiteral("2"));
-    QCOMPARE(fieldColour(edit(form, 7)), kFieldYellow);
-    QCOMPARE(edit(form, 10)->text(), QStringLiteral("2"));
-    QCOMPARE(fieldColour(edit(form, 10)), kFieldYellow);
-    for (int n : {8, 9, 11, 12})
-        QVERIFY(idle(edit(form, n)));
-
-    // Not followed any more: the next spin leaves its fields idle.
-    checkBox(form, 1)->setChecked(false);
-    enter(form, {12});
-    QVERIFY(idle(edit(form, 7)));
-    QVERIFY(idle(edit(form, 8)));
+    // Undo then redo shows the same.
+    if (!spins.isEmpty()) {
+        QVERIFY(form.undo());
+        QVERIFY(form.redo());
+        QCOMPARE(firstDifference(form, fresh), QString());
+    }
 }
 
 void TstFormSpins::zeroClearsEveryField()

@@ -1,11 +1,15 @@
-// The "Stats" and "Chart" tabs follow every change of the run: entries, a
-// random batch, undo, redo and a load, whether they show while it changes
-// or are shown afterwards. Each time both show exactly what a fresh window
-// fed the same entries shows.
+// The "Stats" and "Chart" tabs, the banner of the alarms and the balances
+// in the tab bar's corner follow every change of the run: entries, a
+// random batch, undo, redo, a load and the ticks of the pairs, whether the
+// tabs show while it changes or are shown afterwards. Each time all of
+// them show exactly what a fresh window fed the same entries shows.
 
 #include "viewtest.h"
 
+#include "ui/alarm/alarmmode.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -19,14 +23,21 @@ using namespace quendrilo::ui::test;
 
 namespace {
 
-// Settings both windows share: every pair followed, and limits the runs
-// reach.
+// Settings both windows share: every pair followed, limits the runs
+// reach, and the banner for their alarms.
 void setUp(TForm1& form)
 {
     followAll(form, {3, 6, 9});
+    control<QComboBox>(form, QStringLiteral("AlarmChoice"))
+        ->setCurrentIndex(int(AlarmMode::Banner));
 }
 
-enum class Step { Enter300, Batch100, Undo40, UndoAll, Redo20, Load };
+QCheckBox* follow(const TForm1& form, int p)
+{
+    return control<QCheckBox>(form, QStringLiteral("CheckBox%1").arg(p));
+}
+
+enum class Step { Enter300, Batch100, Undo40, UndoAll, Redo20, Load, Untick };
 
 } // namespace
 
@@ -64,6 +75,8 @@ void TstFormViews::viewsShowWhatAFreshWindowShows_data()
         row("all taken back", {S::Enter300, S::UndoAll});
         row("50 back, 20 put back", {S::Enter300, S::Undo40, S::Undo40, S::Redo20});
         row("a file loaded over a run", {S::Enter300, S::Load});
+        row("a pair unticked, then entries", {S::Enter300, S::Untick, S::Batch100});
+        row("a pair unticked, then 40 back", {S::Enter300, S::Untick, S::Undo40});
     }
 }
 
@@ -110,12 +123,16 @@ void TstFormViews::viewsShowWhatAFreshWindowShows()
             }
             break;
         case Step::Load: QVERIFY(form.fileCommands().openSpinFile(file)); break;
+        case Step::Untick: follow(form, 2)->setChecked(false); break;
         }
     }
 
     TForm1 fresh;
     setUp(fresh);
+    for (int p = 1; p <= 3; ++p)
+        follow(fresh, p)->setChecked(follow(form, p)->isChecked());
     enter(fresh, entriesOf(form));
+    QVERIFY(messages_->texts.isEmpty());
     QCOMPARE(firstDifference(form, fresh), QString());
     for (int tab : {kStatsTab, kChartTab}) {
         QVERIFY(showTab(form, tab));

@@ -94,7 +94,7 @@ inline QChart* chartOf(const TForm1& form)
     return control<QChartView>(form, QStringLiteral("BalanceChartView"))->chart();
 }
 
-// The series of the chart named `name`: a pair's caption, "Total", or
+// The series of the chart named `name`: a pair's caption, the total, or
 // "Stop loss " and a pair's caption.
 inline QLineSeries* series(const TForm1& form, const QString& name)
 {

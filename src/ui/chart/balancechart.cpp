@@ -2,6 +2,7 @@
 
 #include "intake/pairs.h"
 #include "ui/common/messages.h"
+#include "ui/common/numbers.h"
 #include "ui/common/updatepacer.h"
 #include "ui/files/filedialogs.h"
 
@@ -19,9 +20,11 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QValueAxis>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace quendrilo::ui {
 
@@ -75,17 +78,13 @@ void setScale(QValueAxis* axis, double low, double high, double step)
     }
 }
 
-QString signedNumber(std::int64_t n)
-{
-    // The sign of a negative number as a minus, not a hyphen.
-    return n < 0 ? QStringLiteral("\u2212") + QString::number(n).mid(1) : QString::number(n);
-}
-
-// The chart's view, which tells the pacer what its painting costs.
+// The chart's view, which tells the pacer what its painting costs, and
+// the chart when a rubber band may have zoomed it.
 class PacedChartView final : public QChartView {
 public:
-    PacedChartView(QChart* chart, UpdatePacer* pacer, QWidget* parent)
-        : QChartView(chart, parent), pacer_(pacer)
+    PacedChartView(QChart* chart, UpdatePacer* pacer, std::function<void()> released,
+                   QWidget* parent)
+        : QChartView(chart, parent), pacer_(pacer), released_(std::move(released))
     {
     }
 
@@ -98,8 +97,21 @@ protected:
         pacer_->spent(t.nsecsElapsed());
     }
 
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // The right button opens the context menu; it does not zoom out.
+        if (event->button() == Qt::RightButton) {
+            QGraphicsView::mouseReleaseEvent(event);
+            return;
+        }
+        QChartView::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            released_();
+    }
+
 private:
     UpdatePacer* pacer_;
+    std::function<void()> released_;
 };
 
 } // namespace
@@ -111,7 +123,7 @@ BalanceChart::~BalanceChart() = default;
 QString BalanceChart::lineName(int line)
 {
     if (line == BalanceHistory::kTotal)
-        return QStringLiteral("Total");
+        return QStringLiteral("Total of followed pairs");
     const std::string_view caption = pairFacts(line + 1).caption;
     return QString::fromLatin1(caption.data(), qsizetype(caption.size()));
 }
@@ -127,6 +139,14 @@ void BalanceChart::setStopLoss(int p, int limit)
     if (p < 1 || p > 3 || limits_[std::size_t(p - 1)] == limit)
         return;
     limits_[std::size_t(p - 1)] = limit;
+    changed();
+}
+
+void BalanceChart::setFollowed(const PerPair<bool>& followed)
+{
+    if (followed == history_.followed())
+        return;
+    history_.setFollowed(followed);
     changed();
 }
 
@@ -202,26 +222,38 @@ void BalanceChart::build()
     marker_->setZValue(100);
     marker_->hide();
 
-    view_ = new PacedChartView(chart_, pacer(), this);
+    view_ = new PacedChartView(
+        chart_, pacer(), [this] { axesMoved(); }, this);
     view_->setObjectName(QStringLiteral("BalanceChartView"));
     view_->setFrameShape(QFrame::NoFrame);
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setGeometry(rect());
+    view_->setRubberBand(QChartView::RectangleRubberBand);
+    view_->setFocusPolicy(Qt::ClickFocus);
     view_->viewport()->setMouseTracking(true);
     view_->viewport()->installEventFilter(this);
 
+    resetZoom_ = new QAction(QStringLiteral("Reset zoom"), view_);
+    resetZoom_->setObjectName(QStringLiteral("ResetZoomAction"));
+    resetZoom_->setShortcut(QKeySequence(Qt::Key_Escape));
+    resetZoom_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    resetZoom_->setEnabled(zoomed());
+    connect(resetZoom_, &QAction::triggered, this, &BalanceChart::resetZoom);
+    view_->addAction(resetZoom_);
     auto* save = new QAction(QStringLiteral("Save as PNG..."), view_);
     save->setObjectName(QStringLiteral("SaveChartAction"));
     connect(save, &QAction::triggered, this, &BalanceChart::chooseFileAndSave);
     view_->addAction(save);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view_->setToolTip(QStringLiteral("Wheel or drag to zoom; double click or Escape for the "
+                                     "whole run"));
 
     readout_ = new QLabel(view_);
     readout_->setObjectName(QStringLiteral("ChartReadout"));
     readout_->setFont(legend);
     readout_->setAutoFillBackground(true);
     QPalette pal = readout_->palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 255, 225));
+    pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, Qt::black);
     readout_->setPalette(pal);
     readout_->setMargin(3);
@@ -231,10 +263,8 @@ void BalanceChart::build()
     view_->show();
 }
 
-void BalanceChart::refresh()
+QRectF BalanceChart::wholeRange() const
 {
-    columns_ = view_->viewport()->width();
-
     // The rows from 0 to a round number past the last; the balances from
     // round numbers below the lowest and above the highest, zero and every
     // limit drawn included, with a little room. Both depend on the figures
@@ -247,25 +277,32 @@ void BalanceChart::refresh()
     }
     const double high = double(history_.highest());
     const double room = std::max(high - low, 10.0) * 0.05;
-    const double yLow = -roundUp(room - low);
-    const double yHigh = roundUp(high + room);
+    return QRectF(QPointF(0, -roundUp(room - low)), QPointF(xEnd, roundUp(high + room)));
+}
+
+void BalanceChart::refresh()
+{
+    columns_ = view_->viewport()->width();
+    const QRectF range = zoom_ ? *zoom_ : wholeRange();
 
     // Setting a scale lays the lines out again: they are emptied first, so
     // that only their new points are laid out, once.
-    if (x_->max() != xEnd || y_->min() != yLow || y_->max() != yHigh) {
+    if (x_->min() != range.left() || x_->max() != range.right() || y_->min() != range.top() ||
+        y_->max() != range.bottom()) {
         for (QLineSeries* s : lines_)
             s->clear();
         // Balances and rows are whole numbers: so are the labels.
-        setScale(x_, 0, xEnd, std::max(1.0, niceStep(xEnd, 5)));
-        setScale(y_, yLow, yHigh, std::max(1.0, niceStep(yHigh - yLow, 6)));
+        setScale(x_, range.left(), range.right(), std::max(1.0, niceStep(range.width(), 5)));
+        setScale(y_, range.top(), range.bottom(), std::max(1.0, niceStep(range.height(), 6)));
     }
     for (int line = 0; line < BalanceHistory::kLines; ++line)
-        lines_[std::size_t(line)]->replace(history_.drawn(line, 0, xEnd, columns_));
+        lines_[std::size_t(line)]->replace(
+            history_.drawn(line, range.left(), range.right(), columns_));
     for (std::size_t p = 0; p < limitLines_.size(); ++p) {
         const int limit = limits_[p];
         QLineSeries* s = limitLines_[p];
         if (limit > 0)
-            s->replace({QPointF(0, -limit), QPointF(xEnd, -limit)});
+            s->replace({QPointF(range.left(), -limit), QPointF(range.right(), -limit)});
         else
             s->clear();
         s->setVisible(limit > 0);
@@ -278,13 +315,78 @@ void BalanceChart::refresh()
         hover(view_->viewport()->mapFromGlobal(QCursor::pos()));
 }
 
+void BalanceChart::zoomTo(const QRectF& values)
+{
+    QRectF r = values.normalized();
+    // At least a few rows and a few units across.
+    constexpr double least = 4;
+    if (r.width() < least)
+        r.adjust(-(least - r.width()) / 2, 0, (least - r.width()) / 2, 0);
+    if (r.height() < least)
+        r.adjust(0, -(least - r.height()) / 2, 0, (least - r.height()) / 2);
+    if (r.contains(wholeRange())) {
+        resetZoom();
+        return;
+    }
+    zoom_ = r;
+    if (resetZoom_)
+        resetZoom_->setEnabled(true);
+    changed();
+}
+
+void BalanceChart::resetZoom()
+{
+    zoom_.reset();
+    if (resetZoom_)
+        resetZoom_->setEnabled(false);
+    changed();
+}
+
+void BalanceChart::axesMoved()
+{
+    zoomTo(QRectF(QPointF(x_->min(), y_->min()), QPointF(x_->max(), y_->max())));
+}
+
+void BalanceChart::wheelAt(const QPoint& pos, double notches)
+{
+    const QPointF at = chart_->mapFromScene(view_->mapToScene(pos));
+    if (history_.empty() || !chart_->plotArea().contains(at))
+        return;
+    // The row and balance under the pointer stay where they are.
+    const QPointF v = chart_->mapToValue(at, lines_[0]);
+    const double f = std::pow(0.8, notches);
+    const QRectF r(QPointF(x_->min(), y_->min()), QPointF(x_->max(), y_->max()));
+    zoomTo(QRectF(QPointF(v.x() - (v.x() - r.left()) * f, v.y() - (v.y() - r.top()) * f),
+                  QPointF(v.x() + (r.right() - v.x()) * f, v.y() + (r.bottom() - v.y()) * f)));
+}
+
+QRect BalanceChart::plotInViewport() const
+{
+    return view_->mapFromScene(chart_->mapToScene(chart_->plotArea()).boundingRect())
+        .boundingRect();
+}
+
 bool BalanceChart::eventFilter(QObject* watched, QEvent* event)
 {
     if (view_ && watched == view_->viewport()) {
-        if (event->type() == QEvent::MouseMove)
+        switch (event->type()) {
+        case QEvent::MouseMove:
             hover(static_cast<QMouseEvent*>(event)->position().toPoint());
-        else if (event->type() == QEvent::Leave)
-            hideReadout();
+            break;
+        case QEvent::Leave: hideReadout(); break;
+        case QEvent::Wheel: {
+            const auto* turn = static_cast<QWheelEvent*>(event);
+            wheelAt(turn->position().toPoint(), turn->angleDelta().y() / 120.0);
+            return true;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                resetZoom();
+                return true;
+            }
+            break;
+        default: break;
+        }
     }
     return RunView::eventFilter(watched, event);
 }
@@ -302,13 +404,17 @@ void BalanceChart::hover(const QPoint& pos)
     marker_->setLine(x, plot.top(), x, plot.bottom());
     marker_->show();
 
+    // Across the band above the plot, in the legend's place: the lines
+    // stay clear. The text starts where the plot does, if it fits.
     readout_->setText(readout(i));
-    readout_->adjustSize();
-    // Along the top or the bottom of the plot, away from the pointer.
-    const QRect area = view_->mapFromScene(chart_->mapToScene(plot).boundingRect()).boundingRect();
-    const bool pointerHigh = pos.y() < area.center().y();
-    readout_->move(area.left() + 4,
-                   pointerHigh ? area.bottom() - readout_->height() - 3 : area.top() + 3);
+    readout_->setIndent(0);
+    const QSize text = readout_->sizeHint();
+    const QRect area = plotInViewport();
+    const int width = view_->viewport()->width();
+    readout_->setIndent(std::clamp(width - text.width(), 0, std::max(0, area.left())));
+    // (The top label of the balances rises half its height above the plot.)
+    const int above = y_->labelsFont().pixelSize() / 2 + 1;
+    readout_->setGeometry(0, std::max(0, area.top() - above - text.height()), width, text.height());
     readout_->show();
     readout_->raise();
 }

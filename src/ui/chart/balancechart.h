@@ -4,10 +4,13 @@
 #include "ui/chart/balancehistory.h"
 #include "ui/common/runview.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <array>
+#include <optional>
 
+class QAction;
 class QChart;
 class QChartView;
 class QGraphicsLineItem;
@@ -22,11 +25,15 @@ class Carnet;
 namespace quendrilo::ui {
 
 // The "Chart" tab: the running balance of each pair (the notebook's nrS,
-// pmS and eoS) and their total against the notebook row, each pair's
+// pmS and eoS) and the total of the pairs followed (as a backtest counts
+// it, and named so in the legend) against the notebook row, each pair's
 // stop-loss limit as a dashed line of its colour at minus the limit when
 // it is set, and a legend. Hovering over the plot shows the row nearest
-// the pointer, its spin and the balances there; the context menu saves
-// the chart as a PNG picture.
+// the pointer, its spin and the balances there, in the band of the legend
+// above the plot, which it never covers. The mouse wheel zooms around the
+// pointer and a rectangle dragged over the plot zooms into it; a double
+// click, Escape or the context menu's "Reset zoom" shows the whole run
+// again. The context menu also saves the chart as a PNG picture.
 //
 // The chart itself is made the first time the tab is shown (see RunView).
 // Until then, and while the tab is hidden, only the balances are gathered
@@ -49,6 +56,8 @@ public:
     void follow(const RunChange& change, const Carnet& carnet);
     // Pair p's stop-loss limit (p 1 to 3); 0 draws no line.
     void setStopLoss(int p, int limit);
+    // The pairs followed now: the total is theirs, over every row.
+    void setFollowed(const PerPair<bool>& followed);
 
     // Writes the chart as it shows to `path` as a PNG picture, replacing
     // the file whole; false, after a warning that says why, if it could not
@@ -59,6 +68,13 @@ public:
 
     // The readout of the row held at index i of history().
     QString readout(int i) const;
+
+    // Shows the rows and balances of `values` (x the rows, y the
+    // balances), whatever the run does next, until the zoom is reset; a
+    // range that holds the whole run resets it.
+    void zoomTo(const QRectF& values);
+    void resetZoom();
+    bool zoomed() const { return zoom_.has_value(); }
 
     // The names of the lines, in the order of BalanceHistory's lines.
     static QString lineName(int line);
@@ -74,10 +90,20 @@ private:
     void hover(const QPoint& pos);
     void hideReadout();
     void chooseFileAndSave();
+    // The wheel turned `notches` over the viewport at `pos`.
+    void wheelAt(const QPoint& pos, double notches);
+    // The axes may have been moved by the chart itself (a rubber band): what
+    // they show is the zoom.
+    void axesMoved();
+    // The rows and balances shown when not zoomed.
+    QRectF wholeRange() const;
+    // The plot area in the view's viewport.
+    QRect plotInViewport() const;
 
     BalanceHistory history_;
     std::array<int, 3> limits_{};
     int columns_ = 0; // the width the lines were reduced for
+    std::optional<QRectF> zoom_;
 
     QChartView* view_ = nullptr;
     QChart* chart_ = nullptr;
@@ -87,6 +113,7 @@ private:
     std::array<QLineSeries*, 3> limitLines_{};
     QLabel* readout_ = nullptr;
     QGraphicsLineItem* marker_ = nullptr;
+    QAction* resetZoom_ = nullptr;
 };
 
 } // namespace quendrilo::ui

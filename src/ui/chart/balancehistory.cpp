@@ -30,20 +30,44 @@ void BalanceHistory::clear()
     lowest_ = highest_ = 0;
 }
 
+void BalanceHistory::setFollowed(const PerPair<bool>& followed)
+{
+    if (followed == followed_)
+        return;
+    followed_ = followed;
+    lowest_ = highest_ = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        values_[kTotal][i] = totalAt(i);
+        extendRange(i);
+    }
+}
+
 void BalanceHistory::append(std::int32_t row, std::int32_t spin,
                             const std::array<std::int32_t, 3>& balances)
 {
     rows_.push_back(row);
     spins_.push_back(spin);
-    std::int64_t total = 0;
-    for (std::size_t p = 0; p < balances.size(); ++p) {
+    for (std::size_t p = 0; p < balances.size(); ++p)
         values_[p].push_back(balances[p]);
-        total += balances[p];
+    values_[kTotal].push_back(totalAt(rows_.size() - 1));
+    extendRange(rows_.size() - 1);
+}
+
+std::int64_t BalanceHistory::totalAt(std::size_t i) const
+{
+    std::int64_t total = 0;
+    for (int p = 1; p <= kPairCount; ++p) {
+        if (followed_[p])
+            total += values_[std::size_t(p - 1)][i];
     }
-    values_[kTotal].push_back(total);
+    return total;
+}
+
+void BalanceHistory::extendRange(std::size_t i)
+{
     for (const auto& v : values_) {
-        lowest_ = std::min(lowest_, v.back());
-        highest_ = std::max(highest_, v.back());
+        lowest_ = std::min(lowest_, v[i]);
+        highest_ = std::max(highest_, v[i]);
     }
 }
 
@@ -66,12 +90,19 @@ QList<QPointF> BalanceHistory::drawn(int line, double from, double to, int colum
 {
     const std::vector<std::int64_t>& v = values_[std::size_t(line)];
     QList<QPointF> points;
-    const std::size_t n = rows_.size();
+    // The rows from..to, and the row on either side of them, through which
+    // the line leaves the plot.
+    const auto firstIn = std::lower_bound(rows_.begin(), rows_.end(), from,
+                                          [](std::int32_t r, double x) { return r < x; });
+    const auto pastIn = std::upper_bound(rows_.begin(), rows_.end(), to,
+                                         [](double x, std::int32_t r) { return x < r; });
+    const std::size_t begin = std::size_t(std::max<std::ptrdiff_t>(0, firstIn - rows_.begin() - 1));
+    const std::size_t n = std::min(rows_.size(), std::size_t(pastIn - rows_.begin()) + 1);
     auto point = [&](std::size_t i) { return QPointF(rows_[i], double(v[i])); };
     // Four points a column keep every row while there are no more.
-    if (columns < 1 || to <= from || n <= 4 * std::size_t(columns)) {
-        points.reserve(qsizetype(n));
-        for (std::size_t i = 0; i < n; ++i)
+    if (columns < 1 || to <= from || n - begin <= 4 * std::size_t(columns)) {
+        points.reserve(qsizetype(n - begin));
+        for (std::size_t i = begin; i < n; ++i)
             points.append(point(i));
         return points;
     }
@@ -81,7 +112,7 @@ QList<QPointF> BalanceHistory::drawn(int line, double from, double to, int colum
     auto columnOf = [&](std::size_t i) {
         return static_cast<long>(std::floor((rows_[i] - from) * perRow));
     };
-    std::size_t i = 0;
+    std::size_t i = begin;
     while (i < n) {
         // The rows of one column: i to j - 1.
         const long c = columnOf(i);

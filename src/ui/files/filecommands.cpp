@@ -210,30 +210,35 @@ QString FileCommands::suggestedPath(const QString& name) const
 
 QString FileCommands::choosePath(FileChoice choice, const QString& name)
 {
-    const QString path = chooseFile(window_, choice, suggestedPath(name));
-    if (!path.isEmpty())
+    return chooseFile(window_, choice, suggestedPath(name));
+}
+
+void FileCommands::remember(bool done, const QString& path)
+{
+    // Only a folder where a file was read or written: one where it failed
+    // (a folder of /proc, say) would be offered again.
+    if (done)
         lastFolder_ = QFileInfo(path).absolutePath();
-    return path;
 }
 
 void FileCommands::openSpins()
 {
     if (const QString path = choosePath(FileChoice::OpenSpins, {}); !path.isEmpty())
-        openSpinFile(path);
+        remember(openSpinFile(path), path);
 }
 
 void FileCommands::saveSpins()
 {
     if (const QString path = choosePath(FileChoice::SaveSpins, QStringLiteral("spins.txt"));
         !path.isEmpty())
-        saveSpinFile(path);
+        remember(saveSpinFile(path), path);
 }
 
 void FileCommands::exportNotebookAs()
 {
     if (const QString path = choosePath(FileChoice::ExportNotebook, QStringLiteral("carnet.csv"));
         !path.isEmpty())
-        exportNotebook(path);
+        remember(exportNotebook(path), path);
 }
 
 void FileCommands::resumeLastSession()

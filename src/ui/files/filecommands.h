@@ -25,8 +25,8 @@ struct SpinFile;
 
 // The window's file commands: open spins, resume the last session, save
 // the spins, export the notebook. Each is there with its file given, and
-// through the file dialog, which offers the folder of the last file chosen
-// first.
+// through the file dialog, which offers the folder of the last file read or
+// written first.
 class FileCommands {
 public:
     // Replaces the window's run by one made of the entries given.
@@ -80,8 +80,11 @@ private:
     std::optional<SpinFile> readForARun(const QString& path);
     QString suggestedPath(const QString& name) const;
     // The file the player chooses for `choice` (empty if none), the folder
-    // of the last one offered first, `name` suggested.
+    // of the last file read or written offered first, `name` suggested.
     QString choosePath(FileChoice choice, const QString& name);
+    // The folder of `path` is offered first from now on if the command on
+    // it was `done`.
+    void remember(bool done, const QString& path);
 
     QWidget* window_;
     const Session& session_;

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace quendrilo::ui {
@@ -27,5 +29,9 @@ using FileDialogHandler =
 FileDialogHandler setFileDialogHandler(FileDialogHandler h);
 
 QString chooseFile(QWidget* parent, FileChoice choice, const QString& suggested);
+
+// The dialog the default handler shows for `choice`, not shown yet.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, FileChoice choice,
+                                            const QString& suggested);
 
 } // namespace quendrilo::ui

@@ -9,7 +9,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace quendrilo::ui {
 
@@ -34,8 +37,11 @@ void StatsView::follow(const RunChange& change, std::span<const std::int32_t> en
 void StatsView::resizeEvent(QResizeEvent* event)
 {
     RunView::resizeEvent(event);
-    if (body_)
+    if (body_) {
         body_->setGeometry(rect());
+        if (event->size().width() != event->oldSize().width())
+            fitTable();
+    }
 }
 
 void StatsView::build()
@@ -98,15 +104,9 @@ void StatsView::build()
     table_->setCornerButtonEnabled(false);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int line = QFontMetrics(small).height() + 1;
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setMinimumSectionSize(line);
-    table_->verticalHeader()->setDefaultSectionSize(line);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setMinimumSectionSize(24);
-    table_->horizontalHeader()->setFixedHeight(line + 2);
-    // Every row in sight; the pad takes the height the window gains.
-    table_->setFixedHeight(line + 2 + StatsTableModel::RowCount * line + 2 * table_->frameWidth());
     column->addWidget(table_);
 
     fairWheel_ = new QLabel(body_);
@@ -120,7 +120,43 @@ void StatsView::build()
     column->addWidget(fairWheel_);
 
     body_->setGeometry(rect());
+    fitTable();
     body_->show();
+}
+
+void StatsView::fitTable()
+{
+    // The widest figure a cell holds (a share of 100.0, a count of
+    // thousands) with the room an item view leaves around a cell's text.
+    const QStyle* style = table_->style();
+    const int textRoom =
+        2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+    QHeaderView* rows = table_->verticalHeader();
+    // The table's width as the tab gives it.
+    body_->layout()->activate();
+    QFont face = table_->font();
+    for (int pixels = kTableFace;; --pixels) {
+        face.setPixelSize(pixels);
+        table_->setFont(face);
+        const QFontMetrics m(face);
+        const int cell = std::max(m.horizontalAdvance(QStringLiteral("100.0")),
+                                  m.horizontalAdvance(QStringLiteral("9999"))) +
+                         textRoom;
+        const int needed =
+            rows->sizeHint().width() + StatsTableModel::kTargets * cell + 2 * table_->frameWidth();
+        if (needed <= table_->width() || pixels <= kLeastTableFace)
+            break;
+    }
+    // Each row as high as its name needs; every row in sight, the pad
+    // taking the height the window gains.
+    int line = QFontMetrics(face).height() + 1;
+    for (int r = 0; r < StatsTableModel::RowCount; ++r)
+        line = std::max(line, rows->sectionSizeHint(r));
+    rows->setMinimumSectionSize(line);
+    rows->setDefaultSectionSize(line);
+    const int titles = QFontMetrics(face).height() + 3;
+    table_->horizontalHeader()->setFixedHeight(titles);
+    table_->setFixedHeight(titles + StatsTableModel::RowCount * line + 2 * table_->frameWidth());
 }
 
 void StatsView::setShade(StatsPad::Shade shade)

@@ -44,6 +44,13 @@ private:
     void build() override;
     void refresh() override;
     void setShade(StatsPad::Shade shade);
+    // The table's face: the largest, up to kTableFace pixels, in which
+    // every row's name and the widest figure of every column show whole in
+    // the table's width; and its rows as high as their names need.
+    void fitTable();
+
+    static constexpr int kTableFace = 11;
+    static constexpr int kLeastTableFace = 8;
 
     stats::RunStats stats_;
     std::size_t counted_ = 0; // entries in stats_

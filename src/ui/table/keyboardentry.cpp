@@ -24,17 +24,20 @@ bool KeyboardEntry::key(const QKeyEvent& event)
 
     const int k = event.key();
     if (k >= Qt::Key_0 && k <= Qt::Key_9) {
-        // A fourth digit adds nothing to what the hint says already.
-        if (typed_.size() < 3)
-            setTyped(typed_ + QChar(u'0' + (k - Qt::Key_0)));
+        const QString longer = typed_ + QChar(u'0' + (k - Qt::Key_0));
+        if (const QString why = refusal(longer); !why.isEmpty())
+            setTyped(typed_, why);
+        else
+            setTyped(longer);
         return true;
     }
     switch (k) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (typed_.isEmpty()) {
+            setTyped({});
             returnPressed_();
-        } else if (hint().isEmpty()) {
+        } else {
             const int n = typed_.toInt();
             setTyped({});
             enter_(n);
@@ -51,17 +54,21 @@ QString KeyboardEntry::hint() const
     return hint_->text();
 }
 
-void KeyboardEntry::setTyped(const QString& typed)
+void KeyboardEntry::setTyped(const QString& typed, const QString& hint)
 {
     typed_ = typed;
     field_->setText(typed);
-    QString hint;
-    if (typed.size() > 2)
-        hint = QStringLiteral("Two digits at most");
-    else if (typed.toInt() > kHighestNumber)
-        hint = QStringLiteral("No %1 on the wheel").arg(typed);
     hint_->setText(hint);
     hint_->setVisible(!hint.isEmpty());
+}
+
+QString KeyboardEntry::refusal(const QString& typed)
+{
+    if (typed.size() > 2)
+        return QStringLiteral("Two digits at most");
+    if (typed.toInt() > kHighestNumber)
+        return QStringLiteral("No %1 on the wheel").arg(typed);
+    return {};
 }
 
 } // namespace quendrilo::ui

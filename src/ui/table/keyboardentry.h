@@ -13,9 +13,10 @@ namespace quendrilo::ui {
 
 // A number typed on the keyboard: digits of the main row or of the keypad
 // show in a small field, Return (or Enter) enters the number, Backspace
-// takes the last digit back and Escape clears the field. What is not a
-// number of the wheel (37 and above, or a third digit) is shown with a
-// hint beside the field, and Return enters nothing until it is mended.
+// takes the last digit back and Escape clears the field. A digit that
+// would make no number of the wheel (37 and above, or a third digit) is
+// refused: the field keeps what it held, always a number Return can enter,
+// and a hint beside it says why until the next key.
 class KeyboardEntry {
 public:
     // `enter` takes a number, 0 to 36. Return with no number typed calls
@@ -31,7 +32,10 @@ public:
     QString hint() const;
 
 private:
-    void setTyped(const QString& typed);
+    // `hint` says why a digit was refused; empty for none.
+    void setTyped(const QString& typed, const QString& hint = {});
+    // Why `typed` is no number of the wheel; empty if it is one.
+    static QString refusal(const QString& typed);
 
     QLineEdit* field_;
     QLabel* hint_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace quendrilo::ui {
@@ -51,6 +52,42 @@ public:
     QIconEngine* clone() const override { return new WheelIcon; }
 };
 
+// A pad number's icon: its picture drawn for the size asked, which is the
+// picture's size times the screen's pixel ratio; the last one is kept.
+class PadNumberIcon : public QIconEngine {
+public:
+    PadNumberIcon(std::shared_ptr<const PadPictures> pictures, int n)
+        : pictures_(std::move(pictures)), n_(n)
+    {
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (last_.size() != size) {
+            const qreal ratio = qreal(size.height()) / PadPictures::size(n_).height();
+            last_ = pictures_->number(n_, ratio);
+            // The icon gives the ratio of the size it was asked for.
+            last_.setDevicePixelRatio(1.0);
+        }
+        return last_;
+    }
+
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = p->device() ? p->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * ratio, mode, state);
+        pm.setDevicePixelRatio(ratio);
+        p->drawPixmap(rect.topLeft(), pm);
+    }
+
+    QIconEngine* clone() const override { return new PadNumberIcon(pictures_, n_); }
+
+private:
+    std::shared_ptr<const PadPictures> pictures_;
+    int n_;
+    QPixmap last_;
+};
+
 } // namespace
 
 PadPictures::PadPictures(const QFont& font) : advance_(QFontMetricsF(font).horizontalAdvance('0'))
@@ -69,14 +106,21 @@ QPainterPath PadPictures::outline(int n) const
     return path;
 }
 
-QPixmap PadPictures::number(int n) const
+QSize PadPictures::size(int n)
 {
-    QPixmap pm(19, n == 19 ? 20 : 19);
+    return {19, n == 19 ? 20 : 19};
+}
+
+QPixmap PadPictures::number(int n, qreal ratio) const
+{
+    const QSize logical = size(n);
+    QPixmap pm(logical * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(wheelColour(n));
     QPainterPath number = outline(n);
     const QRectF box = number.boundingRect();
-    number.translate(std::round(pm.width() / 2.0 - box.center().x()),
-                     std::round(pm.height() / 2.0 - box.center().y()));
+    number.translate(std::round(logical.width() / 2.0 - box.center().x()),
+                     std::round(logical.height() / 2.0 - box.center().y()));
     QPainter p(&pm);
     // Filled crisp: a picture this small reads better without soft edges;
     // filled twice, half a pixel apart, for a heavier stroke.
@@ -84,6 +128,11 @@ QPixmap PadPictures::number(int n) const
     p.fillPath(number, kYellow);
     p.fillPath(number.translated(0.5, 0), kYellow);
     return pm;
+}
+
+QIcon PadPictures::icon(int n) const
+{
+    return QIcon(new PadNumberIcon(std::make_shared<const PadPictures>(*this), n));
 }
 
 QIcon wheelIcon()

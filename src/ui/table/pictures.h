@@ -18,8 +18,14 @@ class PadPictures {
 public:
     explicit PadPictures(const QFont& font);
 
-    // The picture of number n, 0 to 36.
-    QPixmap number(int n) const;
+    // The size of number n's picture, in the window's pixels.
+    static QSize size(int n);
+    // The picture of number n, 0 to 36, drawn for a screen of `ratio`
+    // device pixels to the window's pixel.
+    QPixmap number(int n, qreal ratio = 1.0) const;
+    // Number n's picture as an icon, drawn anew for the pixels of every
+    // screen it shows on, so that it stays sharp at any scale.
+    QIcon icon(int n) const;
 
 private:
     QPainterPath outline(int n) const;

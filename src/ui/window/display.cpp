@@ -1,6 +1,7 @@
 #include "ui/window/display.h"
 
 #include "intake/pairs.h"
+#include "ui/alarm/stoplossalarms.h"
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/notebook/carnetmodel.h"
@@ -96,6 +97,8 @@ void Display::flush()
         controls_.carnet->rowsWritten(firstRowWritten_, lastRowWritten_);
         firstRowWritten_ = lastRowWritten_ = 0;
     }
+    if (controls_.shown)
+        controls_.shown();
 }
 
 void Display::message(const std::string& text)
@@ -104,6 +107,18 @@ void Display::message(const std::string& text)
     if (beforeBox_)
         beforeBox_();
     showMessage(window_, QString::fromStdString(text));
+}
+
+void Display::stopLossAlarms(const PerPair<bool>& due)
+{
+    // The window's alarm mode says which alarms are boxes; a box's text is
+    // the design's.
+    SessionFront::stopLossAlarms(controls_.alarms ? controls_.alarms->boxes(due) : due);
+}
+
+bool Display::batchGoesOn() const
+{
+    return !controls_.alarms || controls_.alarms->batchGoesOn();
 }
 
 void Display::appendSpin(std::int32_t NUM)

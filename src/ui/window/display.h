@@ -18,6 +18,7 @@ class QWidget;
 namespace quendrilo::ui {
 
 class CarnetModel;
+class StopLossAlarms;
 
 // The controls the pipeline writes and reads.
 struct DisplayControls {
@@ -26,6 +27,11 @@ struct DisplayControls {
     std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12: codes XR to XP
     AllPairControls pairs{};
     CarnetModel* carnet = nullptr;
+    // Which stop-loss alarms are boxes, and whether a batch goes on.
+    StopLossAlarms* alarms = nullptr;
+    // Called whenever the window has been brought up to date, for what
+    // shows the run beside the fields (once per change, and before a box).
+    std::function<void()> shown;
 };
 
 // The window as the run's front. What the pipeline reports is gathered
@@ -53,6 +59,8 @@ public:
 
     // Front: what the pipeline reports and reads.
     void message(const std::string& text) override;
+    void stopLossAlarms(const PerPair<bool>& due) override;
+    bool batchGoesOn() const override;
     void appendSpin(std::int32_t NUM) override;
     void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
     void CLTEXTSE() override;

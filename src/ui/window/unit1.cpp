@@ -1,7 +1,11 @@
 #include "ui/window/unit1.h"
 
 #include "backtest/commands.h"
+#include "ui/alarm/alarmbanner.h"
+#include "ui/alarm/alarmchoice.h"
+#include "ui/alarm/stoplossalarms.h"
 #include "ui/chart/balancechart.h"
+#include "ui/common/captions.h"
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/common/placement.h"
@@ -9,19 +13,26 @@
 #include "ui/files/journalkeeper.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/notebook/fixedheader.h"
+#include "ui/notebook/latestrow.h"
 #include "ui/stats/statsview.h"
 #include "ui/table/keyboardentry.h"
 #include "ui/table/padbutton.h"
 #include "ui/table/pictures.h"
 #include "ui/web/siteweb.h"
+#include "ui/window/cornerbalances.h"
 #include "ui/window/display.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -38,6 +49,10 @@ constexpr int kPageWidth = 516;
 constexpr int kPageHeight = 235;
 const QRect kPanel1Rect(-4, 0, 518, 241);
 const QRect kGridRect(-4, 0, 523, 236);
+// The banner, right of the table's controls; the alarm's choice, under the
+// file commands.
+const QRect kBannerRect(440, 8, 74, 0);
+const QRect kAlarmChoiceRect(220, 207, 294, 23);
 
 } // namespace
 
@@ -78,6 +93,9 @@ TForm1::TForm1(QWidget* parent)
                           ui_->Edit10, ui_->Edit11, ui_->Edit12};
     controls.pairs = pairControls();
     controls.carnet = carnetModel_;
+    alarms_ = std::make_unique<StopLossAlarms>();
+    controls.alarms = alarms_.get();
+    controls.shown = [this] { showAtAGlance(); };
     // What a box shows behind it is in the journal while it is open.
     display_ = std::make_unique<Display>(this, controls, [this] { journalRun(); });
     journal_ = std::make_unique<JournalKeeper>(this);
@@ -98,6 +116,18 @@ TForm1::TForm1(QWidget* parent)
         connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { settingsChanged(); });
     }
 
+    // A tick shows or clears its pair's bet at once. (The original design
+    // changed nothing until the next non-zero spin, so that the fields
+    // showed an earlier choice of pairs until then, and an undo the one of
+    // now.) The fields always show what the last entry would show with the
+    // ticks of now.
+    for (const PairControls& pair : pairControls()) {
+        connect(pair.follow, &QCheckBox::toggled, this, [this] {
+            session_.showBets(*display_);
+            display_->flush();
+        });
+    }
+
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
@@ -108,6 +138,7 @@ TForm1::TForm1(QWidget* parent)
     });
 
     setUpViews();
+    setUpAlarms();
 
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
@@ -162,11 +193,10 @@ void TForm1::setUpLook()
     ui_->Button4->setFont(pixelFont(font(), QStringLiteral("Arial"), 16, true));
 
     // Check boxes grow to their caption when the face needs more room than
-    // their place gives; labels size themselves to their text.
-    for (const PairControls& pair : pairControls()) {
-        QCheckBox* c = pair.follow;
-        c->resize(std::max(c->width(), c->sizeHint().width()), c->height());
-    }
+    // their place gives, as far as the next control; labels size themselves
+    // to their text.
+    for (const PairControls& pair : pairControls())
+        fitToRow(pair.follow);
     for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5, ui_->Label6,
                       ui_->Label7})
         l->adjustSize();
@@ -178,9 +208,9 @@ void TForm1::setUpPad()
     for (int N = 1; N <= 37; ++N) {
         auto* b = ui_->Panel1->findChild<QToolButton*>(QStringLiteral("SpeedButton%1").arg(N),
                                                        Qt::FindDirectChildrenOnly);
-        const QPixmap picture = pictures.number(N == 37 ? 0 : N);
-        b->setIcon(QIcon(picture));
-        b->setIconSize(picture.size());
+        const int n = N == 37 ? 0 : N;
+        b->setIcon(pictures.icon(n));
+        b->setIconSize(PadPictures::size(n));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, [this, N] { SpeedButtonNClick(N); });
@@ -240,6 +270,9 @@ void TForm1::setUpGrid()
 
     carnetModel_ = new CarnetModel(session_.run().carnet(), this);
     grid->setModel(carnetModel_);
+    // The row cursor counts the rows written; the first is model row 0.
+    auto* latest = new LatestRow(grid, [this] { return session_.run().carnet().YT().GETCN() - 1; });
+    connect(this, &TForm1::runChanged, latest, &LatestRow::follow);
 }
 
 void TForm1::setUpKeyboard()
@@ -304,10 +337,43 @@ void TForm1::setUpViews()
         balanceChart_->follow(change, session_.run().carnet());
     });
     const AllPairControls pairs = pairControls();
+    balanceChart_->setFollowed(settingsOf(pairs).follow);
     for (int p = 1; p <= kPairCount; ++p) {
         connect(pairs[p].stopLoss, &QSpinBox::valueChanged, balanceChart_,
                 [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
+        connect(pairs[p].follow, &QCheckBox::toggled, balanceChart_,
+                [this] { balanceChart_->setFollowed(settingsOf(pairControls()).follow); });
     }
+}
+
+void TForm1::setUpAlarms()
+{
+    // In room the design leaves free: the banner beside the table, the
+    // balances in the tab bar's corner, the choice of the alarm under the
+    // file commands of the options tab.
+    banner_ = new AlarmBanner(ui_->Panel1, kBannerRect);
+    corner_ = new CornerBalances(ui_->PageControl1);
+    ui_->PageControl1->setCornerWidget(corner_, Qt::TopRightCorner);
+    QComboBox* choice = makeAlarmChoice(ui_->TabSheet3, kAlarmChoiceRect);
+    alarms_->setMode(AlarmMode(choice->currentIndex()));
+    connect(choice, &QComboBox::currentIndexChanged, this, [this](int mode) {
+        alarms_->setMode(AlarmMode(mode));
+        showAtAGlance();
+    });
+    for (const PairControls& pair : pairControls())
+        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { showAtAGlance(); });
+}
+
+void TForm1::showAtAGlance()
+{
+    const Settings settings = settingsOf(pairControls());
+    PerPair<bool> due{false, false, false};
+    if (alarms_->mode() == AlarmMode::Banner) {
+        for (int p = 1; p <= kPairCount; ++p)
+            due[p] = run().alarmDue(p, settings.stopLoss[p]);
+    }
+    banner_->showDue(due);
+    corner_->showBalances(run().engine(), settings.follow);
 }
 
 void TForm1::FormCreate()
@@ -332,6 +398,14 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ui_->PageControl1->setGeometry(rect());
+    // The corner takes what the tabs leave of the bar, down to the top of
+    // the pages, which the tabs overlap.
+    if (corner_) {
+        const QTabBar* bar = ui_->PageControl1->tabBar();
+        const QSize tabs = bar->sizeHint();
+        const int overlap = bar->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar);
+        corner_->setRoom(QSize(ui_->PageControl1->width() - tabs.width(), tabs.height() - overlap));
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -411,6 +485,12 @@ bool TForm1::redo()
 
 void TForm1::changed(const RunChange& change)
 {
+    // An undo, a redo or a load raised no alarm: the next entry's alarms
+    // are told from what its last entry would have raised.
+    if (change.cause == ChangeCause::Entry)
+        alarms_->changeEnds();
+    else
+        alarms_->changeEndsQuietly(session_.alarmsDueAtLastEntry(*display_));
     emit runChanged(change);
     // The entry that met the capacity stop is on screen and in the journal:
     // the window closes, as the run asked.

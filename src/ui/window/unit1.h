@@ -19,14 +19,17 @@ class TForm1;
 
 namespace quendrilo::ui {
 
+class AlarmBanner;
 class BalanceChart;
 class CarnetModel;
+class CornerBalances;
 class Display;
 class FileCommands;
 class JournalKeeper;
 class KeyboardEntry;
 class SiteWeb;
 class StatsView;
+class StopLossAlarms;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook, with undo and
@@ -100,6 +103,9 @@ private:
     void setUpKeyboard();
     void setUpCommands();
     void setUpViews();
+    void setUpAlarms();
+    // The banner and the balances in the corner, as the run stands.
+    void showAtAGlance();
 
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
@@ -120,6 +126,9 @@ private:
     std::unique_ptr<KeyboardEntry> keyboard_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<SiteWeb> siteWeb_;
+    std::unique_ptr<StopLossAlarms> alarms_;
+    AlarmBanner* banner_ = nullptr;
+    CornerBalances* corner_ = nullptr;
     StatsView* statsView_ = nullptr;
     BalanceChart* balanceChart_ = nullptr;
     QAction* undoAction_ = nullptr;
