@@ -252,6 +252,8 @@ void TstJournalKill::windowsNeverShareAJournal()
     QCOMPARE(done.entries, QList<int>{});
     QCOMPARE(done.warnings.size(), 1);
     QVERIFY2(done.warnings[0].contains("no earlier session"), done.warnings[0].constData());
+    QVERIFY2(done.warnings[0].endsWith("One session there is in use by a window."),
+             done.warnings[0].constData());
     done = second.command("open " + firstRun.journal.toUtf8());
     QCOMPARE(done.entries, QList<int>{});
     QCOMPARE(done.warnings.size(), 1);

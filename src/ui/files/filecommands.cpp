@@ -245,12 +245,15 @@ void FileCommands::resumeLastSession()
 {
     // The journal written last that no window writes, passing over those
     // that hold nothing to go on with; one that cannot be read is said so.
+    int inUse = 0;
     for (const QString& path : journalsNewestFirst(sessionsFolder())) {
         files::Journal journal;
         std::string error;
         const files::Journal::Take taken = journal.take(localName(path), kSpinFileMaxBytes, error);
-        if (taken == files::Journal::Take::InUse)
+        if (taken == files::Journal::Take::InUse) {
+            ++inUse;
             continue;
+        }
         if (taken == files::Journal::Take::Failed) {
             showWarning(window_, QString::fromStdString(error));
             return;
@@ -260,8 +263,14 @@ void FileCommands::resumeLastSession()
         goOn(std::move(journal), path);
         return;
     }
-    showWarning(window_, QStringLiteral("There is no earlier session to resume in %1.")
-                             .arg(QDir::toNativeSeparators(sessionsFolder())));
+    // Say why, when a journal there is only passed over for being written.
+    QString text = QStringLiteral("There is no earlier session to resume in %1.")
+                       .arg(QDir::toNativeSeparators(sessionsFolder()));
+    if (inUse == 1)
+        text += QStringLiteral(" One session there is in use by a window.");
+    else if (inUse > 1)
+        text += QStringLiteral(" %1 sessions there are in use by windows.").arg(inUse);
+    showWarning(window_, text);
 }
 
 void FileCommands::showSessions()
