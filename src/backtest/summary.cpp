@@ -42,6 +42,20 @@ double Distribution::percentile(double p) const
     return lo + (h - static_cast<double>(below)) * (hi - lo);
 }
 
+std::uint64_t Distribution::nearestRankIndex(double p) const
+{
+    if (count_ == 0)
+        return 0;
+    const auto needed = static_cast<std::uint64_t>(
+        std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count_)));
+    return std::max<std::uint64_t>(needed, 1) - 1;
+}
+
+std::int64_t Distribution::nearestRank(double p) const
+{
+    return count_ == 0 ? 0 : valueAt(nearestRankIndex(p));
+}
+
 double Distribution::shareAboveZero() const
 {
     if (count_ == 0)
@@ -167,15 +181,18 @@ Figures Summary::figures() const
         sessions_ == 0 ? 0.0 : static_cast<double>(entries_) / static_cast<double>(sessions_);
     f.ruinedWithin100 = ruinedWithin100_;
     f.ruinedWithin1000 = ruinedWithin1000_;
-    // The sessions the bankroll ended needed more than any other, so they
-    // hold the highest ranks.
+    // A bankroll a player can bring: the smallest that at least the share
+    // of the sessions needed no more than (one session's figure, never one
+    // between two), so that --bankroll with it ends at most the rest. The
+    // sessions the bankroll ended needed more than any other, so they hold
+    // the highest ranks, and their figure is only what they needed at
+    // least.
     const std::uint64_t ruined = f.endedFor(EndReason::Bankroll);
     const std::array<double, 3> shares{0.5, 0.95, 0.99};
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        const double rank = static_cast<double>(sessions_ == 0 ? 0 : sessions_ - 1) * shares[i];
-        f.bankroll[i] = {bankrollNeeded_.percentile(shares[i]),
-                         ruined > 0 && std::ceil(rank) >= static_cast<double>(sessions_ - ruined)};
-    }
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        f.bankroll[i] = {static_cast<double>(bankrollNeeded_.nearestRank(shares[i])),
+                         ruined > 0 &&
+                             bankrollNeeded_.nearestRankIndex(shares[i]) >= sessions_ - ruined};
     return f;
 }
 

@@ -29,6 +29,12 @@ public:
     // The p-th percentile (p from 0 to 1), interpolated linearly between
     // the two values around rank (count - 1) * p; 0 with no value.
     double percentile(double p) const;
+    // The smallest value that at least a share p of the values (p from 0
+    // to 1) are at or below: one of the values, never between two; 0 with
+    // no value.
+    std::int64_t nearestRank(double p) const;
+    // The 0-based rank nearestRank(p) takes its value from.
+    std::uint64_t nearestRankIndex(double p) const;
     // The share of values above zero, from 0 to 1.
     double shareAboveZero() const;
 

@@ -88,6 +88,8 @@ private slots:
     void shardsMakeOneRun();
     void refusedRecords_data();
     void refusedRecords();
+    void bankrollNeededIsOneARuleTakes_data();
+    void bankrollNeededIsOneARuleTakes();
 };
 
 void TestSummary::resultPerUnitStaked_data()
@@ -489,4 +491,54 @@ void TestSummary::refusedRecords()
 }
 
 QTEST_GUILESS_MAIN(TestSummary)
+// The bankroll needed that the summary gives, passed back as --bankroll,
+// ruins at most the share of the sessions the percentile leaves out: the
+// figure a player reads is one the rule takes.
+void TestSummary::bankrollNeededIsOneARuleTakes_data()
+{
+    QTest::addColumn<QStringList>("run");
+    QTest::newRow("a simulation, one pair")
+        << QStringList{"simulate", "--sessions", "203", "--spins", "300", "--seed", "11"};
+    QTest::newRow("a simulation, every pair, stop-loss and a table") << QStringList{
+        "simulate", "--sessions", "97",          "--spins", "500",         "--seed", "5",
+        "--follow", "nr,pm,eo",   "--stop-loss", "nr=30",   "--table-max", "64"};
+    QTest::newRow("recorded spins")
+        << QStringList{"backtest", "--session", "250", "--follow", "pm,eo", "IN"};
+}
+
+void TestSummary::bankrollNeededIsOneARuleTakes()
+{
+    QFETCH(QStringList, run);
+    const std::string spins = recorded(10000).toStdString();
+    auto args = [&](const QStringList& more) {
+        std::vector<std::string> all;
+        for (const QString& a : run + more)
+            all.push_back(a == u"IN" ? "-" : a.toStdString());
+        return all;
+    };
+    const Outcome first = runCli(args({}), spins);
+    QCOMPARE(first.status, 0);
+    const QRegularExpression line(
+        QStringLiteral("^Bankroll needed in betting units: 50th pct (\\d+), 95th pct (\\d+), "
+                       "99th pct (\\d+)$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = line.match(QString::fromStdString(first.out));
+    QVERIFY2(m.hasMatch(), first.out.c_str());
+    const QRegularExpression ruined(QStringLiteral("bankroll (\\d+\\.\\d)%"));
+    for (const auto& [group, share] : {std::pair{1, 50.0}, {2, 95.0}, {3, 99.0}}) {
+        const Outcome o = runCli(args({"--bankroll", m.captured(group)}), spins);
+        QCOMPARE(o.status, 0);
+        const QRegularExpressionMatch r = ruined.match(QString::fromStdString(o.out));
+        QVERIFY2(r.hasMatch(), o.out.c_str());
+        QVERIFY2(r.captured(1).toDouble() <= 100.0 - share + 0.05,
+                 qPrintable(m.captured(group) + QStringLiteral(": ") + r.captured(0)));
+        // One unit less ruins more: the figure is the smallest that does.
+        const Outcome less = runCli(
+            args({"--bankroll", QString::number(m.captured(group).toLongLong() - 1)}), spins);
+        const QRegularExpressionMatch rl = ruined.match(QString::fromStdString(less.out));
+        QVERIFY(rl.hasMatch());
+        QVERIFY2(rl.captured(1).toDouble() > 100.0 - share - 0.05, qPrintable(rl.captured(0)));
+    }
+}
+
 #include "tst_summary.moc"
