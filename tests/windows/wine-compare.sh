@@ -84,6 +84,7 @@ simulate-seeded      | none           | simulate --sessions 200 --spins 300 --se
 simulate-records     | none           | simulate --sessions 50 --spins 100 --seed 7 --csv sim.csv
 summary              | none           | summary --follow nr,pm,eo records.csv
 usage-error          | none           | backtest --session 0 spins.txt
+absolute-path        | none           | backtest --session 20 "$fixtures/spins.txt"
 help                 | none           | --help
 '
 mkdir "$fixtures/nowhere-but-here"
