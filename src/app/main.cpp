@@ -22,8 +22,8 @@ int main(int argc, char* argv[])
         std::fputs("quendrilo: out of memory\n", stderr);
         return files::kExitFailure;
     }
+    app::useBinaryStandardStreams();
     if (cl.mode != cli::Mode::Window) {
-        app::useBinaryStandardStreams();
         std::ios::sync_with_stdio(false);
         return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr, stderr);
     }

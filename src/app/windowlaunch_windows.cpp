@@ -8,6 +8,7 @@
 #include "files/commandstatus.h"
 
 #include <cstdio>
+#include <string>
 
 #include <windows.h>
 
@@ -48,7 +49,9 @@ int startWindow(int argc, char*[])
                    stderr);
         return files::kExitUsage;
     }
-    std::fputs(cli::versionText().c_str(), stdout);
+    std::string version = cli::versionText();
+    version.insert(version.size() - 1, 1, '\r'); // a console's line end
+    std::fputs(version.c_str(), stdout);
     std::fputs(kIntroduction, stdout);
     if (consoleOfItsOwn()) {
         std::fputs("\r\nPress Enter to close this window.", stdout);

@@ -29,7 +29,9 @@ loud() {
 [ -x "$wine" ] || loud "wine64 is not installed (scripts/setup.sh installs it): the Windows build is NOT tested"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+wineserver="$(dirname "$(realpath "$wine")")/wineserver"
+# The prefix's wine server goes first, or it writes into a removed folder.
+trap '[ -x "$wineserver" ] && "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 # No display: wine runs console programs without one.
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
@@ -186,6 +188,20 @@ if diff <(listing "$fixtures") <(listing "$work/wine/interrupted") >"$work/listi
 else
     echo "FAIL interrupted: the folder is not as it was (fixtures <, after >):" >&2
     cat "$work/listing.diff" >&2
+    failed=1
+fi
+count=$((count + 1))
+
+# With no arguments, where Linux starts the window, quendrilo.exe says how
+# to use it, in CRLF lines, and ends (its standard input at its end: no
+# Enter to wait for).
+if "$wine" "$exe" </dev/null >"$work/intro" 2>&1 && head -n 1 "$work/intro" | tr -d '\r' | cmp -s - "$work/version" &&
+    grep -q '^  quendrilo --help'$'\r''$' "$work/intro" && ! grep -q $'[^\r]$' "$work/intro" &&
+    ! grep -q $'\r\r' "$work/intro"; then
+    echo "ok   no-arguments"
+else
+    echo "FAIL no-arguments: not the introduction, in CRLF lines:" >&2
+    od -c "$work/intro" | head -20 >&2
     failed=1
 fi
 count=$((count + 1))
