@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the formatting check,
 # the normal build (the benchmarks included, built but not run), the Debian
-# package and its checks, the same tests under AddressSanitizer and
+# package and its checks, the Windows build (its tests under wine, and its
+# zip), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded fuzzing run of the replay's
 # input reader.
 #
@@ -41,6 +42,8 @@ git -C "$root" ls-files -z '*.h' '*.cpp' |
 build_and_test
 
 "$root/scripts/check-package.sh"
+
+"$root/scripts/windows.sh" "$root/build/bin/quendrilo"
 
 echo "== sanitizer build (address, undefined) and test"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -5,6 +5,7 @@
 #include "backtest/progress.h"
 #include "backtest/records.h"
 #include "files/commandstatus.h"
+#include "files/fileidentity.h"
 #include "files/spinreader.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <span>
 #include <thread>
-
-#include <sys/stat.h>
 
 namespace quendrilo::backtest {
 
@@ -144,10 +143,12 @@ private:
 // input, a pipe or a device.
 std::optional<std::uint64_t> regularSize(const std::string& name)
 {
-    struct stat st {};
-    if (name == "-" || ::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (name == "-")
         return std::nullopt;
-    return static_cast<std::uint64_t>(st.st_size);
+    const auto facts = files::factsOfPath(name);
+    if (!facts || !facts->regular)
+        return std::nullopt;
+    return facts->size;
 }
 
 // The sessions of a backtest: each file (or standard input) cut into

@@ -44,6 +44,9 @@ public:
     {
         app_.formatter(helpFormatter());
         app_.set_help_flag("-h,--help", "show this help and exit");
+        // The same options on every system: "/x" is a file's name, which
+        // CLI11 would take on Windows for the option "x".
+        app_.allow_windows_style_options(false);
     }
 
     CLI::App& app() { return app_; }

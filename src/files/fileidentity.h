@@ -9,8 +9,8 @@ namespace quendrilo::files {
 // The identity of a file: two names, or a name and an open descriptor,
 // stand for the same file exactly when their identities are equal. On
 // POSIX systems it is the device and the inode (fileidentity_posix.cpp);
-// elsewhere, what the system keeps in their place (the volume's serial
-// number and the file's index).
+// on Windows, the volume's serial number and the file's index
+// (fileidentity_windows.cpp).
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;

@@ -1,14 +1,11 @@
 #include "files/inputreader.h"
 
 #include "files/quote.h"
+#include "files/systemio.h"
 
 #include <cerrno>
 #include <cstring>
 #include <istream>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 namespace quendrilo::files {
 
@@ -20,21 +17,7 @@ constexpr const char* kStandardInputName = "<stdin>";
 
 ReadFunction descriptorReader(int fd)
 {
-    return [fd](char* buffer, std::size_t size) -> std::ptrdiff_t {
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, size);
-            if (n >= 0)
-                return n;
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return -1;
-            // A non-blocking descriptor with nothing yet: wait for input.
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, -1) < 0 && errno != EINTR)
-                return -1;
-        }
-    };
+    return [fd](char* buffer, std::size_t size) { return readDescriptor(fd, buffer, size); };
 }
 
 ReadFunction streamReader(std::istream& in)
@@ -59,7 +42,7 @@ InputReader::InputReader(const std::string& name, ReadFunction standardInput)
     }
     name_ = name;
     displayName_ = escapeName(name);
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = openForReading(name);
     if (fd_ < 0) {
         fail(errno);
         return;
@@ -88,7 +71,7 @@ InputReader::InputReader(InputReader&& other) noexcept
 InputReader::~InputReader()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        closeDescriptor(fd_);
 }
 
 std::string_view InputReader::next()

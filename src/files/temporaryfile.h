@@ -14,7 +14,9 @@ namespace quendrilo::files {
 // SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ) removes it,
 // then ends the process with the signal's default action (one temporary file at
 // a time is covered so: another one created meanwhile is only removed at
-// the end of its scope).
+// the end of its scope). On Windows (temporaryfile_windows.cpp) Ctrl+C,
+// Ctrl+Break and the closing of the console do the same, through a console
+// control handler.
 class TemporaryFile {
 public:
     TemporaryFile() = default;

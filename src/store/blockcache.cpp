@@ -1,8 +1,11 @@
 #include "store/blockcache.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
+
+#include <pthread.h>
 
 namespace quendrilo::detail {
 
@@ -69,9 +72,38 @@ private:
     }();
 };
 
-Cache& cache()
+// Each thread's cache is freed as the thread ends, by the destructor of a
+// thread-specific key, which is handed the cache itself: it reads nothing
+// of the thread's own storage, which may be gone by then where
+// thread-local variables are emulated (MinGW's, whose storage goes before
+// the destructors of thread-local objects run, so that a thread-local
+// Cache would be destroyed after its memory was freed).
+extern "C" void freeCache(void* cache)
 {
-    thread_local Cache c;
+    delete static_cast<Cache*>(cache);
+}
+
+struct CacheKey {
+    pthread_key_t key{};
+    bool made = pthread_key_create(&key, freeCache) == 0;
+};
+
+// This thread's cache; nothing when it cannot be had (no memory): the
+// blocks then come from the system and go back to it.
+Cache* cache() noexcept
+{
+    static const CacheKey key;
+    thread_local Cache* c = nullptr;
+    if (!c && key.made) {
+        std::unique_ptr<Cache> owned;
+        try {
+            owned = std::make_unique<Cache>();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (pthread_setspecific(key.key, owned.get()) == 0)
+            c = owned.release();
+    }
     return c;
 }
 
@@ -79,12 +111,16 @@ Cache& cache()
 
 void* takeBlock(std::size_t bytes)
 {
-    return cache().take(bytes);
+    Cache* c = cache();
+    return c ? c->take(bytes) : ::operator new(bytes);
 }
 
 void giveBlock(void* block, std::size_t bytes) noexcept
 {
-    cache().give(block, bytes);
+    if (Cache* c = cache())
+        c->give(block, bytes);
+    else
+        ::operator delete(block);
 }
 
 } // namespace quendrilo::detail

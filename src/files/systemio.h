@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quendrilo::files {
+
+// Opens the file `path` names (UTF-8) for reading, as the system's own
+// file names are given to it: a descriptor, or -1 with errno set.
+int openForReading(const std::string& path);
+
+// Reads up to `size` bytes of `fd` into `buffer`, again when interrupted,
+// and waiting for input when the descriptor is non-blocking: the count, 0
+// at the end of the input, or -1 with errno set.
+std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size);
+
+// Closes a descriptor of openForReading().
+void closeDescriptor(int fd);
+
+} // namespace quendrilo::files

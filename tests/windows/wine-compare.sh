@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Runs the Windows build of the program (quendrilo.exe) under wine on a
+# table of cases, and checks that each one gives, byte for byte, what the
+# Linux build gives: standard output, standard error, exit status and the
+# files left in its folder (their names, modes and contents). Wine's own
+# messages are silenced; its prefix is made once, in a temporary folder.
+#
+#   tests/windows/wine-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM
+#
+# Wine that cannot run a console program here (no wine64, a prefix that
+# cannot be made) is an error that says so, never a silent pass.
+set -euo pipefail
+if [ $# -ne 2 ]; then
+    echo "usage: $0 LINUX_PROGRAM WINDOWS_PROGRAM" >&2
+    exit 2
+fi
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+linux="$(realpath "$1")"
+exe="$(realpath "$2")"
+wine="$(command -v wine64 || true)"
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+
+loud() {
+    echo "==================================================================" >&2
+    echo "wine-compare: $*" >&2
+    echo "==================================================================" >&2
+    exit 1
+}
+[ -x "$wine" ] || loud "wine64 is not installed (scripts/setup.sh installs it): the Windows build is NOT tested"
+
+work="$(mktemp -d)"
+wineserver="$(dirname "$(realpath "$wine")")/wineserver"
+# The prefix's wine server goes first, or it writes into a removed folder.
+trap '[ -x "$wineserver" ] && "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+# No display: wine runs console programs without one.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+if ! "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
+    cat "$work/wineboot.log" >&2
+    loud "wine cannot make its prefix here: the Windows build is NOT tested"
+fi
+if ! "$wine" "$exe" --version >"$work/version" 2>&1 || ! cmp -s "$work/version" <("$linux" --version); then
+    cat "$work/version" >&2
+    loud "quendrilo.exe does not run under wine here: the Windows build is NOT tested"
+fi
+
+# The files every case finds in its folder.
+fixtures="$work/fixtures"
+mkdir "$fixtures"
+recorded="$root/tests/data/wiesbaden-table1-first10000.txt"
+head -n 60 "$recorded" >"$fixtures/spins.txt" # 60 lines, zeros among them
+sed 's/$/\r/' "$fixtures/spins.txt" >"$fixtures/crlf.txt"
+{ printf '\xef\xbb\xbf'; cat "$fixtures/spins.txt"; } >"$fixtures/bom.txt"
+printf '12 0 7\n5 x7 9\n' >"$fixtures/bad.txt"
+printf '3 4\x1a5 6\n' >"$fixtures/ctrlz.txt"
+cp "$recorded" "$fixtures/long.txt" # more entries than a run holds
+cp "$fixtures/spins.txt" "$fixtures/tâble été.txt"
+(cd "$fixtures" && "$linux" replay spins.txt --carnet old.csv &&
+    "$linux" backtest --session 20 --csv records.csv spins.txt >/dev/null &&
+    cp old.csv locked.csv && chmod 444 locked.csv && printf 'not ours\n' >other.csv)
+
+# name | standard input (none, file:NAME or pipe:NAME) | arguments
+cases='
+zeros-to-stdout      | none           | replay spins.txt
+crlf                 | none           | replay crlf.txt
+bom                  | none           | replay bom.txt
+bad-token            | none           | replay bad.txt
+ctrl-z-token-piped   | pipe:ctrlz.txt | replay -
+capacity-stop        | none           | replay long.txt --carnet long.csv
+crlf-piped           | pipe:crlf.txt  | replay - --carnet piped.csv
+bom-redirected       | file:bom.txt   | replay -
+new-carnet           | none           | replay spins.txt --carnet new.csv
+replaced-carnet      | none           | replay crlf.txt --carnet old.csv
+accented-names       | none           | replay "tâble été.txt" --carnet "carnet é.csv"
+read-only-output     | none           | replay spins.txt --carnet locked.csv
+read-only-forced     | none           | replay spins.txt --carnet locked.csv --force
+not-our-file         | none           | replay spins.txt --carnet other.csv
+output-is-input      | none           | replay spins.txt --carnet spins.txt
+missing-input        | none           | replay missing.txt
+missing-folder       | none           | replay spins.txt --carnet nowhere/out.csv
+folder-as-input      | none           | replay nowhere-but-here
+backtest             | none           | backtest --session 20 --follow nr,pm,eo spins.txt crlf.txt
+backtest-records     | none           | backtest --session 100 --csv records.csv --jobs 2 long.txt
+backtest-stdin       | pipe:bom.txt   | backtest --session 10 --csv - -
+simulate-seeded      | none           | simulate --sessions 200 --spins 300 --seed 42 --jobs 2
+simulate-records     | none           | simulate --sessions 50 --spins 100 --seed 7 --csv sim.csv
+summary              | none           | summary --follow nr,pm,eo records.csv
+usage-error          | none           | backtest --session 0 spins.txt
+absolute-path        | none           | backtest --session 20 "$fixtures/spins.txt"
+help                 | none           | --help
+'
+mkdir "$fixtures/nowhere-but-here"
+
+# Runs one program in `dir` on a case: run DIR STDIN ARGS -- PROGRAM...
+run() {
+    local dir="$1" stdin="$2" args="$3"
+    shift 4
+    local -a argv
+    eval "argv=($args)"
+    local status=0
+    case "$stdin" in
+        none) (cd "$dir" && "$@" "${argv[@]}" </dev/null) >"$dir.out" 2>"$dir.err" || status=$? ;;
+        file:*) (cd "$dir" && "$@" "${argv[@]}" <"${stdin#file:}") >"$dir.out" 2>"$dir.err" || status=$? ;;
+        pipe:*) (cd "$dir" && cat "${stdin#pipe:}" | "$@" "${argv[@]}") >"$dir.out" 2>"$dir.err" || status=$? ;;
+    esac
+    echo "$status" >"$dir.status"
+}
+
+# What a case left in its folder: each file's name and mode, then the bytes.
+listing() {
+    (cd "$1" && find . -mindepth 1 -printf '%P %y %m\n' | LC_ALL=C sort &&
+        find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+}
+
+failed=0
+compare() {
+    local name="$1"
+    local l="$work/linux/$name" w="$work/wine/$name" what
+    for what in out err status; do
+        if ! cmp -s "$l.$what" "$w.$what"; then
+            echo "FAIL $name: standard ${what/out/output} differs (Linux, then wine):" >&2
+            diff <(od -c "$l.$what" | head -20) <(od -c "$w.$what" | head -20) >&2 || true
+            failed=1
+            return
+        fi
+    done
+    if ! diff <(listing "$l") <(listing "$w") >"$work/listing.diff"; then
+        echo "FAIL $name: the files left differ (Linux <, wine >):" >&2
+        cat "$work/listing.diff" >&2
+        failed=1
+        return
+    fi
+    echo "ok   $name"
+}
+
+mkdir "$work/linux" "$work/wine"
+count=0
+while IFS='|' read -r name stdin args; do
+    name="$(echo "$name" | xargs)"
+    [ -n "$name" ] || continue
+    stdin="$(echo "$stdin" | xargs)"
+    args="$(sed -E 's/^ +| +$//g' <<<"$args")"
+    cp -a "$fixtures" "$work/linux/$name"
+    cp -a "$fixtures" "$work/wine/$name"
+    run "$work/linux/$name" "$stdin" "$args" -- "$linux"
+    run "$work/wine/$name" "$stdin" "$args" -- "$wine" "$exe"
+    compare "$name"
+    count=$((count + 1))
+done <<<"$cases"
+
+# Ctrl+C while the records are being written: the temporary file beside
+# them goes, and the records file keeps its old content. The records come
+# from standard input, a pipe held open and empty, so that the program
+# waits with its temporary file made. Wine turns SIGINT into the console's
+# Ctrl+C event. (The exit statuses differ: a signal's on Linux, wine's own.)
+interrupted() {
+    local dir="$1"
+    shift
+    rm -f "$dir/in.fifo"
+    mkfifo "$dir/in.fifo"
+    exec {hold}<>"$dir/in.fifo"
+    (cd "$dir" && exec "$@" backtest --session 10 --csv records.csv - <in.fifo) \
+        >"$dir.out" 2>"$dir.err" &
+    local pid=$!
+    local waited=0
+    until compgen -G "$dir/.quendrilo-*" >/dev/null; do
+        sleep 0.2
+        waited=$((waited + 1))
+        if [ "$waited" -gt 300 ]; then
+            echo "FAIL interrupted: no temporary file appeared" >&2
+            kill "$pid" 2>/dev/null || true
+            failed=1
+            break
+        fi
+    done
+    kill -INT "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    exec {hold}>&-
+    rm -f "$dir/in.fifo"
+}
+cp -a "$fixtures" "$work/linux/interrupted"
+cp -a "$fixtures" "$work/wine/interrupted"
+interrupted "$work/linux/interrupted" "$linux"
+interrupted "$work/wine/interrupted" "$wine" "$exe"
+if diff <(listing "$fixtures") <(listing "$work/wine/interrupted") >"$work/listing.diff" &&
+    diff <(listing "$fixtures") <(listing "$work/linux/interrupted") >>"$work/listing.diff"; then
+    echo "ok   interrupted"
+else
+    echo "FAIL interrupted: the folder is not as it was (fixtures <, after >):" >&2
+    cat "$work/listing.diff" >&2
+    failed=1
+fi
+count=$((count + 1))
+
+# With no arguments, where Linux starts the window, quendrilo.exe says how
+# to use it, in CRLF lines, and ends (its standard input at its end: no
+# Enter to wait for).
+if "$wine" "$exe" </dev/null >"$work/intro" 2>&1 && head -n 1 "$work/intro" | tr -d '\r' | cmp -s - "$work/version" &&
+    grep -q '^  quendrilo --help'$'\r''$' "$work/intro" && ! grep -q $'[^\r]$' "$work/intro" &&
+    ! grep -q $'\r\r' "$work/intro"; then
+    echo "ok   no-arguments"
+else
+    echo "FAIL no-arguments: not the introduction, in CRLF lines:" >&2
+    od -c "$work/intro" | head -20 >&2
+    failed=1
+fi
+count=$((count + 1))
+
+if [ "$failed" -ne 0 ]; then
+    echo "wine-compare: quendrilo.exe under wine differs from the Linux build" >&2
+    exit 1
+fi
+echo "wine-compare: $count cases, quendrilo.exe under wine as the Linux build, byte for byte"
