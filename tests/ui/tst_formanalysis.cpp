@@ -294,7 +294,7 @@ void TestFormAnalysis::histogramAddsUpToTheSessions()
             for (const QPointF& p : area->upperSeries()->points())
                 bars += p.y() / 2;
         }
-    QCOMPARE(areas, 2);
+    QCOMPARE(areas, 3); // the body, and an open bin at each end
     QCOMPARE(bars, 3000.0);
     const QValueAxis* x = nullptr;
     for (QAbstractAxis* a : view.histogram().chart()->axes(Qt::Horizontal))

@@ -108,16 +108,21 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
     bars->setBorderColor(QColor(40, 80, 140));
     attach(chart, bars, x, y);
 
-    auto* tails = new QLineSeries(chart);
-    *tails << QPointF(left, static_cast<double>(h.below))
-           << QPointF(h.low, static_cast<double>(h.below))
-           << QPointF(h.high(), static_cast<double>(h.above))
-           << QPointF(right, static_cast<double>(h.above));
-    auto* open = new QAreaSeries(tails);
-    open->setName(QStringLiteral("far tails"));
-    open->setColor(QColor(170, 170, 170));
-    open->setBorderColor(QColor(120, 120, 120));
-    attach(chart, open, x, y);
+    // The open bins, grey, the legend naming them once.
+    auto openBin = [&](double from, double to, std::uint64_t count, bool named) {
+        auto* top = new QLineSeries(chart);
+        *top << QPointF(from, static_cast<double>(count))
+             << QPointF(to, static_cast<double>(count));
+        auto* bin = new QAreaSeries(top);
+        bin->setName(QStringLiteral("far tails"));
+        bin->setColor(QColor(170, 170, 170));
+        bin->setBorderColor(QColor(120, 120, 120));
+        attach(chart, bin, x, y);
+        if (!named)
+            chart->legend()->markers(bin).value(0)->setVisible(false);
+    };
+    openBin(left, h.low, h.below, true);
+    openBin(h.high(), right, h.above, false);
 
     // The marks, each a vertical line (kept inside the plot).
     auto mark = [&](const QString& name, double at, const QColor& colour, Qt::PenStyle style) {

@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <climits>
 #include <string>
@@ -65,8 +65,10 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     mode_->addItems({QStringLiteral("Simulate"), QStringLiteral("Recorded spins")});
     form->addRow(QStringLiteral("Play:"), mode_);
 
-    what_ = new QStackedWidget(this);
-    auto* simulate = new QWidget(what_);
+    auto* what = new QWidget(this);
+    auto* whatLayout = new QVBoxLayout(what);
+    whatLayout->setContentsMargins(0, 0, 0, 0);
+    auto* simulate = new QWidget(what);
     auto* simulateForm = new QFormLayout(simulate);
     simulateForm->setContentsMargins(0, 0, 0, 0);
     sessions_ = new QSpinBox(simulate);
@@ -85,9 +87,9 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     seedRow->addWidget(seed_, 1);
     seedRow->addWidget(fresh);
     simulateForm->addRow(QStringLiteral("Seed:"), seedRow);
-    what_->addWidget(simulate);
+    whatLayout->addWidget(simulate);
 
-    auto* recorded = new QWidget(what_);
+    auto* recorded = new QWidget(what);
     auto* recordedGrid = new QGridLayout(recorded);
     recordedGrid->setContentsMargins(0, 0, 0, 0);
     files_ = new QListWidget(recorded);
@@ -99,8 +101,9 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     recordedGrid->addWidget(files_, 0, 0, 2, 1);
     recordedGrid->addWidget(addFile_, 0, 1);
     recordedGrid->addWidget(clear, 1, 1);
-    what_->addWidget(recorded);
-    form->addRow(what_);
+    whatLayout->addWidget(recorded);
+    pages_ = {simulate, recorded};
+    form->addRow(what);
 
     entries_ = new QSpinBox(this);
     entries_->setRange(1, backtest::kMaxSession);
@@ -144,7 +147,9 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
 
 void AnalysisForm::showMode()
 {
-    what_->setCurrentIndex(mode_->currentIndex());
+    const int shown = mode_->currentIndex();
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        pages_[i]->setVisible(static_cast<int>(i) == shown);
 }
 
 void AnalysisForm::newSeed()

@@ -15,7 +15,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 
 namespace quendrilo::ui {
 
@@ -67,7 +66,7 @@ private:
     void showMode();
 
     QComboBox* mode_ = nullptr;
-    QStackedWidget* what_ = nullptr;
+    std::array<QWidget*, 2> pages_{}; // what to play: a simulation's, the files'
     QSpinBox* sessions_ = nullptr;
     QSpinBox* entries_ = nullptr;
     QLineEdit* seed_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -105,6 +106,9 @@ void AnalysisView::build()
     scroll->setWidget(form_);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(form_->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
     column->addWidget(scroll, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -145,7 +149,7 @@ void AnalysisView::build()
     pages_->addTab(fan_, QStringLiteral("Fan"));
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({250, 400});
+    splitter->setSizes({scroll->minimumWidth(), width()});
     clearResults();
 }
 
