@@ -14,6 +14,8 @@
 #   11 switching to the "Stats" or the "Chart" tab at 9990 rows
 #   12 to 15 the backtest against the yardstick, on one and on two jobs,
 #      the simulation's speed, and their peak memory (bench_backtest.sh)
+#   16 to 18 the "Analysis" tab: its 10,000 x 1,000 simulation against
+#      quendrilo simulate, a pad click while it runs, and cancel
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -21,7 +23,7 @@ build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BENCH=ON \
       -DQUENDRILO_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay \
-      bench_files quendrilo
+      bench_files bench_analysis quendrilo
 
 google() { "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null \
                | grep -E "median|Benchmark|skipped"; }
@@ -56,3 +58,5 @@ grep -E "Maximum resident|Elapsed|Exit status" "$log" | sed 's/^\s*/\/usr\/bin\/
 rm -f "$log"
 echo "== 12 to 15. backtest and simulation"
 "$root/bench/bench_backtest.sh" "$build/bin/quendrilo" "$build"
+echo "== 16, 17, 18. the Analysis tab"
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_analysis"

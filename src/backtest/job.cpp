@@ -329,7 +329,8 @@ Outcome playSessions(const Common& common, Source& source, const Watch& watch)
                 }
                 return played;
             },
-            [&](Played& played) { collector.take(played, source.done(played)); });
+            [&](Played& played) { collector.take(played, source.done(played)); },
+            watch.workerStarted);
         auto fed = source.feed([&](Batch&& batch) {
             stopIfCancelled();
             pool.submit(std::move(batch));

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -97,6 +98,9 @@ struct Watch {
     RunControl* control = nullptr;
     // A terminal to draw the progress line on (nothing when it is not one).
     std::FILE* progressLine = nullptr;
+    // Called on each worker thread as it starts, before it plays anything
+    // (a window lowers the thread's priority there).
+    std::function<void()> workerStarted;
 };
 
 // What a run gives back: its summary (its figures readable as numbers)

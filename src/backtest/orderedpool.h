@@ -17,6 +17,7 @@ namespace quendrilo::backtest {
 // the workers finish. At most a few items per worker are in flight, so the
 // memory held is bounded by the number of workers, not by the input.
 // With one job everything runs on the submitting thread, in turn.
+// `started`, when given, runs first on each worker thread.
 //
 // An exception thrown by `run` comes out of submit() or finish() on the
 // submitting thread; the remaining items are dropped.
@@ -25,15 +26,20 @@ public:
     using RunFn = std::function<Result(Work&)>;
     using ConsumeFn = std::function<void(Result&)>;
 
-    OrderedPool(unsigned jobs, RunFn run, ConsumeFn consume)
+    OrderedPool(unsigned jobs, RunFn run, ConsumeFn consume,
+                std::function<void()> started = nullptr)
         : run_(std::move(run)), consume_(std::move(consume)),
-          slots_(jobs <= 1 ? 0 : 4 * static_cast<std::size_t>(jobs))
+          slots_(jobs <= 1 ? 0 : 4 * static_cast<std::size_t>(jobs)), started_(std::move(started))
     {
         if (jobs <= 1)
             return;
         workers_.reserve(jobs);
         for (unsigned i = 0; i < jobs; ++i)
-            workers_.emplace_back([this] { work(); });
+            workers_.emplace_back([this] {
+                if (started_)
+                    started_();
+                work();
+            });
     }
 
     ~OrderedPool() { stop(); }
@@ -154,6 +160,7 @@ private:
     RunFn run_;
     ConsumeFn consume_;
     std::vector<Slot> slots_;
+    std::function<void()> started_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable workReady_;

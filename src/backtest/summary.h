@@ -37,6 +37,8 @@ public:
     std::uint64_t nearestRankIndex(double p) const;
     // The share of values above zero, from 0 to 1.
     double shareAboveZero() const;
+    // How many times each distinct value came, by value.
+    const std::map<std::int64_t, std::uint64_t>& counts() const { return counts_; }
 
 private:
     // The value at 0-based rank r of the sorted values.
@@ -148,6 +150,8 @@ public:
     std::uint64_t sessions() const { return sessions_; }
     std::uint64_t entries() const { return entries_; }
     std::uint64_t rows() const { return rows_; }
+    // The followed pairs' total balance at the end of each session.
+    const Distribution& totalFinals() const { return total_.finals; }
 
     Figures figures() const;
     // The summary as a person reads it, several lines, each ended by '\n'.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -78,6 +79,8 @@ private slots:
     void recordsAndFiguresAsTheCommandGives();
     void cancelled_data();
     void cancelled();
+    void workersStartedAsAsked_data();
+    void workersStartedAsAsked();
     void figuresPerEntry_data();
     void figuresPerEntry();
     void quantilesOfManySessions_data();
@@ -216,6 +219,40 @@ void TestJob::cancelled()
     QVERIFY(control.sessionsDone() < o.sessions);
     if (beforeStart)
         QCOMPARE(control.sessionsDone(), std::uint64_t{0});
+}
+
+void TestJob::workersStartedAsAsked_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("one job: no worker, the caller's thread plays") << 1 << 0;
+    QTest::newRow("three jobs") << 3 << 3;
+}
+
+// What a caller asks to run on each worker runs there, once, on a thread
+// other than the caller's, before the worker plays anything.
+void TestJob::workersStartedAsAsked()
+{
+    QFETCH(int, jobs);
+    QFETCH(int, calls);
+    backtest::SimulateOptions o;
+    o.sessions = 200;
+    o.spins = 50;
+    o.common.jobs = static_cast<unsigned>(jobs);
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    backtest::Watch watch;
+    watch.workerStarted = [&] {
+        const std::lock_guard lock(mutex);
+        threads.push_back(std::this_thread::get_id());
+    };
+    const backtest::Outcome outcome = backtest::playSimulation(o, 5, watch);
+    QCOMPARE(std::get<backtest::Results>(outcome).summary.sessions(), o.sessions);
+    QCOMPARE(threads.size(), static_cast<std::size_t>(calls));
+    std::sort(threads.begin(), threads.end());
+    QVERIFY(std::adjacent_find(threads.begin(), threads.end()) == threads.end());
+    QVERIFY(std::find(threads.begin(), threads.end(), std::this_thread::get_id()) == threads.end());
 }
 
 void TestJob::figuresPerEntry_data()

@@ -47,13 +47,14 @@ void TstForm::window()
     QVERIFY(!form.windowIcon().pixmap(32, 32).isNull());
 
     auto* tabs = control<QTabWidget>(form, QStringLiteral("PageControl1"));
-    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->count(), 6);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Table"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Carnet"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("options"));
     // The views of the run come after the design's three tabs.
     QCOMPARE(tabs->tabText(3), QStringLiteral("Stats"));
     QCOMPARE(tabs->tabText(4), QStringLiteral("Chart"));
+    QCOMPARE(tabs->tabText(5), QStringLiteral("Analysis"));
     QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("TabSheet1"));
     QCOMPARE(tabs->widget(2)->objectName(), QStringLiteral("TabSheet3"));
 }

@@ -89,6 +89,8 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, FileChoice choice,
             return {"Export notebook", "CSV files (*.csv);;All files (*)", true};
         case FileChoice::SaveChart:
             return {"Save the chart", "PNG pictures (*.png);;All files (*)", true};
+        case FileChoice::SaveRecords:
+            return {"Save records", "CSV files (*.csv);;All files (*)", true};
         }
         return {"", "All files (*)", false};
     }();

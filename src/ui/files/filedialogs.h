@@ -17,6 +17,7 @@ enum class FileChoice {
     SaveSpins,      // where the entries go
     ExportNotebook, // where the notebook's CSV goes
     SaveChart,      // where the balance chart's PNG picture goes
+    SaveRecords,    // where the records of a backtest or simulation go
 };
 
 // Returns the chosen file, or an empty string if the player cancelled.

@@ -4,6 +4,7 @@
 #include "ui/alarm/alarmbanner.h"
 #include "ui/alarm/alarmchoice.h"
 #include "ui/alarm/stoplossalarms.h"
+#include "ui/analysis/analysisview.h"
 #include "ui/chart/balancechart.h"
 #include "ui/common/captions.h"
 #include "ui/common/look.h"
@@ -332,6 +333,8 @@ void TForm1::setUpViews()
     balanceChart_ = new BalanceChart(ui_->TabSheet5);
     ui_->TabSheet4->installEventFilter(this);
     ui_->TabSheet5->installEventFilter(this);
+    analysis_ = new AnalysisView([this] { return settingsOf(pairControls()); }, ui_->TabSheet6);
+    ui_->TabSheet6->installEventFilter(this);
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         statsView_->follow(change, session_.entries());
         balanceChart_->follow(change, session_.run().carnet());
@@ -451,6 +454,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             statsView_->setGeometry(QRect(QPoint(0, 0), page));
         else if (watched == ui_->TabSheet5)
             balanceChart_->setGeometry(QRect(QPoint(0, 0), page));
+        else if (watched == ui_->TabSheet6)
+            analysis_->setGeometry(QRect(QPoint(0, 0), page));
     }
     return QWidget::eventFilter(watched, event);
 }

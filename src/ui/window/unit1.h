@@ -20,6 +20,7 @@ class TForm1;
 namespace quendrilo::ui {
 
 class AlarmBanner;
+class AnalysisView;
 class BalanceChart;
 class CarnetModel;
 class CornerBalances;
@@ -66,6 +67,9 @@ public:
     const CarnetModel& carnetModel() const { return *carnetModel_; }
     // The journal of this run; empty until its first entry.
     QString journalPath() const;
+
+    // The "Analysis" tab: backtests and simulations of the player's settings.
+    AnalysisView& analysis() { return *analysis_; }
 
     // Open spins, resume the last session, save spins, export the notebook.
     FileCommands& fileCommands() { return *fileCommands_; }
@@ -131,6 +135,7 @@ private:
     CornerBalances* corner_ = nullptr;
     StatsView* statsView_ = nullptr;
     BalanceChart* balanceChart_ = nullptr;
+    AnalysisView* analysis_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
