@@ -17,12 +17,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -46,13 +48,23 @@ double seconds(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// Lets the event loop run for `ms` milliseconds.
+// Lets the event loop run for `ms` milliseconds, waiting for events as the
+// window's own loop does (a loop that polls would take a core from the run).
 void spin(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits, in the event loop, until the tab's run has ended and shows its end.
+void waitForTheEnd(ui::AnalysisView& view)
+{
+    if (!view.running())
+        return;
+    QEventLoop loop;
+    QObject::connect(&view, &ui::AnalysisView::runEnded, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void simulation(ui::AnalysisForm& f, int sessions, int entries)
@@ -96,8 +108,7 @@ int main(int argc, char* argv[])
         simulation(view.form(), 10000, 1000);
         t.start();
         view.run();
-        while (view.running())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waitForTheEnd(view);
         QApplication::processEvents();
         tab.push_back(seconds(t));
     }
@@ -139,8 +150,7 @@ int main(int argc, char* argv[])
         QElapsedTimer t;
         t.start();
         view.cancel();
-        while (view.running())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        waitForTheEnd(view);
         cancels.push_back(seconds(t));
     }
     std::printf("cancel a run:             %8.2f ms median, %.2f ms worst of 7 (target < 100, "
