@@ -18,6 +18,8 @@ void StreamQuantile::add(double x)
         ++count_;
         for (std::size_t i = 0; i < position_.size(); ++i)
             position_[i] = static_cast<std::int64_t>(i) + 1;
+        const double last = static_cast<double>(count_ - 1);
+        wanted_ = {1.0 + last * p_ / 2, 1.0 + last * p_, 1.0 + last * (1 + p_) / 2};
         return;
     }
     ++count_;
@@ -37,14 +39,14 @@ void StreamQuantile::add(double x)
     for (std::size_t i = static_cast<std::size_t>(k) + 1; i < position_.size(); ++i)
         ++position_[i];
 
-    // Where the markers should be now: at ranks 1, 1 + (n-1)p/2, 1 + (n-1)p,
-    // 1 + (n-1)(1+p)/2 and n.
-    const double last = static_cast<double>(count_ - 1);
-    const std::array<double, 5> wanted{1.0, 1.0 + last * p_ / 2, 1.0 + last * p_,
-                                       1.0 + last * (1 + p_) / 2, 1.0 + last};
+    // Where the inner markers should be now: at ranks 1 + (n-1)p/2,
+    // 1 + (n-1)p and 1 + (n-1)(1+p)/2.
+    wanted_[0] += p_ / 2;
+    wanted_[1] += p_;
+    wanted_[2] += (1 + p_) / 2;
     for (int i = 1; i <= 3; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        const double d = wanted[at] - static_cast<double>(position_[at]);
+        const double d = wanted_[at - 1] - static_cast<double>(position_[at]);
         const std::int64_t toNext = position_[at + 1] - position_[at];
         const std::int64_t toPrevious = position_[at - 1] - position_[at];
         if ((d >= 1 && toNext > 1) || (d <= -1 && toPrevious < -1)) {

@@ -31,6 +31,9 @@ private:
     std::uint64_t count_ = 0;
     std::array<double, 5> height_{}; // the markers' heights (the values, while five or fewer)
     std::array<std::int64_t, 5> position_{}; // their positions, 1-based ranks
+    // Where the three inner markers should be, 1 + (count - 1) times p/2,
+    // p and (1 + p)/2: moved on by those steps at each value.
+    std::array<double, 3> wanted_{};
 };
 
 // Per entry of a session (1 to its longest), over sessions taken in their
