@@ -7,11 +7,11 @@
 #  13. the same backtest with --jobs 2 against --jobs 1;
 #  14. simulate --sessions 10000 --spins 1000, in spins per second;
 #  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe;
-#  16. simulate --sessions 1000000 --spins 100, in spins per second, and
+#  19. simulate --sessions 1000000 --spins 100, in spins per second, and
 #      what a session costs besides its spins, in a simulation and in a
 #      backtest (on one job: the same spins in sessions of 100 and in
 #      sessions of 5000, the difference over the difference in sessions).
-# Each time is the median of RUNS runs (7 by default; 3 for figure 16), the
+# Each time is the median of RUNS runs (7 by default; 3 for figure 19), the
 # two sides of a comparison taken in turn.
 #
 #   bench_backtest.sh QUENDRILO BUILD_DIR [RUNS]
@@ -105,7 +105,7 @@ printf '; 2 GB piped to backtest --session 200 -: %.1f MB (%.1f s)\n' \
     "$(echo "$kb / 1024" | bc -l)" "$elapsed"
 rm -f "$log"
 
-# 16. A simulation of short sessions, where what a session costs besides
+# 19. A simulation of short sessions, where what a session costs besides
 # its spins counts.
 few=$(( runs < 3 ? runs : 3 ))
 big=()
@@ -113,7 +113,7 @@ for ((i = 0; i < few; i++)); do
     big+=("$(seconds "$program" simulate --sessions 1000000 --spins 100 --seed 1)")
 done
 tb=$(printf '%s\n' "${big[@]}" | median)
-printf '16. simulate --sessions 1000000 --spins 100: %.3f s, %.2f M spins per second (%d jobs)\n' \
+printf '19. simulate --sessions 1000000 --spins 100: %.3f s, %.2f M spins per second (%d jobs)\n' \
     "$tb" "$(echo "100 / $tb" | bc -l)" "$(nproc)"
 fixed() { # fixed SHORT_TIME LONG_TIME SHORT_SESSIONS LONG_SESSIONS: microseconds per session
     echo "($1 - $2) * 1000000 / ($3 - $4)" | bc -l
@@ -141,5 +141,5 @@ btSessions100=$(sessionsOf 100)
 btSessions5000=$(sessionsOf 5000)
 btFixed=$(fixed "$(printf '%s\n' "${btShort[@]}" | median)" "$(printf '%s\n' "${btLong[@]}" | median)" \
                 "$btSessions100" "$btSessions5000")
-printf '16. on core 0, what a session costs besides its spins: simulation %.1f us, backtest %.1f us\n' \
+printf '19. on core 0, what a session costs besides its spins: simulation %.1f us, backtest %.1f us\n' \
     "$simFixed" "$btFixed"

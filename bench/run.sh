@@ -16,6 +16,10 @@
 #      the simulation's speed, and their peak memory (bench_backtest.sh)
 #   16 to 18 the "Analysis" tab: its 10,000 x 1,000 simulation against
 #      quendrilo simulate, a pad click while it runs, and cancel
+#   19 short simulated sessions: spins per second, and what a session
+#      costs besides its spins (bench_backtest.sh)
+#   20 the Windows build under wine against the Linux build
+#      (bench_wine.sh, where scripts/windows.sh has built quendrilo.exe)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -56,7 +60,13 @@ log="$(mktemp)"
      | /usr/bin/time -v "$build/bin/quendrilo" --replay - --carnet /dev/null 2>"$log")
 grep -E "Maximum resident|Elapsed|Exit status" "$log" | sed 's/^\s*/\/usr\/bin\/time -v: /'
 rm -f "$log"
-echo "== 12 to 15. backtest and simulation"
+echo "== 12 to 15, 19. backtest and simulation"
 "$root/bench/bench_backtest.sh" "$build/bin/quendrilo" "$build"
 echo "== 16, 17, 18. the Analysis tab"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_analysis"
+echo "== 20. the Windows build under wine"
+if [ -x "$root/build-windows/bin/quendrilo.exe" ]; then
+    "$root/bench/bench_wine.sh" "$build/bin/quendrilo" "$root/build-windows/bin/quendrilo.exe"
+else
+    echo "build-windows/bin/quendrilo.exe is not built (scripts/windows.sh builds it): skipped"
+fi
