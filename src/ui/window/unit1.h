@@ -34,8 +34,10 @@ class StopLossAlarms;
 
 // The main window: number pad, random batch, bet fields, spin list, letter
 // memos, stop-loss limits, browser choice and the notebook, with undo and
-// redo, keyboard entry, the journal and the file commands; and two views
-// of the run, its statistics ("Stats") and its balances ("Chart"). It owns
+// redo, keyboard entry, the journal and the file commands, the stop-loss
+// alarm's mode and the balances in the tab bar's corner; two views of the
+// run, its statistics ("Stats") and its balances ("Chart"); and the
+// backtests and simulations of the player's settings ("Analysis"). It owns
 // the session (the run and its entries) and wires the parts that do the
 // rest: every entry goes through Run::SETTEXT with the window's Display as
 // the run's front; the journal is kept by a JournalKeeper, the files by
