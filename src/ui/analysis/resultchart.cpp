@@ -1,15 +1,13 @@
 #include "ui/analysis/resultchart.h"
 
-#include "ui/common/messages.h"
+#include "ui/common/picturefile.h"
 #include "ui/files/filedialogs.h"
 
 #include <QChart>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QToolTip>
 
 namespace quendrilo::ui {
@@ -61,14 +59,7 @@ void ResultChart::contextMenuEvent(QContextMenuEvent* event)
 bool ResultChart::savePng(const QString& path)
 {
     const QImage picture = grab().toImage();
-    QSaveFile file(path);
-    QImageWriter writer(&file, "png");
-    if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())
-        return true;
-    const QString why =
-        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    showWarning(this, QStringLiteral("Could not write the chart to '%1': %2").arg(path, why));
-    return false;
+    return writePng(this, picture, path);
 }
 
 } // namespace quendrilo::ui

@@ -1,8 +1,8 @@
 #include "ui/chart/balancechart.h"
 
 #include "intake/pairs.h"
-#include "ui/common/messages.h"
 #include "ui/common/numbers.h"
+#include "ui/common/picturefile.h"
 #include "ui/common/updatepacer.h"
 #include "ui/files/filedialogs.h"
 
@@ -13,12 +13,10 @@
 #include <QElapsedTimer>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QValueAxis>
 #include <QWheelEvent>
 
@@ -451,15 +449,7 @@ bool BalanceChart::savePng(const QString& path)
     const QImage picture = view_->grab().toImage();
     readout_->setVisible(readoutShown);
     marker_->setVisible(markerShown);
-
-    QSaveFile file(path);
-    QImageWriter writer(&file, "png");
-    if (file.open(QIODevice::WriteOnly) && writer.write(picture) && file.commit())
-        return true;
-    const QString why =
-        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    showWarning(this, QStringLiteral("Could not write the chart to '%1': %2").arg(path, why));
-    return false;
+    return writePng(this, picture, path);
 }
 
 } // namespace quendrilo::ui
