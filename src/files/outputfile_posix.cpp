@@ -1,4 +1,5 @@
 #include "files/outputfile.h"
+#include "files/outputtarget.h"
 
 #include "files/quote.h"
 #include "files/temporaryfile.h"
@@ -17,6 +18,13 @@
 #include <unistd.h>
 
 namespace quendrilo::files {
+
+// The folder part of `path`, up to its last '/' included; "" if none.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 namespace {
 
@@ -42,13 +50,6 @@ std::optional<int> descriptorOf(std::string_view path)
             return fd;
     }
     return std::nullopt;
-}
-
-// The folder part of `path`, up to its last '/' included; "" if none.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Where a path ends once its links are followed.
@@ -118,40 +119,6 @@ bool writableByBits(const struct stat& st)
     if (inGroup(st.st_gid))
         return (st.st_mode & S_IWGRP) != 0;
     return (st.st_mode & S_IWOTH) != 0;
-}
-
-// The folder of `target` as a message shows it: "'out/'", "'.'".
-std::string folderName(const std::string& path)
-{
-    const std::string folder = folderOf(path);
-    return quoteName(folder.empty() ? std::string(".") : folder);
-}
-
-std::string folderNotWritableText(const std::string& given, const std::string& target)
-{
-    return "cannot write " + quoteName(given) + ": its folder " + folderName(target) +
-           " must be writable, for the file is replaced through a new file beside it";
-}
-
-// The first bytes of a regular file, up to `size`; nothing if it cannot be read.
-std::optional<std::string> startOf(const std::string& path, std::size_t size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    std::string start(size, '\0');
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, start.data() + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    start.resize(got);
-    return start;
 }
 
 class Writer {
@@ -252,6 +219,19 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+bool resolveOutput(const std::string& given, OutputTarget& output)
+{
+    Target target;
+    if (!resolve(given, target))
+        return false;
+    output.descriptor = target.descriptor.has_value();
+    output.path = target.path;
+    output.exists = target.exists;
+    output.regular = target.exists && S_ISREG(target.st.st_mode);
+    output.size = static_cast<std::uint64_t>(target.st.st_size);
+    return true;
+}
+
 WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
                                 const WriteOptions& options, std::string& error)
 {
@@ -268,51 +248,6 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
         return WriteStatus::ReadOnly;
     }
     return writer.replace(target);
-}
-
-bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error)
-{
-    return writeFileAtomically(path, produce, WriteOptions{}, error) == WriteStatus::Written;
-}
-
-OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> inputs,
-                        const WriteOptions& options, std::string& error)
-{
-    // Enough of a file's start to hold the header of any of this
-    // program's CSV files.
-    constexpr std::size_t kStart = 4096;
-
-    Target target;
-    if (!resolve(path, target)) {
-        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
-        return OutputFault::Failed;
-    }
-    if (target.descriptor || (target.exists && !S_ISREG(target.st.st_mode)))
-        return OutputFault::None;
-    if (target.exists) {
-        const auto facts = factsOfPath(target.path);
-        if (facts && std::find(inputs.begin(), inputs.end(), facts->identity) != inputs.end()) {
-            error = "cannot write " + quoteName(path) + ": it is one of the files read";
-            return OutputFault::IsAnInput;
-        }
-        if (!options.force && target.st.st_size > 0) {
-            const auto start = startOf(target.path, kStart);
-            if (!start || !isOwnCsvStart(*start)) {
-                error =
-                    "cannot write " + quoteName(path) + ": it is not a CSV file of this program";
-                return OutputFault::NotOurs;
-            }
-        }
-    }
-    if (!folderWritable(folderOf(target.path))) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS) {
-            error = folderNotWritableText(path, target.path);
-            return OutputFault::FolderNotWritable;
-        }
-        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
-        return OutputFault::Failed;
-    }
-    return OutputFault::None;
 }
 
 } // namespace quendrilo::files

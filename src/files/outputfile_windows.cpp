@@ -8,6 +8,7 @@
 // file and sets again on the new one. The system follows a symbolic link
 // itself when it opens one; the link is replaced as a file.
 #include "files/outputfile.h"
+#include "files/outputtarget.h"
 
 #include "files/quote.h"
 #include "files/systemio.h"
@@ -26,6 +27,14 @@
 #include <windows.h>
 
 namespace quendrilo::files {
+
+// The folder part of `path`, up to its last '/' or '\' (or the ':' of a
+// drive) included; "" if none.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 namespace {
 
@@ -47,14 +56,6 @@ std::optional<int> descriptorOf(std::string_view path)
     if (ec == std::errc() && end == digits.data() + digits.size() && digits.front() != '-')
         return fd;
     return std::nullopt;
-}
-
-// The folder part of `path`, up to its last '/' or '\' (or the ':' of a
-// drive) included; "" if none.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\:");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // What a name stands for.
@@ -103,38 +104,6 @@ bool setReadOnly(const std::string& path, bool readOnly)
     const DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
                                   : attributes & ~DWORD{FILE_ATTRIBUTE_READONLY};
     return wanted == attributes || ::SetFileAttributesW(wide.c_str(), wanted) != 0;
-}
-
-// The folder of `path` as a message shows it: "'out/'", "'.'".
-std::string folderName(const std::string& path)
-{
-    const std::string folder = folderOf(path);
-    return quoteName(folder.empty() ? std::string(".") : folder);
-}
-
-std::string folderNotWritableText(const std::string& path)
-{
-    return "cannot write " + quoteName(path) + ": its folder " + folderName(path) +
-           " must be writable, for the file is replaced through a new file beside it";
-}
-
-// The first bytes of a regular file, up to `size`; nothing if it cannot be read.
-std::optional<std::string> startOf(const std::string& path, std::size_t size)
-{
-    const int fd = openForReading(path);
-    if (fd < 0)
-        return std::nullopt;
-    std::string start(size, '\0');
-    std::size_t got = 0;
-    while (got < size) {
-        const std::ptrdiff_t n = readDescriptor(fd, start.data() + got, size - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    closeDescriptor(fd);
-    start.resize(got);
-    return start;
 }
 
 class Writer {
@@ -192,7 +161,7 @@ public:
         if (!temp.create(folderOf(path_), 0666)) {
             if (errno != EACCES && errno != EPERM && errno != EROFS)
                 return fail(errno);
-            error_ = folderNotWritableText(path_);
+            error_ = folderNotWritableText(path_, path_);
             return WriteStatus::Failed;
         }
         if (!produceTo(temp.fd()) || ::_commit(temp.fd()) != 0 || !temp.close())
@@ -238,6 +207,19 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
+bool resolveOutput(const std::string& given, OutputTarget& output)
+{
+    Target target;
+    if (!resolve(given, target))
+        return false;
+    output.descriptor = target.descriptor.has_value();
+    output.path = given; // the system follows a link itself
+    output.exists = target.exists;
+    output.regular = target.regular;
+    output.size = target.size;
+    return true;
+}
+
 WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
                                 const WriteOptions& options, std::string& error)
 {
@@ -254,51 +236,6 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
         return WriteStatus::ReadOnly;
     }
     return writer.replace(target);
-}
-
-bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error)
-{
-    return writeFileAtomically(path, produce, WriteOptions{}, error) == WriteStatus::Written;
-}
-
-OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> inputs,
-                        const WriteOptions& options, std::string& error)
-{
-    // Enough of a file's start to hold the header of any of this
-    // program's CSV files.
-    constexpr std::size_t kStart = 4096;
-
-    Target target;
-    if (!resolve(path, target)) {
-        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
-        return OutputFault::Failed;
-    }
-    if (target.descriptor || (target.exists && !target.regular))
-        return OutputFault::None;
-    if (target.exists) {
-        const auto facts = factsOfPath(path);
-        if (facts && std::find(inputs.begin(), inputs.end(), facts->identity) != inputs.end()) {
-            error = "cannot write " + quoteName(path) + ": it is one of the files read";
-            return OutputFault::IsAnInput;
-        }
-        if (!options.force && target.size > 0) {
-            const auto start = startOf(path, kStart);
-            if (!start || !isOwnCsvStart(*start)) {
-                error =
-                    "cannot write " + quoteName(path) + ": it is not a CSV file of this program";
-                return OutputFault::NotOurs;
-            }
-        }
-    }
-    if (!folderWritable(folderOf(path))) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS) {
-            error = folderNotWritableText(path);
-            return OutputFault::FolderNotWritable;
-        }
-        error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
-        return OutputFault::Failed;
-    }
-    return OutputFault::None;
 }
 
 } // namespace quendrilo::files
