@@ -125,13 +125,17 @@ public:
         return sinkOk_;
     }
 
-    Results results() && { return Results{std::move(summary_), std::move(perEntry_)}; }
+    Results results() &&
+    {
+        return Results{std::move(summary_),
+                       perEntry_ ? std::optional(perEntry_->figures()) : std::nullopt};
+    }
 
 private:
     static constexpr std::size_t kChunk = 64 * 1024;
 
     Summary summary_;
-    std::optional<PerEntry> perEntry_;
+    std::optional<PerEntryTally> perEntry_;
     const std::vector<std::string>& sources_;
     const Watch& watch_;
     Progress& progress_;

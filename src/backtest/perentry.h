@@ -8,39 +8,10 @@
 
 namespace quendrilo::backtest {
 
-// One quantile of a stream of values, in fixed memory, by the P² algorithm
-// (Jain and Chlamtac, 1985): five markers, at the least value, the
-// quantile, the greatest and half-way between, whose heights are moved
-// along a parabola through their neighbours as the values come. Exact while
-// it holds five values or fewer; the same values in the same order give
-// the same estimate.
-class StreamQuantile {
-public:
-    explicit StreamQuantile(double p = 0.5) : p_(p) {}
-
-    void add(double x);
-    std::uint64_t count() const { return count_; }
-    // The estimate; 0 with no value.
-    double value() const;
-
-private:
-    double parabolic(int i, double d) const;
-    double linear(int i, int d) const;
-
-    double p_;
-    std::uint64_t count_ = 0;
-    std::array<double, 5> height_{}; // the markers' heights (the values, while five or fewer)
-    std::array<std::int64_t, 5> position_{}; // their positions, 1-based ranks
-    // Where the three inner markers should be, 1 + (count - 1) times p/2,
-    // p and (1 + p)/2: moved on by those steps at each value.
-    std::array<double, 3> wanted_{};
-};
-
-// Per entry of a session (1 to its longest), over sessions taken in their
-// order: how many sessions played it, and the 5th, 50th and 95th
-// percentiles of the followed pairs' total balance after it, where a
-// session that ended before it counts with its last balance. The memory
-// grows with the entries of a session, never with the sessions.
+// Per entry of a session (1 to its longest), over the sessions: how many
+// sessions played it, and the 5th, 50th and 95th percentiles of the
+// followed pairs' total balance after it, where a session that ended
+// before it counts with its last balance. Made by a PerEntryTally.
 class PerEntry {
 public:
     struct Figures {
@@ -48,28 +19,71 @@ public:
         double p05 = 0, median = 0, p95 = 0;
     };
 
-    // For sessions of at most `entries` entries.
-    explicit PerEntry(std::size_t entries);
+    PerEntry() = default;
 
-    // One session: its total balance after each entry it played.
-    void add(std::span<const std::int64_t> totals);
-
-    std::size_t entries() const { return entries_.size(); }
+    std::size_t entries() const { return figures_.size(); }
     std::uint64_t sessions() const { return sessions_; }
     // Entry `entry`, 1 to entries().
-    Figures at(std::size_t entry) const;
+    const Figures& at(std::size_t entry) const { return figures_.at(entry - 1); }
 
     // The figures as CSV (RFC 4180, CRLF line ends), header first:
     // entry,playing,p05,median,p95; one record per entry.
     std::string csv() const;
 
 private:
-    struct Entry {
-        std::uint64_t playing = 0;
-        std::array<StreamQuantile, 3> quantiles{StreamQuantile(0.05), StreamQuantile(0.5),
-                                                StreamQuantile(0.95)};
-    };
-    std::vector<Entry> entries_;
+    friend class PerEntryTally;
+    PerEntry(std::vector<Figures> figures, std::uint64_t sessions)
+        : figures_(std::move(figures)), sessions_(sessions)
+    {
+    }
+
+    std::vector<Figures> figures_;
+    std::uint64_t sessions_ = 0;
+};
+
+// Counts, as the sessions come, the balances PerEntry reports on, in
+// memory that grows with the entries of a session and the spread of the
+// balances, never with the sessions.
+//
+// Each entry's balances are counted in bins: every value from -64 to 63
+// its own, and beyond, 32 bins to each power of two (a bin spans at most
+// 1/32 of the values in it). A percentile is interpolated between the
+// ranks around (count - 1) p, as the summary's are, a value of a wider bin
+// taken at its place among the bin's values as if they were spread evenly:
+// exact while the balances stay within -64 to 63, and within a bin's
+// width beyond. Counts add up, so the sessions may come in any order and
+// the figures are the same.
+class PerEntryTally {
+public:
+    // For sessions of at most `entries` entries.
+    explicit PerEntryTally(std::size_t entries);
+
+    // One session: its total balance after each entry it played.
+    void add(std::span<const std::int64_t> totals);
+
+    std::uint64_t sessions() const { return sessions_; }
+    PerEntry figures() const;
+
+private:
+    // The bins of every entry, in tiles made when a value first falls in
+    // them: a tile counts 32 neighbouring bins at 8 neighbouring entries,
+    // each bin's 8 counts side by side, so that a session whose balance
+    // stays in a bin from one entry to the next counts in the same line of
+    // memory. A directory holds, per 8 entries and 32 bins, the place of the
+    // tile in `tiles_` (0 for none).
+    static constexpr std::size_t kTileBins = 32;
+    static constexpr std::size_t kTileEntries = 8;
+    using Tile = std::array<std::uint64_t, kTileBins * kTileEntries>;
+
+    void count(std::vector<std::uint32_t>& directory, std::size_t entry, std::int64_t value);
+    template <typename Fn>
+    void forEachBin(const std::vector<std::uint32_t>& directory, std::size_t entry, Fn&& fn) const;
+
+    std::size_t entries_;
+    std::vector<std::uint32_t> played_;  // the balances of the sessions that played the entry
+    std::vector<std::uint32_t> carried_; // the last balances of sessions that ended just before it
+    std::vector<Tile> tiles_;
+    std::vector<std::uint64_t> playing_;
     std::uint64_t sessions_ = 0;
 };
 

@@ -53,8 +53,9 @@ constexpr std::string_view kRecords =
     "more than ('at least' where they fall among the sessions the bankroll ended). "
     "--per-entry OUT (CSV, header first) has entry,playing,p05,median,p95: per entry of a "
     "session, the sessions that played it and the percentiles of the total balance after it, a "
-    "session that ended before it keeping its last balance; the percentiles are estimated by the "
-    "P-square algorithm, in memory that grows with the entries of a session, not with the "
+    "session that ended before it keeping its last balance; the percentiles are read from the "
+    "balances counted in bins (exact from -64 to 63, beyond within a bin's width, at most 1/32 "
+    "of its values), in memory that grows with the entries of a session, not with the "
     "sessions. 'quendrilo summary' prints the summary again from the records.";
 
 constexpr std::string_view kSummaryNotes =

@@ -85,6 +85,7 @@ private slots:
     void figuresPerEntry();
     void quantilesOfManySessions_data();
     void quantilesOfManySessions();
+    void figuresPerEntryWhateverTheOrder();
 };
 
 void TestJob::recordsAndFiguresAsTheCommandGives_data()
@@ -263,7 +264,7 @@ void TestJob::figuresPerEntry_data()
     QTest::addColumn<QList<double>>("median"); // per entry
     QTest::addColumn<QList<double>>("p95");    // per entry
 
-    // Five sessions or fewer: the percentiles are exact, interpolated
+    // Balances from -64 to 63: the percentiles are exact, interpolated
     // between ranks as the summary's are.
     QTest::newRow("sessions that ended keep their last balance")
         << QList<QList<int>>{{1, 2, 3}, {-4}, {5, -6}} << 3 << QList<int>{3, 2, 1}
@@ -282,11 +283,12 @@ void TestJob::figuresPerEntry()
     QFETCH(QList<int>, playing);
     QFETCH(QList<double>, median);
     QFETCH(QList<double>, p95);
-    backtest::PerEntry perEntry(static_cast<std::size_t>(entries));
+    backtest::PerEntryTally tally(static_cast<std::size_t>(entries));
     for (const QList<int>& s : sessions) {
         const std::vector<std::int64_t> totals(s.begin(), s.end());
-        perEntry.add(totals);
+        tally.add(totals);
     }
+    const backtest::PerEntry perEntry = tally.figures();
     QCOMPARE(perEntry.sessions(), static_cast<std::uint64_t>(sessions.size()));
     for (int e = 1; e <= entries; ++e) {
         const backtest::PerEntry::Figures f = perEntry.at(static_cast<std::size_t>(e));
@@ -313,7 +315,7 @@ void TestJob::quantilesOfManySessions_data()
 void TestJob::quantilesOfManySessions()
 {
     QFETCH(int, shape);
-    backtest::PerEntry perEntry(1);
+    backtest::PerEntryTally tally(1);
     std::vector<std::int64_t> values;
     std::uint64_t x = 12345;
     for (int i = 0; i < 20'001; ++i) {
@@ -323,10 +325,10 @@ void TestJob::quantilesOfManySessions()
                          : shape == 1 ? 1000 * u * u * u
                                       : (u < 0.6 ? 0 : -std::pow(1 / (1.0001 - u), 2));
         values.push_back(static_cast<std::int64_t>(std::llround(v)));
-        perEntry.add(std::span(values).last(1));
+        tally.add(std::span(values).last(1));
     }
     std::sort(values.begin(), values.end());
-    const backtest::PerEntry::Figures f = perEntry.at(1);
+    const backtest::PerEntry::Figures f = tally.figures().at(1);
     QCOMPARE(f.playing, std::uint64_t{20'001});
     // Each estimate lies, give or take half a unit, among the values within
     // 1% of its rank (the share of values below it, or up to it where many
@@ -341,6 +343,36 @@ void TestJob::quantilesOfManySessions()
             double(below) / n <= p + 0.01 && double(upTo) / n >= p - 0.01,
             qPrintable(QStringLiteral("%1 at ranks %2 to %3").arg(estimate).arg(below).arg(upTo)));
     }
+}
+
+// The figures per entry are the same whatever order the sessions come in
+// (sessions of every length, balances far beyond the exact bins).
+void TestJob::figuresPerEntryWhateverTheOrder()
+{
+    std::vector<std::vector<std::int64_t>> sessions;
+    std::uint64_t x = 99;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::int64_t>& s = sessions.emplace_back();
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto length = static_cast<std::size_t>(x >> 61); // 0 to 7
+        std::int64_t balance = 0;
+        for (std::size_t e = 0; e < length; ++e) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            balance += static_cast<std::int64_t>(x >> 40) - (1LL << 23);
+            s.push_back(balance);
+        }
+    }
+    auto csvOf = [&] {
+        backtest::PerEntryTally tally(6);
+        for (const auto& s : sessions)
+            tally.add(s);
+        return tally.figures().csv();
+    };
+    const std::string inOrder = csvOf();
+    std::reverse(sessions.begin(), sessions.end());
+    QCOMPARE(csvOf(), inOrder);
+    std::rotate(sessions.begin(), sessions.begin() + 123, sessions.end());
+    QCOMPARE(csvOf(), inOrder);
 }
 
 QTEST_GUILESS_MAIN(TestJob)
