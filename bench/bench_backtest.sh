@@ -9,8 +9,8 @@
 #  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe;
 #  19. simulate --sessions 1000000 --spins 100, in spins per second, and
 #      what a session costs besides its spins, in a simulation and in a
-#      backtest (on one job: the same spins in sessions of 100 and in
-#      sessions of 5000, the difference over the difference in sessions).
+#      backtest (bench_sessions: on one job, the same spins in sessions of
+#      20 and of 5000, the difference over the difference in sessions).
 # Each time is the median of RUNS runs (7 by default; 3 for figure 19), the
 # two sides of a comparison taken in turn.
 #
@@ -115,31 +115,9 @@ done
 tb=$(printf '%s\n' "${big[@]}" | median)
 printf '19. simulate --sessions 1000000 --spins 100: %.3f s, %.2f M spins per second (%d jobs)\n' \
     "$tb" "$(echo "100 / $tb" | bc -l)" "$(nproc)"
-fixed() { # fixed SHORT_TIME LONG_TIME SHORT_SESSIONS LONG_SESSIONS: microseconds per session
-    echo "($1 - $2) * 1000000 / ($3 - $4)" | bc -l
-}
-# The processor time of a command (user and system), which other work on
-# the machine disturbs less than the time on the clock: the difference
-# between the two sides is a tenth of either.
-cpuseconds() {
-    /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'
-}
-short=()
-long=()
-btShort=()
-btLong=()
-for ((i = 0; i < few; i++)); do
-    short+=("$(cpuseconds taskset -c 0 "$program" simulate --sessions 100000 --spins 100 --seed 1 --jobs 1)")
-    long+=("$(cpuseconds taskset -c 0 "$program" simulate --sessions 2000 --spins 5000 --seed 1 --jobs 1)")
-    btShort+=("$(cpuseconds taskset -c 0 "$program" backtest --session 100 --jobs 1 "${tables[@]}")")
-    btLong+=("$(cpuseconds taskset -c 0 "$program" backtest --session 5000 --jobs 1 "${tables[@]}")")
-done
-simFixed=$(fixed "$(printf '%s\n' "${short[@]}" | median)" "$(printf '%s\n' "${long[@]}" | median)" \
-                 100000 2000)
-sessionsOf() { "$program" backtest --session "$1" "${tables[@]}" | sed -n 's/^Sessions: \([0-9]*\),.*/\1/p'; }
-btSessions100=$(sessionsOf 100)
-btSessions5000=$(sessionsOf 5000)
-btFixed=$(fixed "$(printf '%s\n' "${btShort[@]}" | median)" "$(printf '%s\n' "${btLong[@]}" | median)" \
-                "$btSessions100" "$btSessions5000")
-printf '19. on core 0, what a session costs besides its spins: simulation %.1f us, backtest %.1f us\n' \
-    "$simFixed" "$btFixed"
+# What a session costs besides its spins, in one process on core 0: the
+# same spins in sessions of 20 and of 5000, the four runs in turn, each
+# its best of 5 (bench_sessions). Whole processes timed apart differ by
+# more than the few microseconds measured here.
+printf '19. on core 0, %s\n' \
+    "$(taskset -c 0 "$build/bench/bench_sessions" 5 "${tables[@]}" | tail -1)"

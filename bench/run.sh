@@ -31,7 +31,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENDRILO_BENCH=ON \
       -DQUENDRILO_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_engine bench_stats bench_window bench_replay \
-      bench_files bench_analysis quendrilo
+      bench_files bench_analysis bench_sessions quendrilo
 
 google() { "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null \
                | grep -E "median|Benchmark|skipped"; }

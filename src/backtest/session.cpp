@@ -99,7 +99,7 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
         for (int p = 1; p <= kPairCount; ++p) {
             const std::int32_t balance = engine.runningBalance(p);
             const std::int32_t stake = engine.netStake(p);
-            open[p] = engine.netLetterIs(p, 0) || engine.netLetterIs(p, 1) ? stake : 0;
+            open[p] = engine.hasNetBet(p) ? stake : 0;
             r.finalBalance[p] = balance;
             r.lowBalance[p] = std::min(r.lowBalance[p], balance);
             r.maxStake[p] = std::max(r.maxStake[p], stake);
