@@ -16,6 +16,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -78,6 +80,7 @@ private slots:
     void cancelLeavesNothing();
     void histogramAddsUpToTheSessions();
     void settingsRemembered();
+    void tabGrowsASmallWindow();
 };
 
 void TestFormAnalysis::sameAsTheCommandLine_data()
@@ -327,6 +330,45 @@ void TestFormAnalysis::settingsRemembered()
     QCOMPARE(f.entries()->value(), 321);
     QCOMPARE(f.bankroll()->value(), 999);
     QCOMPARE(f.unit()->text(), QStringLiteral("0.5"));
+}
+
+// Showing the tab grows the design's small window to give the form and
+// the charts room, inside the screen; leaving it puts the design's size
+// back, unless the player sized the window meanwhile. The tab bar's
+// corner follows the window's width.
+void TestFormAnalysis::tabGrowsASmallWindow()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QSize design = form.size();
+    auto* pages = control<QTabWidget>(form, QStringLiteral("PageControl1"));
+    QWidget* analysis = control<QWidget>(form, QStringLiteral("TabSheet6"));
+    const QRect free = form.screen()->availableGeometry();
+
+    pages->setCurrentWidget(analysis);
+    QTRY_VERIFY(form.width() > design.width() && form.height() > design.height());
+    QVERIFY(free.contains(form.frameGeometry()));
+    // The balances in the tab bar's corner moved with the bar's end.
+    const QWidget* corner = control<QWidget>(form, QStringLiteral("CornerBalances"));
+    QTRY_VERIFY(corner->geometry().right() == pages->width() - 1 &&
+                corner->x() >= pages->tabBar()->geometry().right());
+    pages->setCurrentIndex(0);
+    QTRY_COMPARE(form.size(), design);
+
+    // Sized by the player while the tab is shown: kept when it is left, and
+    // not grown again the next time.
+    pages->setCurrentWidget(analysis);
+    QTRY_VERIFY(form.width() > design.width());
+    const QSize player = form.size() - QSize(20, 10);
+    form.resize(player);
+    QTRY_COMPARE(form.size(), player);
+    pages->setCurrentIndex(1);
+    QTest::qWait(50);
+    QCOMPARE(form.size(), player);
+    pages->setCurrentWidget(analysis);
+    QTest::qWait(50);
+    QCOMPARE(form.size(), player);
 }
 
 QTEST_MAIN(TestFormAnalysis)

@@ -67,6 +67,11 @@ void CornerBalances::setRoom(const QSize& room)
     fit();
 }
 
+QSize CornerBalances::sizeHint() const
+{
+    return room_ > 0 ? size() : QLabel::sizeHint();
+}
+
 void CornerBalances::fit()
 {
     // Most changes keep the face: only the figures' width is measured.

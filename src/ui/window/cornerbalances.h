@@ -24,6 +24,8 @@ public:
     void showBalances(const Engine& engine, const PerPair<bool>& followed);
     // The room the tabs leave in their bar.
     void setRoom(const QSize& room);
+    // The room, once given: the tab widget lays its corner out by it.
+    QSize sizeHint() const override;
 
     // A pair's name in the corner: its two letters, "N/R".
     static QString pairName(int p);

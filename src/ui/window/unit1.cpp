@@ -46,6 +46,8 @@ namespace {
 // The tab pages were laid out for a client area of this size; the
 // controls that stretch with the window keep their distance to its right
 // and bottom edges as they were at this size.
+// The room the "Analysis" tab's form, summary and charts read well in.
+constexpr QSize kAnalysisSize(960, 600);
 constexpr int kPageWidth = 516;
 constexpr int kPageHeight = 235;
 const QRect kPanel1Rect(-4, 0, 518, 241);
@@ -335,6 +337,7 @@ void TForm1::setUpViews()
     ui_->TabSheet5->installEventFilter(this);
     analysis_ = new AnalysisView([this] { return settingsOf(pairControls()); }, ui_->TabSheet6);
     ui_->TabSheet6->installEventFilter(this);
+    connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] { fitAnalysis(); });
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         statsView_->follow(change, session_.entries());
         balanceChart_->follow(change, session_.run().carnet());
@@ -400,15 +403,16 @@ void TForm1::CLTEXTDC()
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ui_->PageControl1->setGeometry(rect());
     // The corner takes what the tabs leave of the bar, down to the top of
-    // the pages, which the tabs overlap.
+    // the pages, which the tabs overlap. It is sized before the pages, whose
+    // layout then places it at the bar's new end.
     if (corner_) {
         const QTabBar* bar = ui_->PageControl1->tabBar();
         const QSize tabs = bar->sizeHint();
         const int overlap = bar->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, bar);
-        corner_->setRoom(QSize(ui_->PageControl1->width() - tabs.width(), tabs.height() - overlap));
+        corner_->setRoom(QSize(width() - tabs.width(), tabs.height() - overlap));
     }
+    ui_->PageControl1->setGeometry(rect());
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -418,11 +422,45 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     placed_ = true;
     // The frame is known now: it goes inside the free area as well.
+    keepInsideScreen();
+}
+
+void TForm1::keepInsideScreen()
+{
     if (const QScreen* s = screen()) {
         const QRect frame = frameGeometry();
         const QPoint inside = placeInside(frame, s->availableGeometry());
         if (inside != frame.topLeft())
             setGeometry(geometry().translated(inside - frame.topLeft()));
+    }
+}
+
+// The "Analysis" tab's form, summary and charts want more room than the
+// design's window gives: showing the tab grows a smaller window to fit
+// them, as far as the screen's free area allows, and leaving the tab puts
+// back the size the window had, unless the player sized it meanwhile (the
+// tab then leaves the window's size to the player).
+void TForm1::fitAnalysis()
+{
+    const bool shown = ui_->PageControl1->currentWidget() == ui_->TabSheet6;
+    if (shown && !sizeBeforeAnalysis_ && !analysisSizedByPlayer_) {
+        QSize wanted = size().expandedTo(kAnalysisSize);
+        if (const QScreen* s = screen())
+            wanted =
+                wanted.boundedTo(s->availableGeometry().size() - (frameGeometry().size() - size()));
+        wanted = wanted.expandedTo(size());
+        if (wanted == size())
+            return;
+        sizeBeforeAnalysis_ = size();
+        grownForAnalysis_ = wanted;
+        resize(wanted);
+        keepInsideScreen();
+    } else if (!shown && sizeBeforeAnalysis_) {
+        if (size() == grownForAnalysis_)
+            resize(*sizeBeforeAnalysis_);
+        else
+            analysisSizedByPlayer_ = true;
+        sizeBeforeAnalysis_.reset();
     }
 }
 

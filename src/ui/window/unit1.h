@@ -4,11 +4,13 @@
 #include "run/session.h"
 #include "ui/window/paircontrols.h"
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QAction;
@@ -109,6 +111,8 @@ private:
     void setUpKeyboard();
     void setUpCommands();
     void setUpViews();
+    void fitAnalysis();
+    void keepInsideScreen();
     void setUpAlarms();
     // The banner and the balances in the corner, as the run stands.
     void showAtAGlance();
@@ -141,6 +145,12 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
+    // The window's size before the "Analysis" tab grew it, and the size it
+    // grew to, while the tab is shown; the tab grows the window no more
+    // once the player has sized it there.
+    std::optional<QSize> sizeBeforeAnalysis_;
+    QSize grownForAnalysis_;
+    bool analysisSizedByPlayer_ = false;
     bool showingSettings_ = false; // a resumed run's settings are being put on screen
     // The spins of "RND": drawn as a simulation draws them, from one
     // generator seeded from the clock when the window opens.
