@@ -2,6 +2,7 @@
 
 #include "files/csv.h"
 #include "files/fileidentity.h"
+#include "files/systemio.h" // writeAll
 
 #include <functional>
 #include <span>
@@ -9,10 +10,6 @@
 #include <string_view>
 
 namespace quendrilo::files {
-
-// Writes all of `data` to `fd`, again where a write is interrupted or
-// short; false with errno set when it cannot.
-bool writeAll(int fd, std::string_view data);
 
 // Hands the whole output to a sink, piece by piece; false when it failed,
 // itself or because the sink did.

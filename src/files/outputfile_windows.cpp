@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -188,24 +187,6 @@ private:
 };
 
 } // namespace
-
-bool writeAll(int fd, std::string_view data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const std::size_t left = data.size() - done;
-        const auto most = static_cast<unsigned>(left < INT_MAX ? left : INT_MAX);
-        const int n = ::_write(fd, data.data() + done, most);
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool resolveOutput(const std::string& given, OutputTarget& output)
 {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quendrilo::files {
 
@@ -13,6 +14,14 @@ int openForReading(const std::string& path);
 // and waiting for input when the descriptor is non-blocking: the count, 0
 // at the end of the input, or -1 with errno set.
 std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size);
+
+// Writes up to `size` bytes of `data` to `fd`, again when interrupted: the
+// count written, or -1 with errno set.
+std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size);
+
+// Writes all of `data` to `fd`, again where a write is interrupted or
+// short; false with errno set when it cannot.
+bool writeAll(int fd, std::string_view data);
 
 // Closes a descriptor of openForReading().
 void closeDescriptor(int fd);

@@ -1,4 +1,4 @@
-// Reading files on a POSIX system.
+// Reading and writing descriptors on a POSIX system.
 #include "files/systemio.h"
 
 #include <cerrno>
@@ -28,6 +28,15 @@ std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size)
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, -1) < 0 && errno != EINTR)
             return -1;
+    }
+}
+
+std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
 }
 

@@ -1,5 +1,5 @@
-// Reading files on Windows: names in UTF-8, every byte as it is (binary
-// mode: no CRLF turned into LF, no end at a Ctrl+Z).
+// Reading and writing files on Windows: names in UTF-8, every byte as it
+// is (binary mode: no CRLF turned into LF, no end at a Ctrl+Z).
 #include "files/systemio.h"
 
 #include "files/windowscalls.h"
@@ -33,6 +33,12 @@ std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size)
     if (n < 0 && errno == EPIPE)
         return 0; // the writing end of a pipe has closed: its end
     return n;
+}
+
+std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size)
+{
+    const auto most = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
+    return ::_write(fd, data, most);
 }
 
 void closeDescriptor(int fd)

@@ -1,5 +1,7 @@
 #include "files/temporaryfile.h"
 
+#include "files/temporaryname.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -8,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -25,8 +26,6 @@ namespace {
 // SIGVTALRM and SIGPROF, which only come when the process asks for them.
 constexpr std::array<int, 8> kSignals{SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,
                                       SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ};
-constexpr const char* kPrefix = ".quendrilo-";
-constexpr std::size_t kRandomLetters = 6;
 
 // What the signal handler may touch: a fixed buffer and lock-free flags.
 std::array<char, PATH_MAX + 1> gPath{};
@@ -123,23 +122,18 @@ TemporaryFile::~TemporaryFile()
 
 bool TemporaryFile::create(const std::string& folder, mode_t mode)
 {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string path = folder + kPrefix + std::string(kRandomLetters, 'X');
-    if (path.size() >= gPath.size()) {
+    TemporaryNames names(folder, randomSeed());
+    if (names.size() >= gPath.size()) {
         errno = ENAMETOOLONG;
         return false;
     }
-    std::mt19937_64 random(randomSeed());
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
 
     const SignalsBlocked blocked;
     const bool guard = !gSlotTaken.exchange(true);
     if (guard)
         installHandlers();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        for (std::size_t i = path.size() - kRandomLetters; i < path.size(); ++i)
-            path[i] = kLetters[letter(random)];
+    for (int attempt = 0; attempt < TemporaryNames::kTries; ++attempt) {
+        const std::string& path = names.next();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;

@@ -3,6 +3,7 @@
 // Ctrl+Break or the closing of the console ends the process meanwhile.
 #include "files/temporaryfile.h"
 
+#include "files/temporaryname.h"
 #include "files/windowscalls.h"
 
 #include <cerrno>
@@ -16,9 +17,6 @@
 namespace quendrilo::files {
 
 namespace {
-
-constexpr const char* kPrefix = ".quendrilo-";
-constexpr std::size_t kRandomLetters = 6;
 
 // The control handler runs on a thread of its own, which the system starts
 // for it: this lock keeps it and the renaming or removal of the file apart.
@@ -59,20 +57,15 @@ TemporaryFile::~TemporaryFile()
 bool TemporaryFile::create(const std::string& folder, mode_t)
 {
     // Windows files have no mode: a new file gets what its folder gives.
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string path = folder + kPrefix + std::string(kRandomLetters, 'X');
-    std::mt19937_64 random(std::random_device{}());
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    TemporaryNames names(folder, std::random_device{}());
 
     static const bool handled = ::SetConsoleCtrlHandler(removeTemporary, TRUE) != 0;
     const std::lock_guard lock(gLock);
     const bool guard = handled && !gSlotTaken;
     gSlotTaken = gSlotTaken || guard;
     int reason = EEXIST;
-    for (int attempt = 0; attempt < 100 && reason == EEXIST; ++attempt) {
-        for (std::size_t i = path.size() - kRandomLetters; i < path.size(); ++i)
-            path[i] = kLetters[letter(random)];
+    for (int attempt = 0; attempt < TemporaryNames::kTries && reason == EEXIST; ++attempt) {
+        const std::string& path = names.next();
         const std::wstring wide = widePath(path);
         const HANDLE handle =
             ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
