@@ -78,7 +78,8 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
                           const StopRules& rules, std::vector<std::int64_t>* totals)
 {
     SessionResult r;
-    Run run;
+    // The notebook's rows are only counted: a record has their number.
+    Run run(Run::Notebook::Count);
     SessionFront front(settings, r);
     const Engine& engine = run.engine();
     // The stakes of the open net bets, which the next entry settles or a

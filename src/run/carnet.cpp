@@ -109,6 +109,15 @@ void Carnet::HEADST()
     headerWritten_ = true;
 }
 
+void Carnet::countRow()
+{
+    XT_.SETCNCL();
+    YT_.SETCN();
+    const std::int32_t r = YT_.GETCN();
+    if (r >= 1 && r < ROWS)
+        XT_.SETCNTO(USED_COLUMNS - 1);
+}
+
 void Carnet::SETABEL(const Engine& eng)
 {
     XT_.SETCNCL();

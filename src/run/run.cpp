@@ -4,7 +4,7 @@
 
 namespace quendrilo {
 
-Run::Run()
+Run::Run(Notebook notebook) : notebook_(notebook)
 {
     rout_.SETTBNN();
     rout_.SETTBRR();

@@ -87,7 +87,12 @@ public:
     // Where the capacity stop puts the notebook's row counter.
     static constexpr std::int32_t ROW_AFTER_LIMIT = 9991;
 
-    Run();
+    // What the run's notebook keeps: every row (the window's, the replay's),
+    // or only their count (a backtest's session, which reads nothing else
+    // of it; the engine and everything else go as they do with rows).
+    enum class Notebook : std::uint8_t { Rows, Count };
+
+    explicit Run(Notebook notebook = Notebook::Rows);
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -158,6 +163,13 @@ private:
         return {};
     }
     void SETPUNTA(std::int32_t VL) { PUNTA = VL; }
+    void writeRow()
+    {
+        if (notebook_ == Notebook::Rows)
+            carnet_.SETABEL(engine_);
+        else
+            carnet_.countRow();
+    }
 
     Rout rout_;
     Engine engine_{rout_};
@@ -165,6 +177,7 @@ private:
     DIVERS XTLIM_;
     std::int32_t PUNTA = 0;
     bool closeRequested_ = false;
+    Notebook notebook_;
 };
 
 // The pipeline, for each kind of front.
@@ -185,7 +198,7 @@ template <std::derived_from<Front> F> inline void Run::SETTEXT(std::int32_t NUM,
     if (NUM >= 1) {
         if (rout_.GETCN() > 1) {
             engine_.SETSYS(NUM);
-            carnet_.SETABEL(engine_);
+            writeRow();
             front.rowWritten(carnet_.YT().GETCN());
             front.CLTEXTSE();
             SEMISS(front);
@@ -193,7 +206,7 @@ template <std::derived_from<Front> F> inline void Run::SETTEXT(std::int32_t NUM,
     } else if (rout_.GETCN() > 1) {
         front.CLTEXTSE();
         engine_.ZEROSYS();
-        carnet_.SETABEL(engine_);
+        writeRow();
         front.rowWritten(carnet_.YT().GETCN());
     }
 }

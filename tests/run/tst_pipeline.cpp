@@ -52,6 +52,7 @@ private slots:
     void capacityIsWhereTheRunStops_data();
     void capacityIsWhereTheRunStops();
     void rebuiltRunIsTheSame();
+    void runThatCountsItsRowsIsTheSame();
 };
 
 void TestPipeline::startUp()
@@ -502,6 +503,40 @@ void TestPipeline::rebuiltRunIsTheSame()
         QCOMPARE(rowText(*rebuilt, row), rowText(*original, row));
     for (int p = 1; p <= 3; ++p)
         QCOMPARE(rebuilt->engine().runningBalance(p), original->engine().runningBalance(p));
+}
+
+// A run whose notebook only counts its rows tells its front the same
+// things as one that keeps them (the rows written, the alarms, the bets,
+// the capacity stop), and its counters and its engine go the same way.
+void TestPipeline::runThatCountsItsRowsIsTheSame()
+{
+    std::mt19937 rng(20261217);
+    std::uniform_int_distribution<int> wheel(0, 36);
+    std::vector<int> entries(10500); // past the capacity
+    for (int& n : entries)
+        n = wheel(rng);
+
+    auto kept = std::make_unique<Run>(Run::Notebook::Rows);
+    auto counted = std::make_unique<Run>(Run::Notebook::Count);
+    Recorder keptFront, countedFront;
+    for (Recorder* front : {&keptFront, &countedFront}) {
+        front->limits = {6, 9, 12};
+        front->followed = {true, true, true};
+    }
+    for (int n : entries) {
+        kept->SETTEXT(n, keptFront);
+        counted->SETTEXT(n, countedFront);
+        QCOMPARE(counted->carnet().YT().GETCN(), kept->carnet().YT().GETCN());
+        QCOMPARE(counted->carnet().XT().GETCN(), kept->carnet().XT().GETCN());
+        for (int p = 1; p <= 3; ++p) {
+            QCOMPARE(counted->engine().runningBalance(p), kept->engine().runningBalance(p));
+            QCOMPARE(counted->engine().netStake(p), kept->engine().netStake(p));
+        }
+    }
+    QCOMPARE(countedFront.events, keptFront.events);
+    QVERIFY(counted->closeRequested());
+    QVERIFY(kept->carnet().lastWrittenRow() > 9000);
+    QCOMPARE(counted->carnet().lastWrittenRow(), 0); // the header only
 }
 
 QTEST_APPLESS_MAIN(TestPipeline)
