@@ -103,11 +103,7 @@ public:
         return TBMM_[p].MP.wordVLASTR(spinIndex()) == Rout::letterWord(p, which);
     }
     // Whether pair p has an open net bet: either of its letters.
-    bool hasNetBet(std::int32_t p) const
-    {
-        const TextWord w = TBMM_[p].MP.wordVLASTR(spinIndex());
-        return w == Rout::letterWord(p, 0) || w == Rout::letterWord(p, 1);
-    }
+    bool hasNetBet(std::int32_t p) const { return isBetAt(p, TBMM_[p].MP, spinIndex()); }
 
 private:
     friend struct EngineTestAccess; // tests put the engine in contrived states
