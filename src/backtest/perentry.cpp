@@ -74,22 +74,13 @@ std::string PerEntry::csv() const
     return out;
 }
 
-namespace {
-
-constexpr std::size_t kTilesAcross = kBins / 32; // tiles to cover the bins at an entry
-
-constexpr std::size_t groupsFor(std::size_t entries)
-{
-    return (entries + 7) / 8;
-}
-
-} // namespace
+const std::size_t PerEntryTally::kTilesAcross = kBins / kTileBins;
 
 PerEntryTally::PerEntryTally(std::size_t entries)
-    : entries_(entries), played_(groupsFor(entries) * kTilesAcross),
-      carried_(groupsFor(entries + 1) * kTilesAcross), tiles_(1), playing_(entries)
+    : entries_(entries), played_(rowsFor(entries) * kTilesAcross),
+      carried_(rowsFor(entries + 1) * kTilesAcross), tiles_(1), playing_(entries)
 {
-    static_assert(kTilesAcross * kTileBins == kBins && kTileEntries == 8);
+    static_assert(kBins % kTileBins == 0);
 }
 
 void PerEntryTally::count(std::vector<std::uint32_t>& directory, std::size_t entry,

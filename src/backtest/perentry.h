@@ -19,8 +19,6 @@ public:
         double p05 = 0, median = 0, p95 = 0;
     };
 
-    PerEntry() = default;
-
     std::size_t entries() const { return figures_.size(); }
     std::uint64_t sessions() const { return sessions_; }
     // Entry `entry`, 1 to entries().
@@ -61,7 +59,6 @@ public:
     // One session: its total balance after each entry it played.
     void add(std::span<const std::int64_t> totals);
 
-    std::uint64_t sessions() const { return sessions_; }
     PerEntry figures() const;
 
 private:
@@ -74,6 +71,13 @@ private:
     static constexpr std::size_t kTileBins = 32;
     static constexpr std::size_t kTileEntries = 8;
     using Tile = std::array<std::uint64_t, kTileBins * kTileEntries>;
+    // The tiles that cover every bin at an entry, and the rows of tiles
+    // for `entries` entries.
+    static const std::size_t kTilesAcross;
+    static constexpr std::size_t rowsFor(std::size_t entries)
+    {
+        return (entries + kTileEntries - 1) / kTileEntries;
+    }
 
     void count(std::vector<std::uint32_t>& directory, std::size_t entry, std::int64_t value);
     template <typename Fn>
