@@ -76,6 +76,17 @@ std::size_t entryAt(double x, std::size_t entries)
         std::clamp<double>(std::round(x), 1.0, static_cast<double>(entries)));
 }
 
+// Calls `point` with the entries a line is drawn through: 1 to `entries`,
+// every k-th of them past kMostPoints, and the last one always, once.
+template <typename Fn> void forEachDrawnEntry(std::size_t entries, Fn&& point)
+{
+    const std::size_t step = std::max<std::size_t>(1, entries / kMostPoints);
+    for (std::size_t e = 1; e <= entries; e += step)
+        point(e);
+    if (entries > 0 && (entries - 1) % step != 0)
+        point(entries);
+}
+
 } // namespace
 
 void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
@@ -176,11 +187,9 @@ void drawStillPlaying(ResultChart& view, std::shared_ptr<const AnalysisResults> 
     line->setName(QStringLiteral("still playing"));
     line->setPen(QPen(QColor(70, 120, 190), 2));
     *line << QPointF(0, sessions == 0 ? 0 : 100);
-    const std::size_t step = std::max<std::size_t>(1, entries / kMostPoints);
-    for (std::size_t e = 1; e <= entries; e += step)
+    forEachDrawnEntry(entries, [&](std::size_t e) {
         *line << QPointF(static_cast<double>(e), share(perEntry.at(e).playing));
-    if (entries > 0)
-        *line << QPointF(static_cast<double>(entries), share(perEntry.at(entries).playing));
+    });
     attach(chart, line, x, y);
     chart->legend()->hide();
     view.show(chart, [shared, entries, sessions](QPointF v) {
@@ -204,20 +213,15 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
     auto* high = new QLineSeries(chart);
     auto* median = new QLineSeries(chart);
     double bottom = 0, top = 0;
-    auto add = [&](std::size_t e) {
-        const backtest::PerEntry::Figures f = perEntry.at(e);
+    forEachDrawnEntry(entries, [&](std::size_t e) {
+        const backtest::PerEntry::Figures& f = perEntry.at(e);
         const auto x = static_cast<double>(e);
         *low << QPointF(x, f.p05);
         *high << QPointF(x, f.p95);
         *median << QPointF(x, f.median);
         bottom = std::min(bottom, f.p05);
         top = std::max(top, f.p95);
-    };
-    const std::size_t step = std::max<std::size_t>(1, entries / kMostPoints);
-    for (std::size_t e = 1; e <= entries; e += step)
-        add(e);
-    if (entries > 0 && (entries - 1) % step != 0)
-        add(entries);
+    });
     const double pad = std::max(1.0, (top - bottom) * 0.05);
     QValueAxis* x = axis(chart, Qt::AlignBottom, QStringLiteral("entry"), 0,
                          static_cast<double>(std::max<std::size_t>(entries, 1)));
@@ -236,7 +240,7 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
         if (entries == 0)
             return QString();
         const std::size_t e = entryAt(v.x(), entries);
-        const backtest::PerEntry::Figures f = figures.at(e);
+        const backtest::PerEntry::Figures& f = figures.at(e);
         return QStringLiteral("entry %1: median %2, 5th to 95th percentile %3 to %4")
             .arg(e)
             .arg(amountText(f.median, unit, 1), amountText(f.p05, unit, 1),
