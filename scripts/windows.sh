@@ -38,6 +38,8 @@ done
 (cd "$build" && cpack -G ZIP >/dev/null)
 zip="$build/quendrilo-$(sed -n 's/^project(Quendrilo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")-windows-x86_64.zip"
 (cd "$build" && sha256sum -c "$(basename "$zip").sha256" >/dev/null)
-unzip -l "$zip" | grep -q ' quendrilo.exe$'
-unzip -p "$zip" README.txt | grep -q $'\r$'
+# grep -c, not grep -q: grep -q stops at the first match, and unzip, still
+# writing, then dies of SIGPIPE, which pipefail makes this script's failure.
+unzip -l "$zip" | grep -c ' quendrilo.exe$' >/dev/null
+unzip -p "$zip" README.txt | grep -c $'\r$' >/dev/null
 echo "made $zip and its .sha256"

@@ -201,7 +201,7 @@ if "$wine" "$exe" </dev/null >"$work/intro" 2>&1 && head -n 1 "$work/intro" | tr
     echo "ok   no-arguments"
 else
     echo "FAIL no-arguments: not the introduction, in CRLF lines:" >&2
-    od -c "$work/intro" | head -20 >&2
+    od -c "$work/intro" | head -20 >&2 || true
     failed=1
 fi
 count=$((count + 1))
