@@ -120,15 +120,14 @@ void Carnet::countRow()
 
 void Carnet::SETABEL(const Engine& eng)
 {
-    XT_.SETCNCL();
-    YT_.SETCN();
+    countRow();
     const std::int32_t r = YT_.GETCN();
     if (r < 1 || r >= ROWS)
         return;
 
     // The row is put together apart, every cell of it, and stored whole; the
-    // column cursor runs along it as each cell is written and is left where
-    // it ends.
+    // column cursor, which would run along it as each cell is written, is
+    // already where it ends.
     Row next;
     next.written = true;
     auto letter = [&](int col, const DIVERS& store, std::int32_t IX) {
@@ -163,7 +162,6 @@ void Carnet::SETABEL(const Engine& eng)
         number(balanceColumn(p), P.MS.GETVLAINT(k));
     }
     rows_.write(r, next);
-    XT_.SETCNTO(USED_COLUMNS - 1);
 }
 
 } // namespace quendrilo

@@ -65,8 +65,9 @@ public:
 
     void HEADST();                   // the header row
     void SETABEL(const Engine& eng); // appends the row of the engine's state
-    // Moves the row and column counters as SETABEL does, and keeps no row:
-    // for a run whose notebook only counts its rows.
+    // Moves the row and column counters as appending a row does, and keeps
+    // no row: for a run whose notebook only counts its rows (SETABEL moves
+    // them so too).
     void countRow();
 
     // The capacity stop moves the row cursor to `row`; the next row
