@@ -124,49 +124,51 @@ void PerEntryTally::add(std::span<const std::int64_t> totals)
 PerEntry PerEntryTally::figures() const
 {
     std::vector<PerEntry::Figures> figures(entries_);
+    if (sessions_ == 0)
+        return PerEntry(std::move(figures), sessions_); // no session played an entry
+    // Every entry counts all the sessions, so each percentile lies between
+    // the same two ranks at every entry: they are worked out once, with the
+    // order to meet them in.
+    const std::array<double, 3> shares{0.05, 0.5, 0.95};
+    std::array<std::uint64_t, 6> ranks{};
+    std::array<double, 3> fractions{};
+    for (std::size_t q = 0; q < shares.size(); ++q) {
+        const double h = static_cast<double>(sessions_ - 1) * shares[q];
+        const auto below = static_cast<std::uint64_t>(h);
+        ranks[2 * q] = below;
+        ranks[2 * q + 1] = std::min(below + 1, sessions_ - 1);
+        fractions[q] = h - std::floor(h);
+    }
+    std::array<std::size_t, 6> order{0, 1, 2, 3, 4, 5};
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+
     // The balances of every session at the entry: those carried from the
     // entries before, and those of the sessions that played it.
     std::vector<std::uint64_t> bins(kBins);
     auto add = [&](std::size_t bin, std::uint64_t n) { bins[bin] += n; };
     auto take = [&](std::size_t bin, std::uint64_t n) { bins[bin] -= n; };
-    const std::array<double, 3> shares{0.05, 0.5, 0.95};
     for (std::size_t e = 0; e < entries_; ++e) {
         forEachBin(carried_, e, add);
         forEachBin(played_, e, add);
+        std::array<double, 6> values{};
+        std::size_t next = 0;
+        std::uint64_t before = 0; // values in the bins before
+        for (std::size_t bin = 0; bin < kBins && next < order.size(); ++bin) {
+            const std::uint64_t n = bins[bin];
+            for (; next < order.size() && ranks[order[next]] < before + n; ++next) {
+                const Span span = spanOf(bin);
+                const double place = (static_cast<double>(ranks[order[next]] - before) + 0.5) /
+                                     static_cast<double>(n);
+                values[order[next]] = span.least + (span.greatest - span.least) * place;
+            }
+            before += n;
+        }
         PerEntry::Figures& f = figures[e];
         f.playing = playing_[e];
-        if (sessions_ > 0) {
-            // The ranks each percentile lies between, taken in their order.
-            std::array<std::uint64_t, 6> ranks{};
-            std::array<double, 6> values{};
-            for (std::size_t q = 0; q < shares.size(); ++q) {
-                const auto below =
-                    static_cast<std::uint64_t>(static_cast<double>(sessions_ - 1) * shares[q]);
-                ranks[2 * q] = below;
-                ranks[2 * q + 1] = std::min(below + 1, sessions_ - 1);
-            }
-            std::array<std::size_t, 6> order{0, 1, 2, 3, 4, 5};
-            std::sort(order.begin(), order.end(),
-                      [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
-            std::size_t next = 0;
-            std::uint64_t before = 0; // values in the bins before
-            for (std::size_t bin = 0; bin < kBins && next < order.size(); ++bin) {
-                const std::uint64_t n = bins[bin];
-                for (; next < order.size() && ranks[order[next]] < before + n; ++next) {
-                    const Span span = spanOf(bin);
-                    const double place = (static_cast<double>(ranks[order[next]] - before) + 0.5) /
-                                         static_cast<double>(n);
-                    values[order[next]] = span.least + (span.greatest - span.least) * place;
-                }
-                before += n;
-            }
-            std::array<double*, 3> out{&f.p05, &f.median, &f.p95};
-            for (std::size_t q = 0; q < shares.size(); ++q) {
-                const double h = static_cast<double>(sessions_ - 1) * shares[q];
-                const double fraction = h - std::floor(h);
-                *out[q] = values[2 * q] + fraction * (values[2 * q + 1] - values[2 * q]);
-            }
-        }
+        std::array<double*, 3> out{&f.p05, &f.median, &f.p95};
+        for (std::size_t q = 0; q < shares.size(); ++q)
+            *out[q] = values[2 * q] + fractions[q] * (values[2 * q + 1] - values[2 * q]);
         forEachBin(played_, e, take);
     }
     return PerEntry(std::move(figures), sessions_);
