@@ -46,10 +46,10 @@ namespace {
 // The tab pages were laid out for a client area of this size; the
 // controls that stretch with the window keep their distance to its right
 // and bottom edges as they were at this size.
-// The room the "Analysis" tab's form, summary and charts read well in.
-constexpr QSize kAnalysisSize(960, 600);
 constexpr int kPageWidth = 516;
 constexpr int kPageHeight = 235;
+// The room the "Analysis" tab's form, summary and charts read well in.
+constexpr QSize kAnalysisSize(960, 600);
 const QRect kPanel1Rect(-4, 0, 518, 241);
 const QRect kGridRect(-4, 0, 523, 236);
 // The banner, right of the table's controls; the alarm's choice, under the
