@@ -7,7 +7,7 @@
 // (target: under 100 ms). Offscreen, no display needed; the settings go
 // to a temporary folder.
 #include "cli/commandline.h"
-#include "files/inputreader.h"
+#include "input/inputreader.h"
 #include "ui/analysis/analysisform.h"
 #include "ui/analysis/analysisview.h"
 #include "ui/common/messages.h"

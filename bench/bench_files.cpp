@@ -3,8 +3,8 @@
 // per spin of cutting an input into spins. The tables are looked for beside
 // the project, where the build says (QUENDRILO_RECORDED_TABLES); without
 // them the benchmark says it skipped.
-#include "files/inputreader.h"
-#include "files/spinscanner.h"
+#include "input/inputreader.h"
+#include "input/spinscanner.h"
 
 #include <benchmark/benchmark.h>
 

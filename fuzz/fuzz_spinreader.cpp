@@ -2,8 +2,8 @@
 // spins 0..36 or one error whose place points at the token refused; and the
 // scanner fed the same bytes cut into pieces of random sizes (empty ones
 // included) gives exactly the same result.
-#include "files/spinreader.h"
-#include "files/spinscanner.h"
+#include "input/spinreader.h"
+#include "input/spinscanner.h"
 
 #include <cstddef>
 #include <cstdint>

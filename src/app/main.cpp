@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "app/windowlaunch.h"
 #include "cli/commandline.h"
-#include "files/commandstatus.h"
+#include "command/commandstatus.h"
 
 #include <cstdio>
 #include <iostream>

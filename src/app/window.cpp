@@ -1,6 +1,6 @@
 // The window's program: started by `quendrilo` for the window, so that the
 // headless commands never load Qt.
-#include "files/quote.h"
+#include "input/quote.h"
 #include "ui/window/unit1.h"
 
 #include <QApplication>

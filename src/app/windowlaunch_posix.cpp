@@ -1,8 +1,8 @@
 // The window's program, started in this process's place.
 #include "app/windowlaunch.h"
 
-#include "files/commandstatus.h"
-#include "files/quote.h"
+#include "command/commandstatus.h"
+#include "input/quote.h"
 
 #include <cerrno>
 #include <climits>

@@ -5,7 +5,7 @@
 #include "app/windowlaunch.h"
 
 #include "cli/commandline.h"
-#include "files/commandstatus.h"
+#include "command/commandstatus.h"
 
 #include <cstdio>
 #include <string>

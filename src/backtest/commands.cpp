@@ -2,11 +2,11 @@
 
 #include "backtest/progress.h"
 #include "backtest/records.h"
-#include "files/commandfiles.h"
-#include "files/commandstatus.h"
-#include "files/csvreader.h"
-#include "files/outputfile.h"
-#include "files/quote.h"
+#include "command/commandfiles.h"
+#include "command/commandstatus.h"
+#include "input/csvreader.h"
+#include "input/quote.h"
+#include "output/outputfile.h"
 
 #include <functional>
 #include <ostream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backtest/job.h"
-#include "files/inputreader.h"
+#include "input/inputreader.h"
 
 #include <cstdio>
 #include <iosfwd>

@@ -4,9 +4,9 @@
 #include "backtest/orderedpool.h"
 #include "backtest/progress.h"
 #include "backtest/records.h"
-#include "files/commandstatus.h"
-#include "files/fileidentity.h"
-#include "files/spinreader.h"
+#include "command/commandstatus.h"
+#include "input/spinreader.h"
+#include "system/fileidentity.h"
 
 #include <algorithm>
 #include <chrono>

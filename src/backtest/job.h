@@ -4,9 +4,9 @@
 #include "backtest/perentry.h"
 #include "backtest/session.h"
 #include "backtest/summary.h"
-#include "files/commandstatus.h"
-#include "files/csv.h"
-#include "files/inputreader.h"
+#include "command/commandstatus.h"
+#include "input/inputreader.h"
+#include "output/csv.h"
 #include "run/run.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "backtest/perentry.h"
 
 #include "backtest/money.h"
-#include "files/csv.h"
+#include "output/csv.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "backtest/progress.h"
 
-#include "files/fileidentity.h"
+#include "system/fileidentity.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "backtest/records.h"
 
-#include "files/csv.h"
-#include "files/quote.h"
+#include "input/quote.h"
+#include "output/csv.h"
 
 #include <charconv>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "cli/checks.h"
 
-#include "files/quote.h"
-#include "files/settingslists.h"
+#include "input/quote.h"
+#include "journal/settingslists.h"
 
 #include <CLI/CLI.hpp>
 

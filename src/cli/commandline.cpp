@@ -2,7 +2,7 @@
 // usage error, or one of the headless commands.
 #include "cli/commandline.h"
 
-#include "files/commandstatus.h"
+#include "command/commandstatus.h"
 #include "version.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backtest/commands.h"
-#include "files/inputreader.h"
+#include "input/inputreader.h"
 #include "replay/replay.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/help.h"
 
-#include "files/commandstatus.h"
+#include "command/commandstatus.h"
 
 #include <CLI/CLI.hpp>
 

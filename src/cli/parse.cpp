@@ -4,9 +4,9 @@
 #include "cli/checks.h"
 #include "cli/commandline.h"
 #include "cli/help.h"
-#include "files/commandstatus.h"
-#include "files/quote.h"
-#include "files/settingslists.h"
+#include "command/commandstatus.h"
+#include "input/quote.h"
+#include "journal/settingslists.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,10 +1,10 @@
 #include "replay/replay.h"
 
-#include "files/commandfiles.h"
-#include "files/commandstatus.h"
-#include "files/csv.h"
-#include "files/outputfile.h"
-#include "files/spinreader.h"
+#include "command/commandfiles.h"
+#include "command/commandstatus.h"
+#include "input/spinreader.h"
+#include "output/csv.h"
+#include "output/outputfile.h"
 #include "run/run.h"
 
 #include <cstdint>

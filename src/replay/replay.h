@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/inputreader.h"
+#include "input/inputreader.h"
 #include "run/run.h"
 
 #include <array>

@@ -2,8 +2,8 @@
 // nothing of a completed click, nor of what a message box shows behind it;
 // after each click, and after the kill, its journal holds exactly its
 // entries. Windows that share a home never write the same journal.
-#include "files/journaltext.h"
-#include "files/spinreader.h"
+#include "input/spinreader.h"
+#include "journal/journaltext.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "backtest/commands.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
-#include "files/settingslists.h"
+#include "journal/settingslists.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // the casino of Wiesbaden, committed in tests/data (see its README.md). The
 // build passes the folder in as QUENDRILO_TEST_DATA.
 
-#include "files/spinreader.h"
+#include "input/spinreader.h"
 
 #include <QFile>
 #include <QString>

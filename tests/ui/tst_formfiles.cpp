@@ -5,9 +5,9 @@
 #include "formtest.h"
 
 #include "cli/commandline.h"
-#include "files/journal.h"
-#include "files/journaltext.h"
-#include "files/spinreader.h"
+#include "input/spinreader.h"
+#include "journal/journal.h"
+#include "journal/journaltext.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/files/sessionsdialog.h"
 

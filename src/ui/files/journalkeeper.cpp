@@ -1,6 +1,6 @@
 #include "ui/files/journalkeeper.h"
 
-#include "files/journaltext.h"
+#include "journal/journaltext.h"
 #include "ui/common/messages.h"
 #include "version.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/journal.h"
+#include "journal/journal.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ui/files/sessionsdialog.h"
 
-#include "files/journal.h"
-#include "files/journaltext.h"
+#include "journal/journal.h"
+#include "journal/journaltext.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/files/spinfiles.h"

@@ -1,8 +1,8 @@
 #include "ui/files/spinfiles.h"
 
-#include "files/csv.h"
-#include "files/outputfile.h"
-#include "files/spinreader.h"
+#include "input/spinreader.h"
+#include "output/csv.h"
+#include "output/outputfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/spinscanner.h"
+#include "input/spinscanner.h"
 #include "run/carnet.h"
 
 #include <QByteArray>

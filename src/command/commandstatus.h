@@ -1,0 +1,33 @@
+#pragma once
+
+#include "input/spinscanner.h"
+#include "output/outputfile.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace quendrilo::files {
+
+// What the headless commands end with: their exit statuses, and their
+// messages for standard error, each of one line.
+
+inline constexpr const char* kProgram = "quendrilo";
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1; // a file that cannot be read or written
+inline constexpr int kExitUsage = 2;   // bad options or a refused input
+
+// "NAME:LINE:COLUMN: why", for an input named `displayName` (as
+// InputReader::displayName() gives it) refused at `error`.
+std::string refusalText(const std::string& displayName, const ReadError& error);
+
+// "quendrilo: why" for an output file that was not written, with the
+// option that replaces a read-only one.
+std::string writeFailureText(WriteStatus status, const std::string& error);
+
+// The end of a command's standard output `out`: flushes it and returns
+// kExitOk, or, if anything written to it was lost, says so on `err` and
+// returns kExitFailure.
+int standardOutputStatus(std::ostream& out, std::ostream& err);
+
+} // namespace quendrilo::files

@@ -1,0 +1,211 @@
+#include "output/temporaryfile.h"
+
+#include "output/temporaryname.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace quendrilo::files {
+
+namespace {
+
+// Every signal whose default action ends the process and that can be
+// caught, but those that report a fault of the program itself (SIGSEGV,
+// SIGBUS, ...), after which nothing more should be done, and SIGALRM,
+// SIGVTALRM and SIGPROF, which only come when the process asks for them.
+constexpr std::array<int, 8> kSignals{SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,
+                                      SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ};
+
+// What the signal handler may touch: a fixed buffer and lock-free flags.
+std::array<char, PATH_MAX + 1> gPath{};
+std::atomic<bool> gPathSet{false};
+std::atomic<bool> gSlotTaken{false};
+std::array<struct sigaction, kSignals.size()> gPrevious{};
+std::array<bool, kSignals.size()> gInstalled{};
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void removeTemporaryAndDie(int signal)
+{
+    if (gPathSet.load())
+        ::unlink(gPath.data());
+    // The default action, once this handler returns and the signal, blocked
+    // while it runs, is delivered again.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(signal, &dfl, nullptr);
+    ::raise(signal);
+}
+
+sigset_t handledSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals)
+        sigaddset(&set, s);
+    return set;
+}
+
+// Blocks the handled signals in this thread for its lifetime.
+class SignalsBlocked {
+public:
+    SignalsBlocked()
+    {
+        const sigset_t set = handledSignals();
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+void installHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndDie;
+    action.sa_mask = handledSignals();
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        gInstalled[i] = false;
+        if (::sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0)
+            continue;
+        // A signal the process ignores (nohup, a background job) stays so.
+        if (!(gPrevious[i].sa_flags & SA_SIGINFO) && gPrevious[i].sa_handler == SIG_IGN)
+            continue;
+        gInstalled[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void restoreHandlers()
+{
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        if (gInstalled[i])
+            ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+}
+
+std::uint64_t randomSeed()
+{
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+        seed = static_cast<std::uint64_t>(
+                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               static_cast<std::uint64_t>(::getpid());
+    return seed;
+}
+
+} // namespace
+
+TemporaryFile::~TemporaryFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!path_.empty()) {
+        const SignalsBlocked blocked;
+        ::unlink(path_.c_str());
+        forget();
+    }
+}
+
+bool TemporaryFile::create(const std::string& folder, mode_t mode)
+{
+    TemporaryNames names(folder, randomSeed());
+    if (names.size() >= gPath.size()) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+
+    const SignalsBlocked blocked;
+    const bool guard = !gSlotTaken.exchange(true);
+    if (guard)
+        installHandlers();
+    for (int attempt = 0; attempt < TemporaryNames::kTries; ++attempt) {
+        const std::string& path = names.next();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            fd_ = fd;
+            path_ = path;
+            guarded_ = guard;
+            if (guard) {
+                std::memcpy(gPath.data(), path.c_str(), path.size() + 1);
+                gPathSet.store(true);
+            }
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const int reason = errno;
+    if (guard) {
+        restoreHandlers();
+        gSlotTaken.store(false);
+    }
+    errno = reason;
+    return false;
+}
+
+bool TemporaryFile::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
+bool TemporaryFile::renameTo(const std::string& target)
+{
+    const SignalsBlocked blocked;
+    if (std::rename(path_.c_str(), target.c_str()) != 0)
+        return false;
+    forget();
+    return true;
+}
+
+bool TemporaryFile::renameToNew(const std::string& target)
+{
+    const SignalsBlocked blocked;
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system that cannot rename without replacing: the file
+        // takes the new name as a second one, then loses the first.
+        if (::link(path_.c_str(), target.c_str()) != 0)
+            return false;
+        ::unlink(path_.c_str());
+    }
+    forget();
+    return true;
+}
+
+int TemporaryFile::releaseDescriptor()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void TemporaryFile::forget()
+{
+    // Called with the handled signals blocked in this thread.
+    path_.clear();
+    if (guarded_) {
+        gPathSet.store(false);
+        restoreHandlers();
+        gSlotTaken.store(false);
+        guarded_ = false;
+    }
+}
+
+} // namespace quendrilo::files
