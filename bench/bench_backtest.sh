@@ -42,10 +42,10 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 spins=$("$program" backtest --session 200 "${tables[@]}" | sed -n 's/.*entries: \([0-9]*\),.*/\1/p')
 
 # The cores of a virtual machine may not run at the same speed (on the one
-# the README's figures come from, the yardstick takes 75 ns per spin on one
-# and 94 on the other). So the backtest and the yardstick are compared on
-# the same core, each core in turn, and one job's time is that of a job on
-# each core, averaged.
+# docs/benchmarks.md's figures come from, the yardstick takes 75 ns per
+# spin on one and 94 on the other). So the backtest and the yardstick are
+# compared on the same core, each core in turn, and one job's time is that
+# of a job on each core, averaged.
 cores=$(nproc)
 [ "$cores" -gt 2 ] && cores=2
 rules=(--bankroll 500 --table-max 500 --target 100)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a release build and prints every figure of the
-# README's table, numbered as there:
+# table of docs/benchmarks.md, numbered as there:
 #    1 the engine per spin
 #    2 the window's full run (on the "Table", the "Stats" and the "Chart" tab)
 #    3 the replay of a full run as a process, against an empty one

@@ -42,4 +42,7 @@ zip="$build/quendrilo-$(sed -n 's/^project(Quendrilo VERSION \([0-9.]*\).*/\1/p'
 # writing, then dies of SIGPIPE, which pipefail makes this script's failure.
 unzip -l "$zip" | grep -c ' quendrilo.exe$' >/dev/null
 unzip -p "$zip" README.txt | grep -c $'\r$' >/dev/null
+# README.txt: docs/windows.md, then the command line's manual.
+unzip -p "$zip" README.txt | grep -c $'^# Quendrilo on Windows\r$' >/dev/null
+unzip -p "$zip" README.txt | grep -c $'^# The command line\r$' >/dev/null
 echo "made $zip and its .sha256"
