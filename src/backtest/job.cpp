@@ -105,7 +105,7 @@ public:
                 at += count;
             }
             if (watch_.records) {
-                appendRecord(buffer_, {sources_[s.source], s.session, s.first}, r);
+                appendRecord(buffer_, {sources_[s.source], s.session, s.first, {}}, r);
                 if (buffer_.size() >= kChunk)
                     flush();
             }

@@ -14,7 +14,7 @@ namespace {
 // A column of the records: a figure of the session's result, of one pair
 // or not, or one of the session's place, or why it ended.
 struct Column {
-    enum class Kind { Source, Session, First, Figure, Reason };
+    enum class Kind { Source, Session, First, Figure, Reason, Run };
     std::string name;
     Kind kind = Kind::Figure;
     // A figure, read and written through these for pair `pair` (0 for a
@@ -88,6 +88,7 @@ const std::vector<Column>& columns()
         addOne<&R::ended>(c, "ended", true);
         c.push_back({"end_reason", Column::Kind::Reason});
         addOne<&R::bankrollNeeded>(c, "bankroll_needed");
+        c.push_back({"run", Column::Kind::Run});
         return c;
     }();
     return all;
@@ -129,6 +130,7 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
         case Column::Kind::Session: appendNumber(out += ',', std::int64_t(place.session)); continue;
         case Column::Kind::First: appendNumber(out += ',', std::int64_t(place.first)); continue;
         case Column::Kind::Reason: out.append(",").append(endReasonName(r.endReason)); continue;
+        case Column::Kind::Run: out.append(",").append(place.run); continue;
         case Column::Kind::Figure: break;
         }
         out += ',';
@@ -147,7 +149,8 @@ std::string RecordReader::header(const std::vector<std::string>& fields)
         std::size_t at = 0;
         while (at < fields.size() && fields[at] != column.name)
             ++at;
-        if (at == fields.size())
+        // The run hash is not a figure of the summary's.
+        if (at == fields.size() && column.kind != Column::Kind::Run)
             return "no column " + column.name +
                    ": not the records of a backtest or a simulation of this version";
         placeOf_.push_back(at);
@@ -163,9 +166,9 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
     r = SessionResult{};
     for (std::size_t i = 0; i < placeOf_.size(); ++i) {
         const Column& column = columns()[i];
-        const std::string& text = fields[placeOf_[i]];
-        if (column.kind == Column::Kind::Source)
+        if (column.kind == Column::Kind::Source || column.kind == Column::Kind::Run)
             continue;
+        const std::string& text = fields[placeOf_[i]];
         if (column.kind == Column::Kind::Reason) {
             const auto reason = endReasonNamed(text);
             if (!reason)

@@ -11,12 +11,18 @@ namespace quendrilo::backtest {
 
 // Where a session came from: its source (a file name as given, or
 // "seed:S"), its number within the source and the position of its first
-// entry there, both 1-based.
+// entry there, both 1-based; and the run it belongs to (its run hash, see
+// runhash.h; empty when not known).
 struct SessionPlace {
     std::string_view source;
     std::uint64_t session = 0;
     std::uint64_t first = 0;
+    std::string_view run;
 };
+
+// The version of the records' format, which the run hash holds: raised
+// with every change of the columns or of what they mean.
+inline constexpr int kRecordsVersion = 3;
 
 // The CSV of a backtest (RFC 4180, CRLF line ends): the header, then one
 // record per session. The columns that came with later versions follow

@@ -338,7 +338,7 @@ void TestBacktest::recordsAgreeWithTheReplay()
                             "total_final,nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,"
                             "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,"
                             "eo_staked,total_staked,total_max_stake,ended,end_reason,"
-                            "bankroll_needed"));
+                            "bankroll_needed,run"));
     QCOMPARE(rows.size(), (count + session - 1) / session);
     long long staked = 0, result = 0, notebookRows = 0;
     for (int i = 0; i < rows.size(); ++i) {
@@ -349,7 +349,7 @@ void TestBacktest::recordsAgreeWithTheReplay()
         const auto from = spins.begin() + i * session;
         const std::vector<int> part(from, std::min(from + session, spins.end()));
         const QStringList expected = expectedFromReplay(part, follow, stopLoss, rules);
-        QCOMPARE(r.mid(3), expected);
+        QCOMPARE(r.mid(3, expected.size()), expected);
         notebookRows += expected[1].toLongLong();
         result += expected[5].toLongLong();
         staked += expected[19].toLongLong();

@@ -444,7 +444,7 @@ void TestSummary::refusedRecords_data()
     QTest::addColumn<QString>("message");    // after the file's name
     QTest::addColumn<int>("status");
 
-    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2\r\n";
+    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,\r\n";
     QTest::newRow("the records of an earlier version")
         << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
                       "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
@@ -457,10 +457,11 @@ void TestSummary::refusedRecords_data()
     QTest::newRow("past the 32 bits of a pair's figure")
         << "HEADER" + QByteArray(row).replace(",5,4,0,0,4,", ",5,4,2147483648,0,4,")
         << ":2: nr_final: '2147483648' is not a figure it can hold" << 2;
-    QTest::newRow("an unknown reason") << "HEADER" + QByteArray(row).replace(",,,2\r", ",,ruin,2\r")
-                                       << ":2: end_reason: 'ruin' is not a reason" << 2;
+    QTest::newRow("an unknown reason")
+        << "HEADER" + QByteArray(row).replace(",,,2,\r", ",,ruin,2,\r")
+        << ":2: end_reason: 'ruin' is not a reason" << 2;
     QTest::newRow("a field short") << "HEADER" + row + row.left(row.size() - 4) + "\r\n"
-                                   << ":3: 26 fields where the header has 27" << 2;
+                                   << ":3: 27 fields where the header has 28" << 2;
     QTest::newRow("a quote not closed")
         << QByteArray("HEADER\"t.txt,1") << ":2: a quoted field that is not closed" << 2;
 }
