@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   qt6-charts-dev libqt6opengl6-dev      # the balance chart (Qt Charts' CMake package needs Qt OpenGL's)
   libcli11-dev                          # the command line
+  libxxhash-dev                         # the run hash (xxHash, from its header)
   clang-14 libclang-rt-14-dev           # fuzzing
   libbenchmark-dev time bc              # benchmarks
   git clang-format                      # the formatting check

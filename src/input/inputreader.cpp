@@ -62,7 +62,7 @@ InputReader InputReader::fromFunction(std::string name, ReadFunction read)
 
 InputReader::InputReader(InputReader&& other) noexcept
     : name_(std::move(other.name_)), displayName_(std::move(other.displayName_)), fd_(other.fd_),
-      read_(std::move(other.read_)), buffer_(std::move(other.buffer_)),
+      read_(std::move(other.read_)), tee_(std::move(other.tee_)), buffer_(std::move(other.buffer_)),
       error_(std::move(other.error_))
 {
     other.fd_ = -1;
@@ -85,7 +85,10 @@ std::string_view InputReader::next()
     }
     if (n == 0)
         read_ = nullptr; // the end: never read past it
-    return {buffer_.get(), static_cast<std::size_t>(n)};
+    const std::string_view piece(buffer_.get(), static_cast<std::size_t>(n));
+    if (tee_ && n > 0)
+        tee_(piece);
+    return piece;
 }
 
 void InputReader::fail(int errorNumber)

@@ -48,6 +48,9 @@ public:
     // end of the input, or once reading has failed.
     std::string_view next();
 
+    // Hands every piece read from now on to `to` as well, as it is read.
+    void tee(std::function<void(std::string_view)> to) { tee_ = std::move(to); }
+
     bool failed() const { return !error_.empty(); }
     // Why reading failed: "cannot read 'NAME': REASON" (REASON from
     // strerror), the name quoted as quoteName() does.
@@ -64,6 +67,7 @@ private:
     std::string displayName_;
     int fd_ = -1; // the file opened here, closed at the end
     ReadFunction read_;
+    std::function<void(std::string_view)> tee_;
     std::unique_ptr<char[]> buffer_;
     std::string error_;
 };
