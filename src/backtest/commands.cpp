@@ -127,6 +127,21 @@ std::string counted(std::uint64_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// What the heading adds for a shard: ", shard I of N: sessions A to B of
+// M" (numbered from 1 over the whole run), or nothing.
+std::string shardHeading(const Outcome& outcome)
+{
+    const auto* results = std::get_if<Results>(&outcome);
+    if (!results || !results->part.shard)
+        return {};
+    const RunPart& part = results->part;
+    const std::string of = std::to_string(part.sessions.value_or(0));
+    return ", " + shardText(*part.shard) + ": " +
+           (part.range.size() == 0 ? "none of the " + of + " sessions"
+                                   : "sessions " + std::to_string(part.range.begin + 1) + " to " +
+                                         std::to_string(part.range.end) + " of " + of);
+}
+
 std::string namesText(const std::vector<std::string>& names)
 {
     std::string text;
@@ -146,7 +161,8 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
         });
     const std::string heading =
         "Backtest of " + namesText(options.files) + " in sessions of " +
-        counted(static_cast<std::uint64_t>(options.session), "entry", "entries");
+        counted(static_cast<std::uint64_t>(options.session), "entry", "entries") +
+        shardHeading(outcome);
     return report(options.common, outcome, heading, out, err);
 }
 
@@ -161,9 +177,10 @@ int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                           " of " +
                           counted(static_cast<std::uint64_t>(options.spins), "entry", "entries") +
                           " drawn at random, seed " + std::to_string(seed);
-    if (options.firstSession != 1)
-        heading += ", sessions " + std::to_string(options.firstSession) + " to " +
-                   std::to_string(options.firstSession + options.sessions - 1);
+    if (options.firstSession)
+        heading += ", sessions " + std::to_string(*options.firstSession) + " to " +
+                   std::to_string(*options.firstSession + options.sessions - 1);
+    heading += shardHeading(outcome);
     return report(options.common, outcome, heading, out, err);
 }
 

@@ -4,12 +4,17 @@
 #include "backtest/orderedpool.h"
 #include "backtest/progress.h"
 #include "backtest/records.h"
+#include "backtest/runhash.h"
 #include "command/commandstatus.h"
+#include "input/contenthash.h"
+#include "input/quote.h"
 #include "input/spinreader.h"
 #include "system/fileidentity.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <thread>
@@ -82,8 +87,8 @@ struct CancelledRun {};
 class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
-              const Watch& watch, Progress& progress)
-        : summary_(common.settings, common.unit), sources_(sources), watch_(watch),
+              const std::string& run, const Watch& watch, Progress& progress)
+        : summary_(common.settings, common.unit), sources_(sources), run_(run), watch_(watch),
           progress_(progress)
     {
         if (watch_.perEntry)
@@ -105,7 +110,7 @@ public:
                 at += count;
             }
             if (watch_.records) {
-                appendRecord(buffer_, {sources_[s.source], s.session, s.first, {}}, r);
+                appendRecord(buffer_, {sources_[s.source], s.session, s.first, run_}, r);
                 if (buffer_.size() >= kChunk)
                     flush();
             }
@@ -128,7 +133,8 @@ public:
     Results results() &&
     {
         return Results{std::move(summary_),
-                       perEntry_ ? std::optional(perEntry_->figures()) : std::nullopt};
+                       perEntry_ ? std::optional(perEntry_->figures()) : std::nullopt,
+                       {}};
     }
 
 private:
@@ -137,6 +143,7 @@ private:
     Summary summary_;
     std::optional<PerEntryTally> perEntry_;
     const std::vector<std::string>& sources_;
+    const std::string& run_;
     const Watch& watch_;
     Progress& progress_;
     std::string buffer_;
@@ -155,9 +162,18 @@ std::optional<std::uint64_t> regularSize(const std::string& name)
     return facts->size;
 }
 
+// A backtest's input file, as its first pass finds it.
+struct Surveyed {
+    InputBytes bytes;
+    std::uint64_t sessions = 0; // the sessions it is cut into
+};
+
 // The sessions of a backtest: each file (or standard input) cut into
 // consecutive sessions of a given size, read a piece at a time as the
-// workers play the sessions before.
+// workers play the sessions before. When every file can be read twice, a
+// first pass (survey()) reads them whole: their bytes for the run hash,
+// their sessions for a shard; the sessions are then numbered from 0 over
+// all the files, and only those of the range kept are played.
 class FileSessions {
 public:
     FileSessions(const std::vector<std::string>& files, std::size_t size,
@@ -175,11 +191,63 @@ public:
     const std::vector<std::string>& names() const { return files_; }
     std::size_t longest() const { return size_; }
 
+    // The first file that cannot be read twice (standard input, a pipe, a
+    // device, or one that is not there), or nothing.
+    std::optional<std::string> readOnce() const
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            if (!sizes_[i])
+                return files_[i];
+        return std::nullopt;
+    }
+
+    // The first pass: reads every file whole, before any session is
+    // played. What stops it (a file that cannot be read, or is refused) is
+    // what playing it would have met.
+    std::optional<Failure> survey()
+    {
+        facts_.clear();
+        for (const std::string& name : files_) {
+            files::InputReader input(name, standardInput_);
+            files::ContentHash hash;
+            input.tee([&hash](std::string_view piece) { hash.add(piece); });
+            std::uint64_t entries = 0;
+            const auto refused =
+                files::readSpins(input, [&entries](std::span<const std::int32_t> spins) {
+                    entries += spins.size();
+                });
+            if (auto failure = readFailure(input, refused))
+                return failure;
+            facts_.push_back({{hash.size(), hash.value()}, (entries + size_ - 1) / size_});
+        }
+        return std::nullopt;
+    }
+
+    // What the first pass found of each file.
+    std::vector<InputBytes> bytes() const
+    {
+        std::vector<InputBytes> all;
+        for (const Surveyed& f : facts_)
+            all.push_back(f.bytes);
+        return all;
+    }
+    std::uint64_t sessions() const
+    {
+        std::uint64_t all = 0;
+        for (const Surveyed& f : facts_)
+            all += f.sessions;
+        return all;
+    }
+
+    // After survey(): plays only the sessions of `range`.
+    void keep(SessionRange range) { kept_ = range; }
+
     // Hands the sessions to `submit` a batch at a time; the count of them
     // all, or why the input was refused.
     std::variant<std::uint64_t, Failure> feed(const std::function<void(Batch&&)>& submit)
     {
         std::uint64_t sessions = 0;
+        std::uint64_t number = 0; // of the next session, from 0 over all the files
         Batch batch;
         batch.entries.reserve(kBatchEntries + size_);
         auto handOver = [&] {
@@ -187,13 +255,26 @@ public:
             batch = Batch{};
             batch.entries.reserve(kBatchEntries + size_);
         };
+        auto kept = [this](std::uint64_t n) { return !kept_ || kept_->holds(n); };
         for (std::size_t source = 0; source < files_.size(); ++source) {
+            if (kept_ &&
+                (number + facts_[source].sessions <= kept_->begin || number >= kept_->end)) {
+                number += facts_[source].sessions; // none of its sessions is played
+                continue;
+            }
             files::InputReader input(files_[source], standardInput_);
+            files::ContentHash hash;
+            if (!facts_.empty())
+                input.tee([&hash](std::string_view piece) { hash.add(piece); });
             Session session{source, 1, 1, batch.entries.size(), 0};
             std::uint64_t position = 0; // entries of the file so far
+            bool keep = kept(number);
             auto close = [&] {
-                batch.sessions.push_back(session);
-                ++sessions;
+                if (keep) {
+                    batch.sessions.push_back(session);
+                    ++sessions;
+                }
+                keep = kept(++number);
                 session = Session{source, session.session + 1, position + 1, 0, 0};
                 if (batch.entries.size() >= kBatchEntries)
                     handOver();
@@ -201,18 +282,22 @@ public:
             };
             const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
                 for (const std::int32_t n : spins) {
-                    batch.entries.push_back(static_cast<std::int8_t>(n));
+                    if (keep)
+                        batch.entries.push_back(static_cast<std::int8_t>(n));
                     ++position;
                     if (++session.count == size_)
                         close();
                 }
             });
-            if (input.failed())
-                return Failure{std::string(kProgram) + ": " + input.error()};
-            if (refused)
-                return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
+            if (auto failure = readFailure(input, refused))
+                return std::move(*failure);
             if (session.count > 0)
                 close();
+            // The records carry the run hash of the bytes the first pass read.
+            if (!facts_.empty() && (hash.size() != facts_[source].bytes.size ||
+                                    hash.value() != facts_[source].bytes.hash))
+                return Failure{std::string(kProgram) + ": cannot read " +
+                               files::quoteName(files_[source]) + ": it changed while it was read"};
             if (sizes_[source])
                 bytesRead_ += *sizes_[source];
         }
@@ -227,21 +312,38 @@ public:
         return std::span(batch.entries).subspan(session.begin, session.count);
     }
 
-    // The files read whole so far, of all of them.
-    std::optional<double> done(const Played& /*played*/) const
+    // The sessions taken of those kept, or the files read whole so far of
+    // all of them.
+    std::optional<double> done(const Played& played)
     {
+        taken_ += played.sessions.size();
+        if (kept_ && kept_->size() > 0)
+            return static_cast<double>(taken_) / static_cast<double>(kept_->size());
         if (!totalBytes_ || *totalBytes_ == 0)
             return std::nullopt;
         return static_cast<double>(bytesRead_) / static_cast<double>(*totalBytes_);
     }
 
 private:
+    static std::optional<Failure> readFailure(const files::InputReader& input,
+                                              const std::optional<files::ReadError>& refused)
+    {
+        if (input.failed())
+            return Failure{std::string(kProgram) + ": " + input.error()};
+        if (refused)
+            return Failure{files::refusalText(input.displayName(), *refused), kExitUsage};
+        return std::nullopt;
+    }
+
     const std::vector<std::string>& files_;
     std::size_t size_;
     const files::ReadFunction& standardInput_;
-    std::vector<std::optional<std::uint64_t>> sizes_;
+    std::vector<std::optional<std::uint64_t>> sizes_; // of the regular files
     std::optional<std::uint64_t> totalBytes_ = 0;
     std::uint64_t bytesRead_ = 0;
+    std::vector<Surveyed> facts_; // after survey()
+    std::optional<SessionRange> kept_;
+    std::uint64_t taken_ = 0;
 };
 
 // The sessions of a simulation: each drawn, on the worker that plays it,
@@ -306,7 +408,8 @@ private:
 //                    a session's entries, on the worker that plays it;
 //   done(played)     the share of the whole done once `played` is taken.
 template <typename Source>
-Outcome playSessions(const Common& common, Source& source, const Watch& watch)
+Outcome playSessions(const Common& common, Source& source, const std::string& run,
+                     const Watch& watch)
 {
     RunControl* control = watch.control;
     auto stopIfCancelled = [control] {
@@ -314,7 +417,7 @@ Outcome playSessions(const Common& common, Source& source, const Watch& watch)
             throw CancelledRun{};
     };
     Progress progress(watch.progressLine);
-    Collector collector(common, source.longest(), source.names(), watch, progress);
+    Collector collector(common, source.longest(), source.names(), run, watch, progress);
     const Settings& settings = common.settings;
     const StopRules& rules = common.rules;
     const bool perEntry = watch.perEntry;
@@ -361,16 +464,63 @@ Outcome playBacktest(const BacktestOptions& options, const files::ReadFunction& 
                      const Watch& watch)
 {
     FileSessions source(options.files, static_cast<std::size_t>(options.session), standardInput);
-    return playSessions(options.common, source, watch);
+    RunPart part;
+    part.shard = options.shard;
+    if (const auto once = source.readOnce()) {
+        // Read once, as it is played: no run hash, and no shard.
+        if (options.shard) {
+            errno = 0;
+            if (!files::factsOfPath(*once))
+                return Failure{std::string(kProgram) + ": cannot read " + files::quoteName(*once) +
+                               ": " + std::strerror(errno)};
+            return Failure{std::string(kProgram) + ": cannot cut " + files::quoteName(*once) +
+                               " into shards: it is not a regular file, and a shard reads its "
+                               "files twice",
+                           kExitUsage};
+        }
+    } else {
+        if (auto failure = source.survey())
+            return std::move(*failure);
+        part.hash = runHash(runText(options, source.bytes()));
+        part.sessions = source.sessions();
+        part.range = options.shard ? sessionsOf(*options.shard, *part.sessions)
+                                   : SessionRange{0, *part.sessions};
+        source.keep(part.range);
+        if (watch.control)
+            watch.control->noteTotal(part.range.size());
+    }
+    Outcome outcome = playSessions(options.common, source, part.hash, watch);
+    if (auto* results = std::get_if<Results>(&outcome)) {
+        if (!part.sessions) {
+            part.sessions = results->summary.sessions();
+            part.range = {0, *part.sessions};
+        }
+        results->part = std::move(part);
+    }
+    return outcome;
 }
 
 Outcome playSimulation(const SimulateOptions& options, std::uint64_t seed, const Watch& watch)
 {
-    DrawnSessions source(seed, options.firstSession, options.sessions,
+    RunPart part;
+    part.hash = runHash(runText(options, seed));
+    part.shard = options.shard;
+    if (options.firstSession) {
+        const std::uint64_t first = *options.firstSession - 1;
+        part.range = {first, first + options.sessions};
+    } else {
+        part.sessions = options.sessions;
+        part.range = options.shard ? sessionsOf(*options.shard, options.sessions)
+                                   : SessionRange{0, options.sessions};
+    }
+    DrawnSessions source(seed, part.range.begin + 1, part.range.size(),
                          static_cast<std::size_t>(options.spins));
     if (watch.control)
         watch.control->noteTotal(source.total());
-    return playSessions(options.common, source, watch);
+    Outcome outcome = playSessions(options.common, source, part.hash, watch);
+    if (auto* results = std::get_if<Results>(&outcome))
+        results->part = std::move(part);
+    return outcome;
 }
 
 std::uint64_t seedFromClock()

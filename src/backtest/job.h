@@ -3,6 +3,7 @@
 #include "backtest/money.h"
 #include "backtest/perentry.h"
 #include "backtest/session.h"
+#include "backtest/shard.h"
 #include "backtest/summary.h"
 #include "command/commandstatus.h"
 #include "input/inputreader.h"
@@ -43,6 +44,10 @@ struct Common {
 struct BacktestOptions {
     std::vector<std::string> files; // "-" is standard input
     std::int32_t session = kMaxSession;
+    // Plays only this shard of the sessions the files are cut into, counted
+    // over all the files in their order; the files must then be regular
+    // ones, which are read twice.
+    std::optional<Shard> shard;
     Common common;
 };
 
@@ -50,9 +55,13 @@ struct SimulateOptions {
     std::uint64_t sessions = 0;
     std::int32_t spins = 0;
     std::optional<std::uint64_t> seed; // from the clock if unset
+    // Plays only this shard of the M sessions (not with firstSession).
+    std::optional<Shard> shard;
     // The number of the first session: sessions K to K + M - 1 are the
-    // same as those of one run of K + M - 1 sessions with the same seed.
-    std::uint64_t firstSession = 1;
+    // same as those of one run of K + M - 1 sessions with the same seed
+    // (1 when not given). A run so cut does not know the whole it is a
+    // part of: its run hash leaves M out.
+    std::optional<std::uint64_t> firstSession;
     Common common;
 };
 
@@ -103,11 +112,26 @@ struct Watch {
     std::function<void()> workerStarted;
 };
 
-// What a run gives back: its summary (its figures readable as numbers)
-// and, when asked for, its figures per entry.
+// Which part of which run a run played: what its records and its summary
+// belong to.
+struct RunPart {
+    // The run hash (runhash.h) its records carry; empty when a backtest's
+    // input cannot be read before it is played (standard input, a pipe).
+    std::string hash;
+    // The run's sessions, M; nothing for a simulation cut by firstSession,
+    // which does not know its whole.
+    std::optional<std::uint64_t> sessions;
+    std::optional<Shard> shard;
+    // The sessions played, numbered from 0 over the whole run.
+    SessionRange range;
+};
+
+// What a run gives back: its summary (its figures readable as numbers),
+// when asked for its figures per entry, and the part of the run it was.
 struct Results {
     Summary summary;
     std::optional<PerEntry> perEntry;
+    RunPart part;
 };
 
 // Why a run failed: a message for standard error (empty when the records
@@ -123,15 +147,17 @@ struct Cancelled {};
 using Outcome = std::variant<Results, Failure, Cancelled>;
 
 // Cuts each file into consecutive sessions of `session` entries (the last
-// one may be shorter) and plays each through a fresh run, on
-// `common.jobs` worker threads, taking the sessions in their order.
-// `standardInput` is what "-" reads.
+// one may be shorter) and plays each (or those of `shard`) through a fresh
+// run, on `common.jobs` worker threads, taking the sessions in their
+// order. `standardInput` is what "-" reads. When every input is a regular
+// file, a first pass reads them all for the run hash and the count of
+// sessions, and refuses a bad input before any session is played.
 Outcome playBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
                      const Watch& watch);
 
-// Plays sessions firstSession to firstSession + sessions - 1 of `spins`
-// uniformly drawn entries, session i drawn from a generator of its own
-// seeded from `seed` and i.
+// Plays sessions firstSession to firstSession + sessions - 1 (or those of
+// `shard`) of `spins` uniformly drawn entries, session i drawn from a
+// generator of its own seeded from `seed` and i.
 Outcome playSimulation(const SimulateOptions& options, std::uint64_t seed, const Watch& watch);
 
 // The seed a simulation takes when none is given.

@@ -37,8 +37,11 @@ constexpr std::string_view kRecords =
     "bet that a zero took stays open, and the entry that settles it counts it again), "
     "total_max_stake, the entry after which a rule ended the session (ended, empty if none), the "
     "rule (end_reason: saturated, bankroll, table_max, alarm or target; saturated when a followed "
-    "pair's balance or stake reached the 32-bit bounds, whatever the options), and "
-    "bankroll_needed, the smallest B with which --bankroll B would not have ended the session. "
+    "pair's balance or stake reached the 32-bit bounds, whatever the options), "
+    "bankroll_needed, the smallest B with which --bankroll B would not have ended the session, "
+    "and run, the run hash: 16 hexadecimal digits that tell which run the record belongs to, the "
+    "same for a run and for any split of it into shards, on any system (empty when an input is "
+    "read only once: standard input, a pipe). "
     "When several rules hold after the same entry, the first of saturated, bankroll, table_max, "
     "alarm and target names the end. "
     "Standard output gets a summary: for the total and each followed pair the mean, median, 5th "
@@ -60,9 +63,9 @@ constexpr std::string_view kRecords =
 
 constexpr std::string_view kSummaryNotes =
     "The records of several files, or of files put one after the other with their headers, add "
-    "up as one run's: the shards of a simulation (simulate --first-session K, the same --seed) "
-    "give the summary of the one run they cut. Records of an earlier version, which lack the "
-    "columns the summary needs, are refused.";
+    "up as one run's: the shards of a run (backtest or simulate --shard I/N, or simulate "
+    "--first-session K with the same --seed) give the summary of the one run they cut. Records "
+    "of an earlier version, which lack the columns the summary needs, are refused.";
 
 constexpr std::array<CommandText, 5> kTexts{{
     {"", "", "",

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,13 @@ constexpr Range kSessions{1, 1'000'000'000'000}; // --sessions, --first-session
 constexpr Range kSeed{0, UINT64_MAX};
 constexpr Range kUnits{1, 1'000'000'000'000}; // --bankroll, --target
 constexpr Range kTableMax{1, INT32_MAX};      // a net stake is 32-bit
+
+// "I/N", I taken from the environment for "auto".
+std::string shardOf(std::string_view text, backtest::Shard& shard)
+{
+    return backtest::parseShard(
+        text, [](const char* name) -> const char* { return std::getenv(name); }, shard);
+}
 
 // The type CLI11 converts a value to, for a variable of type T.
 template <typename T> struct ValueOf {
@@ -136,6 +144,34 @@ public:
                 text = "1";
                 return fault;
             }));
+    }
+
+    // Shard I of N of the sessions of `what`.
+    CLI::Option* shard(std::optional<backtest::Shard>& variable, const std::string& what)
+    {
+        const std::string name = "--shard";
+        std::string variables;
+        for (const backtest::IndexVariable& v : backtest::kIndexVariables)
+            variables += (variables.empty()                         ? ""
+                          : &v == &backtest::kIndexVariables.back() ? " and "
+                                                                    : ", ") +
+                         std::string(v.name) + " (from " + std::to_string(v.first) + ")";
+        return app_
+            .add_option_function<std::string>(
+                name,
+                [&variable](const std::string& text) {
+                    backtest::Shard shard;
+                    shardOf(text, shard);
+                    variable = shard;
+                },
+                "play only shard I of N of " + what + ", sessions floor(I M / N) + 1 to " +
+                    "floor((I + 1) M / N) of their M: the same records as those sessions of "
+                    "one run, so that the shards' records one after the other are the run's; N "
+                    "from 1 to " +
+                    std::to_string(backtest::kMaxShards) +
+                    ", I from 0 to N - 1, or auto: the first that is set of " + variables)
+            ->type_name("I/N")
+            ->transform(faults_.list(name, &shardOf));
     }
 
     // The rules that end a session before its last entry.
@@ -316,6 +352,9 @@ public:
                          "entries per session, " + kSessionEntries.text() + " (default " +
                              std::to_string(backtest::BacktestOptions{}.session) +
                              "); the last session of a file may be shorter");
+        backtest_.shard(backtestOptions_.shard,
+                        "the sessions the files are cut into, counted over all the files in "
+                        "their order (read twice: regular files, not -)");
         backtest_.batchOptions(backtestOptions_.common);
 
         simulate_
@@ -335,9 +374,12 @@ public:
         simulate_.goesWith(
             simulate_.number("--first-session", "K", simulateOptions_.firstSession, kSessions,
                              "play sessions K to K + M - 1, " + kSessions.text() +
-                                 " (default 1): the same records as those sessions of one run "
-                                 "with the same seed, so that a run can be cut into shards"),
+                                 " (default 1): the same figures as those sessions of one run "
+                                 "with the same seed, so that a run can be cut by hand (such a "
+                                 "part does not know its whole: its run hash leaves M out)"),
             seed);
+        simulate_.goesWith(simulate_.shard(simulateOptions_.shard, "the sessions (with --seed)"),
+                           seed);
         simulate_.batchOptions(simulateOptions_.common);
 
         summary_.value("FILE", summaryOptions_.files)->required();
@@ -472,11 +514,19 @@ public:
         }
         if (backtest_.app().parsed()) {
             cl.backtest = backtestOptions_;
-            return done(cl, backtest_, Mode::Backtest, &backtestOptions_.common.settings);
+            done(cl, backtest_, Mode::Backtest, &backtestOptions_.common.settings);
+            const auto& files = cl.backtest.files;
+            if (cl.mode == Mode::Backtest && cl.backtest.shard &&
+                std::find(files.begin(), files.end(), "-") != files.end())
+                return fail(cl, "--shard cannot cut standard input (-), which is read only once");
+            return cl;
         }
         if (simulate_.app().parsed()) {
             cl.simulate = simulateOptions_;
-            return done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings);
+            done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings);
+            if (cl.mode == Mode::Simulate && cl.simulate.shard && cl.simulate.firstSession)
+                return fail(cl, "--shard and --first-session cut a run two ways: give one");
+            return cl;
         }
         if (summary_.app().parsed()) {
             cl.summary = summaryOptions_;

@@ -437,7 +437,15 @@ void TestBacktest::seedDecidesTheDraws()
     const auto [zeros, outZeros] = simulate({"--sessions", "5", "--seed", "08"}, "zeros.csv");
     QCOMPARE(zeros, other); // decimal, whatever its leading zeros
     QCOMPARE(again, five);
-    QCOMPARE(ten.mid(0, 6), five);
+    // The same figures; the run hash tells the runs of 5 and 10 apart.
+    auto figures = [](QList<QStringList> rows) {
+        const qsizetype run = rows[0].indexOf("run");
+        for (QStringList& row : rows)
+            row.removeAt(run);
+        return rows;
+    };
+    QCOMPARE(figures(ten.mid(0, 6)), figures(five));
+    QVERIFY(ten[1] != five[1]);
     QVERIFY(other.mid(1) != five.mid(1));
     QCOMPARE(five[1][0], QStringLiteral("seed:7"));
     QCOMPARE(five[3][2], QStringLiteral("121")); // session 3 starts at entry 121
