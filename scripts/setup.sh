@@ -15,6 +15,7 @@ packages=(
   librsvg2-bin                          # the icon's PNG sizes
   dpkg-dev lintian desktop-file-utils appstream man-db   # the package and its checks
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 unzip # the Windows build, its tests and its zip
+  slurm-wlm munge                       # the cluster test (tests/cluster/slurm.sh)
 )
 packages+=("$@")
 

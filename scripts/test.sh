@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the formatting check,
-# the normal build (the benchmarks included, built but not run), the Debian
-# package and its checks, the Windows build (its tests under wine, and its
+# the normal build (the benchmarks included, built but not run) and its
+# simulation in shards on a Slurm of this machine, the Debian package and
+# its checks, the Windows build (its tests under wine, and its
 # zip), the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded fuzzing run of the replay's
 # input reader.
@@ -28,6 +29,13 @@ build_and_test() {
           >/dev/null
     cmake --build "$root/build" -j"$jobs"
     ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+    echo "== a simulation in shards on Slurm (tests/cluster/slurm.sh)"
+    # slurmd starts the jobs as root.
+    if [ "$(id -u)" -eq 0 ]; then
+        "$root/tests/cluster/slurm.sh" "$root/build"
+    else
+        sudo "$root/tests/cluster/slurm.sh" "$root/build"
+    fi
 }
 
 if $quick; then
