@@ -59,7 +59,8 @@ cp "$fixtures/spins.txt" "$fixtures/tâble été.txt"
     "$linux" backtest --session 20 --csv records.csv spins.txt >/dev/null &&
     cp old.csv locked.csv && chmod 444 locked.csv && printf 'not ours\n' >other.csv)
 
-# name | standard input (none, file:NAME or pipe:NAME) | arguments
+# name | standard input (none, file:NAME or pipe:NAME) | arguments, after
+# the variables of the environment the program is given (NAME=VALUE)
 cases='
 zeros-to-stdout      | none           | replay spins.txt
 crlf                 | none           | replay crlf.txt
@@ -84,6 +85,9 @@ backtest-records     | none           | backtest --session 100 --csv records.csv
 backtest-stdin       | pipe:bom.txt   | backtest --session 10 --csv - -
 simulate-seeded      | none           | simulate --sessions 200 --spins 300 --seed 42 --jobs 2
 simulate-records     | none           | simulate --sessions 50 --spins 100 --seed 7 --csv sim.csv
+simulate-shard       | none           | simulate --sessions 50 --spins 100 --seed 7 --shard 1/3 --csv sim.csv
+simulate-shard-auto  | none           | SLURM_ARRAY_TASK_ID=2 simulate --sessions 50 --spins 100 --seed 7 --shard auto/3 --csv sim.csv
+backtest-shard       | none           | backtest --session 20 --follow nr,pm,eo --shard 2/5 --csv records.csv spins.txt crlf.txt
 summary              | none           | summary --follow nr,pm,eo records.csv
 usage-error          | none           | backtest --session 0 spins.txt
 absolute-path        | none           | backtest --session 20 "$fixtures/spins.txt"
@@ -95,8 +99,13 @@ mkdir "$fixtures/nowhere-but-here"
 run() {
     local dir="$1" stdin="$2" args="$3"
     shift 4
-    local -a argv
+    local -a argv variables=()
     eval "argv=($args)"
+    while [[ "${argv[0]:-}" =~ ^[A-Z_]+= ]]; do
+        variables+=("${argv[0]}")
+        argv=("${argv[@]:1}")
+    done
+    set -- env "${variables[@]}" "$@"
     local status=0
     case "$stdin" in
         none) (cd "$dir" && "$@" "${argv[@]}" </dev/null) >"$dir.out" 2>"$dir.err" || status=$? ;;
