@@ -87,9 +87,13 @@ constexpr std::array<CommandText, 5> kTexts{{
      "Plays every spin of FILE (- for standard input) through the same pipeline as the window, "
      "with no window and no display, then writes the notebook as CSV.",
      "FILE holds whole numbers 0 to 36 separated by blanks, commas or line ends; '#' starts a "
-     "comment to the end of its line. Anything else refuses FILE before a spin is played. Alarms "
-     "and the capacity message go to standard error as 'spin N: TEXT'; after the capacity stop, "
-     "one more line says how many of the entries read were not played. The notebook is CSV with "
+     "comment to the end of its line. Anything else refuses FILE before a spin is played. A "
+     "settings line, as a journal of the window has it ('# settings: --follow=nr,eo "
+     "--stop-loss=nr=0,pm=2,eo=0' from the line's first byte), replaces the pairs followed and "
+     "the limits for the entries after it, those given here included, which hold from the "
+     "start; one that does not read refuses FILE. Alarms and the capacity message go to "
+     "standard error as 'spin N: TEXT'; after the capacity stop, one more line says at which "
+     "entry it came and how many of the entries read were not played. The notebook is CSV with "
      "CRLF line ends (RFC 4180), as the records of a backtest are. OUT is checked before "
      "anything is read: FILE itself is refused, and so is an existing file that is not a CSV "
      "file of this program, unless --force; its folder must be writable."},

@@ -2,7 +2,7 @@
 
 #include "command/commandfiles.h"
 #include "command/commandstatus.h"
-#include "input/spinreader.h"
+#include "journal/journaltext.h"
 #include "output/csv.h"
 #include "output/outputfile.h"
 #include "run/run.h"
@@ -22,24 +22,29 @@ using files::kProgram;
 
 namespace {
 
-// The replay's stand-in for the window: the follow flags and limits come
-// from the command line, and every message becomes a line kept for
-// standard error, written once the whole input is accepted. They are few:
-// a message comes only with an entry that writes a notebook row, or with
-// the capacity stop, after which the run takes no more entries.
-class ReplayFront final : public SettingsFront {
+// The replay's stand-in for the window: the follow flags and limits are
+// the command line's, until a settings line of the input replaces them,
+// as a change of the window's controls does; every message becomes a line
+// kept for standard error, written once the whole input is accepted. They
+// are few: a message comes only with an entry that writes a notebook row,
+// or with the capacity stop, after which the run takes no more entries.
+class ReplayFront final : public Front {
 public:
-    explicit ReplayFront(const Options& options) : SettingsFront(options.settings) {}
+    explicit ReplayFront(const Settings& settings) : settings_(settings) {}
 
     void setEntry(std::size_t entry) { entry_ = entry; }
+    void setSettings(const Settings& settings) { settings_ = settings; }
     const std::vector<std::string>& lines() const { return lines_; }
 
     void message(const std::string& text) override
     {
         lines_.push_back("spin " + std::to_string(entry_) + ": " + text + '\n');
     }
+    std::int32_t stopLossLimit(std::int32_t p) const override { return settings_.stopLoss[p]; }
+    bool follows(std::int32_t p) const override { return settings_.follow[p]; }
 
 private:
+    Settings settings_;
     std::vector<std::string> lines_;
     std::size_t entry_ = 0;
 };
@@ -62,18 +67,21 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
 
     files::InputReader input(options.input, standardInput);
     Run run;
-    ReplayFront front(options);
+    ReplayFront front(options.settings);
     std::size_t entry = 0; // the entries played
     std::uint64_t read = 0;
-    const auto refused = files::readSpins(input, [&](std::span<const std::int32_t> spins) {
-        // Once the capacity stop has fired the run takes no more
-        // entries: the rest of the input is only checked.
-        read += spins.size();
-        for (std::size_t i = 0; i < spins.size() && !run.closeRequested(); ++i) {
-            front.setEntry(++entry);
-            run.SETTEXT(spins[i], front);
-        }
-    });
+    const auto refused = files::readJournal(
+        input,
+        [&](std::span<const std::int32_t> spins) {
+            // Once the capacity stop has fired the run takes no more
+            // entries: the rest of the input is only checked.
+            read += spins.size();
+            for (std::size_t i = 0; i < spins.size() && !run.closeRequested(); ++i) {
+                front.setEntry(++entry);
+                run.SETTEXT(spins[i], front);
+            }
+        },
+        [&](const Settings& settings) { front.setSettings(settings); });
     if (input.failed()) {
         err << kProgram << ": " << input.error() << '\n';
         return kExitFailure;
@@ -84,9 +92,8 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     }
     for (const std::string& line : front.lines())
         err << line;
-    if (run.closeRequested() && read > entry)
-        err << kProgram << ": " << read - entry << " of the " << read
-            << " entries read were not played: a run holds " << Run::LIMIT << " notebook rows\n";
+    if (run.closeRequested())
+        err << kProgram << ": " << Run::capacityStopText(entry, read) << '\n';
     err.flush();
 
     const auto produce = [&run](const files::Sink& sink) {

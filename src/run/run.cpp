@@ -28,4 +28,17 @@ std::size_t Run::capacity(std::span<const std::int32_t> entries)
     return std::numeric_limits<std::size_t>::max();
 }
 
+std::string Run::capacityStopText(std::size_t stop, std::size_t entries)
+{
+    std::string text = "at entry " + std::to_string(stop) + " of " + std::to_string(entries) +
+                       ", the run holds its " + std::to_string(LIMIT) +
+                       " notebook rows and meets the capacity stop";
+    const std::size_t after = entries > stop ? entries - stop : 0;
+    if (after == 1)
+        text += "; the entry after it is not played";
+    else if (after > 1)
+        text += "; the " + std::to_string(after) + " entries after it are not played";
+    return text;
+}
+
 } // namespace quendrilo

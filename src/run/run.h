@@ -132,6 +132,12 @@ public:
     // i.e. the longest list of them that leaves it open: the entries up to
     // its second non-zero one, then one per notebook row.
     static std::size_t capacity(std::span<const std::int32_t> entries);
+    // What is said, wherever it is said (the replay, the window's files),
+    // of `entries` entries that meet the capacity stop at entry `stop`
+    // (1-based, capacity() + 1): "at entry 9992 of 10100, the run holds its
+    // 9990 notebook rows and meets the capacity stop; the 108 entries after
+    // it are not played".
+    static std::string capacityStopText(std::size_t stop, std::size_t entries);
 
     const Rout& rout() const { return rout_; }
     const Engine& engine() const { return engine_; }

@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <csignal>
+#include <span>
 #include <vector>
 
 #include <sys/resource.h>
@@ -108,6 +109,9 @@ private slots:
     void settingsText();
     void readJournal_data();
     void readJournal();
+    void readInPieces_data();
+    void readInPieces();
+    void settingsStandAmongTheSpins();
 };
 
 void TstJournal::namedByItsStart()
@@ -477,6 +481,98 @@ void TstJournal::readJournal()
     QCOMPARE((QList<int>{read.settings->stopLoss[1], read.settings->stopLoss[2],
                          read.settings->stopLoss[3]}),
              limits);
+}
+
+void TstJournal::readInPieces_data()
+{
+    readJournal_data();
+    const QByteArray settings = "# settings: --follow=eo --stop-loss=nr=0,pm=0,eo=4";
+    QTest::newRow("a long comment") << "# " + QByteArray(3000, 'x') + "\n" + settings + "\n5\n"
+                                    << "001" << QList<int>{0, 0, 4} << QList<int>{5} << "";
+    QTest::newRow("a settings line too long to be one")
+        << "1\n" + settings + QByteArray(1000, ' ') + "\n2\n"
+        << "" << QList<int>{} << QList<int>{1}
+        << "2:1: the settings do not read: the line is longer than 1024 bytes";
+}
+
+// Read a piece at a time, whatever the pieces, a journal gives what it
+// gives read whole: its entries at their places, its last settings, and
+// the place where it stops being a journal.
+void TstJournal::readInPieces()
+{
+    QFETCH(QByteArray, text);
+    const std::string_view whole(text.constData(), std::size_t(text.size()));
+    const JournalText read = files::readJournal(whole);
+    for (const std::size_t size :
+         {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(4096)}) {
+        JournalText pieces;
+        JournalReader reader({
+            .spins =
+                [&](std::span<const std::int32_t> spins, std::span<const std::uint64_t> offsets) {
+                    pieces.entries.insert(pieces.entries.end(), spins.begin(), spins.end());
+                    pieces.entryOffsets.insert(pieces.entryOffsets.end(), offsets.begin(),
+                                               offsets.end());
+                },
+            .comment = [&](std::uint64_t offset,
+                           std::string_view) { pieces.commentLines.push_back(offset); },
+            .settings = [&](const Settings& settings) { pieces.settings = settings; },
+        });
+        bool accepted = true;
+        for (std::size_t at = 0; at < whole.size() && accepted; at += size)
+            accepted = reader.feed(whole.substr(at, size));
+        accepted = accepted && reader.finish();
+        QCOMPARE(accepted, !read.damage.has_value());
+        QCOMPARE(pieces.entries, read.entries);
+        QCOMPARE(pieces.entryOffsets, read.entryOffsets);
+        QCOMPARE(pieces.commentLines, read.commentLines);
+        QCOMPARE(pieces.settings.has_value(), read.settings.has_value());
+        if (read.settings)
+            QCOMPARE(files::settingsText(*pieces.settings), files::settingsText(*read.settings));
+        if (read.damage) {
+            QVERIFY(reader.error());
+            QCOMPARE(reader.error()->line, read.damage->line);
+            QCOMPARE(reader.error()->column, read.damage->column);
+            QCOMPARE(reader.error()->message, read.damage->message);
+        }
+    }
+}
+
+// A settings line comes between the spins it stands between, so that a
+// reader plays each entry with the settings in force where it stands;
+// only a line that starts with it is one.
+void TstJournal::settingsStandAmongTheSpins()
+{
+    const QByteArray text = "1 2\n# settings: " + QByteArray::fromStdString(kAll) +
+                            "\n3\n# a comment\r\n# settings: " + QByteArray::fromStdString(kNr) +
+                            "\r\n4 5 # settings: --follow=pm --stop-loss=nr=0\n6";
+    const QString expected = QStringLiteral("1 2 | %1 | 3 | %2 | 4 5 6")
+                                 .arg(QString::fromStdString(kAll), QString::fromStdString(kNr));
+    const std::string_view whole(text.constData(), std::size_t(text.size()));
+    for (std::size_t size = 1; size <= whole.size(); ++size) {
+        QStringList events;
+        QString spins;
+        JournalReader reader({
+            .spins =
+                [&](std::span<const std::int32_t> taken, std::span<const std::uint64_t>) {
+                    for (std::int32_t n : taken)
+                        spins += (spins.isEmpty() ? QString() : QStringLiteral(" ")) +
+                                 QString::number(n);
+                },
+            .comment = {},
+            .settings =
+                [&](const Settings& settings) {
+                    if (!spins.isEmpty())
+                        events << spins;
+                    spins.clear();
+                    events << QString::fromStdString(files::settingsText(settings));
+                },
+        });
+        for (std::size_t at = 0; at < whole.size(); at += size)
+            QVERIFY(reader.feed(whole.substr(at, size)));
+        QVERIFY(reader.finish());
+        events << spins;
+        QCOMPARE(events.join(QStringLiteral(" | ")), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstJournal)

@@ -68,6 +68,8 @@ private slots:
     void emptyInputGivesTheHeader();
     void notebookFromStandardInput();
     void stopLossLines();
+    void settingsLinesApplyWhereTheyStand_data();
+    void settingsLinesApplyWhereTheyStand();
     void capacityStop_data();
     void capacityStop();
     void capacityStopNotebook();
@@ -285,6 +287,59 @@ void TestReplay::stopLossLines()
     QVERIFY(quiet.err.empty());
 }
 
+void TestReplay::settingsLinesApplyWhereTheyStand_data()
+{
+    QTest::addColumn<QByteArray>("input"); // the spins of stopLossLines, with settings lines
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    const QByteArray eo2 = "# settings: --follow=nr,eo --stop-loss=nr=0,pm=0,eo=2\n";
+    const QByteArray none = "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n";
+    const QString alarm = "spin %1: STOP LOSE EVEN/ODD !!!!!\n";
+    QTest::newRow("from the start, as the options would")
+        << eo2 + "32 15 19 4 21 0 2\n"
+        << QStringList() << 0 << alarm.arg(5) + alarm.arg(6) + alarm.arg(7);
+    QTest::newRow("set once the balance is down: from the next entry")
+        << "32 15 19 4 21\n" + eo2 + "0 2\n"
+        << QStringList() << 0 << alarm.arg(6) + alarm.arg(7);
+    QTest::newRow("the options', up to the first line, which replaces them")
+        << "32 15 19 4 21\n" + none + "0 2\n"
+        << QStringList{"--stop-loss", "eo=2"} << 0 << alarm.arg(5);
+    QTest::newRow("only from the line's first byte") << "32 15 19 4 21 " + eo2 + "0 2\n"
+                                                     << QStringList() << 0 << QString();
+    QTest::newRow("CRLF, and a byte-order mark")
+        << "\xef\xbb\xbf" + QByteArray(eo2).replace("\n", "\r\n") + "32 15 19 4 21 0 2\r\n"
+        << QStringList() << 0 << alarm.arg(5) + alarm.arg(6) + alarm.arg(7);
+    QTest::newRow("a line that does not read refuses the file")
+        << QByteArray("32 15 19 4 21\n# settings: --follow=nr,xx --stop-loss=nr=0\n0 2\n")
+        << QStringList() << 2
+        << QStringLiteral("spins.txt:2:1: the settings do not read: 'xx' is not one of nr, pm, "
+                          "eo\n");
+}
+
+// A journal's settings lines apply from where they stand, as the changes
+// of the window's controls did while its run was played; the command
+// line's options hold from the start up to the first one.
+void TestReplay::settingsLinesApplyWhereTheyStand()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    writeFile("spins.txt", input);
+    std::vector<std::string> command{"--replay", "spins.txt", "--carnet", "out.csv"};
+    for (const QString& a : args)
+        command.push_back(a.toStdString());
+    const Outcome o = runCli(command);
+    QCOMPARE(QString::fromStdString(o.err), err);
+    QCOMPARE(o.status, status);
+    QCOMPARE(QFile::exists("out.csv"), status == 0);
+}
+
 void TestReplay::capacityStop_data()
 {
     QTest::addColumn<int>("zeros"); // entries of 0 first
@@ -292,15 +347,19 @@ void TestReplay::capacityStop_data()
     QTest::addColumn<QString>("err");
 
     const QString stop = "spin %1: limit of  progam is 9990 spin \n";
-    QTest::newRow("the stop at the last entry") << 0 << 9992 << stop.arg(9992);
-    QTest::newRow("entries after the stop")
-        << 0 << 10100
-        << stop.arg(9992) + "quendrilo: 108 of the 10100 entries read were not played: a run "
-                            "holds 9990 notebook rows\n";
-    QTest::newRow("zeros first")
-        << 5 << 20000
-        << stop.arg(9997) + "quendrilo: 10008 of the 20005 entries read were not played: a run "
-                            "holds 9990 notebook rows\n";
+    const QString line = "quendrilo: at entry %1 of %2, the run holds its 9990 notebook rows and "
+                         "meets the capacity stop";
+    QTest::newRow("the stop at the last entry")
+        << 0 << 9992 << stop.arg(9992) + line.arg(9992).arg(9992) + "\n";
+    QTest::newRow("an entry after the stop")
+        << 0 << 9993
+        << stop.arg(9992) + line.arg(9992).arg(9993) + "; the entry after it is not played\n";
+    QTest::newRow("entries after the stop") << 0 << 10100
+                                            << stop.arg(9992) + line.arg(9992).arg(10100) +
+                                                   "; the 108 entries after it are not played\n";
+    QTest::newRow("zeros first") << 5 << 20000
+                                 << stop.arg(9997) + line.arg(9997).arg(20005) +
+                                        "; the 10008 entries after it are not played\n";
 }
 
 // A replay longer than a run: the capacity message, and how many entries
