@@ -3,9 +3,9 @@
 // Helpers shared by the window's tests: controls by name, memo lines, and a
 // stand-in for the message boxes.
 
+#include "ui/common/filedialogs.h"
 #include "ui/common/messages.h"
 #include "ui/files/filecommands.h"
-#include "ui/files/filedialogs.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
 #include "ui/temporarysettings.h"

@@ -2,7 +2,7 @@
 
 #include "backtest/job.h"
 #include "intake/pairs.h"
-#include "ui/files/filedialogs.h"
+#include "ui/common/filedialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "ui/analysis/analysisform.h"
 #include "ui/analysis/resultchart.h"
 #include "ui/analysis/summarytable.h"
+#include "ui/common/filedialogs.h"
 #include "ui/common/messages.h"
-#include "ui/files/filedialogs.h"
 
 #include <QChart>
 #include <QDir>

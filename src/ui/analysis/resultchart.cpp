@@ -1,7 +1,7 @@
 #include "ui/analysis/resultchart.h"
 
+#include "ui/common/filedialogs.h"
 #include "ui/common/picturefile.h"
-#include "ui/files/filedialogs.h"
 
 #include <QChart>
 #include <QContextMenuEvent>

@@ -1,10 +1,10 @@
 #include "ui/chart/balancechart.h"
 
 #include "intake/pairs.h"
+#include "ui/common/filedialogs.h"
 #include "ui/common/numbers.h"
 #include "ui/common/picturefile.h"
 #include "ui/common/updatepacer.h"
-#include "ui/files/filedialogs.h"
 
 #include <QAction>
 #include <QChart>

@@ -2,7 +2,7 @@
 
 #include "journal/journal.h"
 #include "run/run.h"
-#include "ui/files/filedialogs.h"
+#include "ui/common/filedialogs.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/files/filedialogs.h"
+#include "ui/common/filedialogs.h"
 
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
