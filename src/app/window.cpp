@@ -4,6 +4,7 @@
 #include "ui/window/unit1.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,5 +74,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quendrilo.Quendrilo"));
     ui::TForm1 form;
     form.show();
+    // Once the window shows: whether the last run met the capacity stop.
+    QTimer::singleShot(0, &form, &ui::TForm1::tellOfTheLastRun);
     return QApplication::exec();
 }

@@ -2,8 +2,10 @@
 // command a line from standard input and, once the command's click is
 // complete, prints "done", the run's entries, then "journal" and its
 // journal's path; before them, "warning" and the text of each warning box
-// the command raised, on one line. Every question is answered yes. It ends
-// only when killed, or at the end of its input.
+// the command raised, on one line. Every question is answered yes. At its
+// start, as the program does, it says whether the last run met the
+// capacity stop: "told" and the text of that message, on one line, when it
+// did. It ends only when killed, or at the end of its input.
 //
 //   17            clicks the pad's 17
 //   rnd           presses Ctrl+R ("RND", a batch of 25 unless set)
@@ -67,6 +69,12 @@ int main(int argc, char* argv[])
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form))
         return 1;
+    ui::setMessageHandler([](QWidget*, const QString& text) {
+        print("told " + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString() +
+              '\n');
+    });
+    form.tellOfTheLastRun();
+    ui::setMessageHandler([](QWidget*, const QString&) {});
     auto* batch = form.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"));
     batch->setValue(25);
 

@@ -23,6 +23,7 @@ private slots:
     void windowsNeverShareAJournal();
     void killedRightAfterANewRunFromAJournal_data();
     void killedRightAfterANewRunFromAJournal();
+    void nextStartTellsOfTheCapacityStop();
 };
 
 namespace {
@@ -341,6 +342,45 @@ void TstJournalKill::killedRightAfterANewRunFromAJournal()
     QFile oldFile(old);
     QVERIFY(oldFile.open(QIODevice::ReadOnly));
     QCOMPARE(oldFile.readAll(), text);
+}
+
+// A window whose run meets the capacity stop closes; the next window
+// started says so, once, with the journal to go on from.
+void TstJournalKill::nextStartTellsOfTheCapacityStop()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString opened = home.filePath(QStringLiteral("9950 entries.txt"));
+    {
+        QFile f(opened);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 9950; ++i)
+            f.write(QByteArray::number(i % 36 + 1) + '\n');
+    }
+    QString full;
+    {
+        Window window(home);
+        QVERIFY(window.started());
+        QCOMPARE(window.command("open " + opened.toUtf8()).entries.size(), 9950);
+        window.command("batch 100");
+        const Window::Done done = window.command("rnd");
+        QVERIFY(done.entries.size() > 9950 && done.entries.size() < 10050);
+        full = done.journal;
+        QCOMPARE(journalEntries(full), done.entries);
+    }
+    {
+        Window next(home);
+        QVERIFY(next.started());
+        const QByteArray told = next.nextLine();
+        QVERIFY2(told.startsWith("told Your last run met the capacity stop"), told.constData());
+        QVERIFY2(told.contains(full.toUtf8()), told.constData());
+    }
+    // Said once: the start after it says nothing.
+    Window again(home);
+    QVERIFY(again.started());
+    again.send("17");
+    const QByteArray line = again.nextLine();
+    QVERIFY2(line.startsWith("done"), line.constData());
 }
 
 QTEST_GUILESS_MAIN(TstJournalKill)

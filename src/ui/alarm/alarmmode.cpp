@@ -1,19 +1,12 @@
 #include "ui/alarm/alarmmode.h"
 
-#include <QSettings>
+#include "ui/common/preferences.h"
 
 namespace quendrilo::ui {
 
 namespace {
 
 const QString kKey = QStringLiteral("alarm/mode");
-
-// The window's preferences: quendrilo/window.conf in the user's
-// configuration folder (~/.config on Linux).
-QSettings preferences()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("quendrilo"), QStringLiteral("window"));
-}
 
 // The words the preferences file keeps a mode as.
 QString keyword(AlarmMode mode)
@@ -40,7 +33,7 @@ QString alarmModeText(AlarmMode mode)
 
 AlarmMode savedAlarmMode()
 {
-    const QString kept = preferences().value(kKey).toString();
+    const QString kept = windowPreferences().value(kKey).toString();
     for (int i = 0; i < kAlarmModes; ++i) {
         if (kept == keyword(AlarmMode(i)))
             return AlarmMode(i);
@@ -50,7 +43,7 @@ AlarmMode savedAlarmMode()
 
 void saveAlarmMode(AlarmMode mode)
 {
-    preferences().setValue(kKey, keyword(mode));
+    windowPreferences().setValue(kKey, keyword(mode));
 }
 
 } // namespace quendrilo::ui

@@ -132,20 +132,18 @@ void BalanceChart::follow(const RunChange& change, const Carnet& carnet)
     changed();
 }
 
-void BalanceChart::setStopLoss(int p, int limit)
+void BalanceChart::setSettings(const Settings& settings)
 {
-    if (p < 1 || p > 3 || limits_[std::size_t(p - 1)] == limit)
-        return;
-    limits_[std::size_t(p - 1)] = limit;
-    changed();
-}
-
-void BalanceChart::setFollowed(const PerPair<bool>& followed)
-{
-    if (followed == history_.followed())
-        return;
-    history_.setFollowed(followed);
-    changed();
+    bool change = settings.follow != history_.followed();
+    if (change)
+        history_.setFollowed(settings.follow);
+    for (int p = 1; p <= kPairCount; ++p) {
+        int& limit = limits_[std::size_t(p - 1)];
+        change = change || limit != settings.stopLoss[p];
+        limit = settings.stopLoss[p];
+    }
+    if (change)
+        changed();
 }
 
 void BalanceChart::hideEvent(QHideEvent* event)

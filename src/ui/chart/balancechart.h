@@ -54,10 +54,9 @@ public:
 
     // Follows a change of the run; `carnet` is the run's notebook after it.
     void follow(const RunChange& change, const Carnet& carnet);
-    // Pair p's stop-loss limit (p 1 to 3); 0 draws no line.
-    void setStopLoss(int p, int limit);
-    // The pairs followed now: the total is theirs, over every row.
-    void setFollowed(const PerPair<bool>& followed);
+    // The pairs followed now, whose total it draws over every row, and the
+    // stop-loss limits, each a line unless it is 0.
+    void setSettings(const Settings& settings);
 
     // Writes the chart as it shows to `path` as a PNG picture, replacing
     // the file whole; false, after a warning that says why, if it could not

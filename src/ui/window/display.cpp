@@ -5,11 +5,11 @@
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/notebook/carnetmodel.h"
+#include "ui/window/latestline.h"
+#include "ui/window/pairsettings.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -49,6 +49,9 @@ void appendLines(QPlainTextEdit* list, QString& lines)
 Display::Display(QWidget* window, const DisplayControls& controls, std::function<void()> beforeBox)
     : window_(window), controls_(controls), beforeBox_(std::move(beforeBox))
 {
+    lists_.push_back(new LatestLine(controls_.spinList));
+    for (QPlainTextEdit* memo : controls_.letterMemos)
+        lists_.push_back(new LatestLine(memo));
 }
 
 void Display::show(const RunChange& change, std::span<const std::int32_t> entries)
@@ -80,6 +83,8 @@ void Display::flush()
     appendLines(controls_.spinList, spinLines_);
     for (std::size_t i = 0; i < letterLines_.size(); ++i)
         appendLines(controls_.letterMemos[i], letterLines_[i]);
+    for (LatestLine* list : lists_)
+        list->follow();
 
     // Each field is compared with what it shows, so that it never keeps a
     // text or a colour the run did not give it.
@@ -164,12 +169,12 @@ void Display::rowWritten(std::int32_t row)
 
 std::int32_t Display::stopLossLimit(std::int32_t p) const
 {
-    return p >= 1 && p <= kPairCount ? pair(p).stopLoss->value() : 0;
+    return p >= 1 && p <= kPairCount ? controls_.settings->stopLoss(p) : 0;
 }
 
 bool Display::follows(std::int32_t p) const
 {
-    return p >= 1 && p <= kPairCount && pair(p).follow->isChecked();
+    return p >= 1 && p <= kPairCount && controls_.settings->follows(p);
 }
 
 void Display::rebuildStarts(const Run& fresh)

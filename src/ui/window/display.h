@@ -1,7 +1,6 @@
 #pragma once
 
 #include "run/session.h"
-#include "ui/window/paircontrols.h"
 
 #include <QString>
 
@@ -10,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,6 +18,8 @@ class QWidget;
 namespace quendrilo::ui {
 
 class CarnetModel;
+class LatestLine;
+class PairSettings;
 class StopLossAlarms;
 
 // The controls the pipeline writes and reads.
@@ -25,7 +27,8 @@ struct DisplayControls {
     QPlainTextEdit* spinList = nullptr;           // Memo1
     std::array<QPlainTextEdit*, 3> letterMemos{}; // Memo3 to Memo5, pair by pair
     std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12: codes XR to XP
-    AllPairControls pairs{};
+    // The pairs followed and the limits, read as each spin is taken.
+    const PairSettings* settings = nullptr;
     CarnetModel* carnet = nullptr;
     // Which stop-loss alarms are boxes, and whether a batch goes on.
     StopLossAlarms* alarms = nullptr;
@@ -78,12 +81,11 @@ private:
     };
     static constexpr std::size_t FIELDS = 6;
 
-    const PairControls& pair(std::int32_t p) const { return controls_.pairs[p]; }
-
     QWidget* window_;
     DisplayControls controls_;
     std::function<void()> beforeBox_;
 
+    std::vector<LatestLine*> lists_; // the lists kept on their latest line
     std::array<BetField, FIELDS> fields_{};
     QString spinLines_;
     std::array<QString, 3> letterLines_;

@@ -10,6 +10,7 @@
 #include "ui/common/look.h"
 #include "ui/common/messages.h"
 #include "ui/common/placement.h"
+#include "ui/files/capacitynotice.h"
 #include "ui/files/filecommands.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/notebook/carnetmodel.h"
@@ -22,6 +23,7 @@
 #include "ui/web/siteweb.h"
 #include "ui/window/cornerbalances.h"
 #include "ui/window/display.h"
+#include "ui/window/pairsettings.h"
 #include "ui_unit1.h"
 
 #include <QAbstractButton>
@@ -62,6 +64,28 @@ const QRect kAlarmChoiceRect(220, 207, 294, 23);
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<::Ui::TForm1>()), random_(backtest::seedFromClock(), 0)
 {
+    setUpFace();
+    ui_->setupUi(this);
+    setUpPlace();
+    setUpLook();
+    setUpPad();
+    setUpGrid();
+    setUpSettings();
+    setUpDisplay();
+    setUpFiles();
+    setUpViews();
+    setUpAlarms();
+    setUpButtons();
+    setUpKeyboard();
+    setUpCommands();
+    ui_->PageControl1->setCurrentIndex(0);
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setUpFace()
+{
     // Every place and size of the layout was made for a 12-pixel sans-serif
     // face; the desktop's own face is often wider and would cut the captions.
     // It is set before the controls exist, so they are made with it.
@@ -74,7 +98,10 @@ TForm1::TForm1(QWidget* parent)
 #endif
     face.setPixelSize(12);
     setFont(face);
-    ui_->setupUi(this);
+}
+
+void TForm1::setUpPlace()
+{
     setWindowFlag(Qt::WindowStaysOnTopHint);
     // The design's place, unless the screen's free area cannot hold the
     // window there (a scale factor makes the window larger); never smaller
@@ -84,84 +111,9 @@ TForm1::TForm1(QWidget* parent)
     if (const QScreen* s = screen())
         setGeometry(QRect(placeInside(geometry(), s->availableGeometry()), size()));
     setWindowIcon(wheelIcon());
-
-    setUpLook();
-    setUpPad();
-    setUpGrid();
-
-    DisplayControls controls;
-    controls.spinList = ui_->Memo1;
-    controls.letterMemos = {ui_->Memo3, ui_->Memo4, ui_->Memo5};
-    controls.betFields = {ui_->Edit7,  ui_->Edit8,  ui_->Edit9,
-                          ui_->Edit10, ui_->Edit11, ui_->Edit12};
-    controls.pairs = pairControls();
-    controls.carnet = carnetModel_;
-    alarms_ = std::make_unique<StopLossAlarms>();
-    controls.alarms = alarms_.get();
-    controls.shown = [this] { showAtAGlance(); };
-    // What a box shows behind it is in the journal while it is open.
-    display_ = std::make_unique<Display>(this, controls, [this] { journalRun(); });
-    journal_ = std::make_unique<JournalKeeper>(this);
-    fileCommands_ = std::make_unique<FileCommands>(
-        this, session_, *journal_,
-        [this](std::vector<std::int32_t> entries) {
-            changed(session_.load(std::move(entries), *display_));
-        },
-        [this](const Settings& settings) {
-            // Settings put back on screen are not a change the player made.
-            showingSettings_ = true;
-            showSettings(pairControls(), settings);
-            showingSettings_ = false;
-        });
-    // A change of settings is in the journal as soon as it is made.
-    for (const PairControls& pair : pairControls()) {
-        connect(pair.follow, &QCheckBox::toggled, this, [this] { settingsChanged(); });
-        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { settingsChanged(); });
-    }
-
-    // A tick shows or clears its pair's bet at once. (The original design
-    // changed nothing until the next non-zero spin, so that the fields
-    // showed an earlier choice of pairs until then, and an undo the one of
-    // now.) The fields always show what the last entry would show with the
-    // ticks of now.
-    for (const PairControls& pair : pairControls()) {
-        connect(pair.follow, &QCheckBox::toggled, this, [this] {
-            session_.showBets(*display_);
-            display_->flush();
-        });
-    }
-
-    // The window's own views of the run follow its changes first: the
-    // lists, the fields and the notebook, then the journal.
-    connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
-        display_->show(change, session_.entries());
-        journalRun();
-        undoAction_->setEnabled(session_.canUndo());
-        redoAction_->setEnabled(session_.canRedo());
-    });
-
-    setUpViews();
-    setUpAlarms();
-
     ui_->TabSheet1->installEventFilter(this);
     ui_->TabSheet2->installEventFilter(this);
-
-    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    siteWeb_ = std::make_unique<SiteWeb>(
-        this, std::array<const QRadioButton*, 3>{ui_->RadioButton1, ui_->RadioButton2,
-                                                 ui_->RadioButton3});
-    connect(ui_->Button4, &QPushButton::clicked, this, [this] { siteWeb_->Button4Click(); });
-
-    setUpKeyboard();
-    setUpCommands();
-
-    ui_->PageControl1->setCurrentIndex(0);
-    FormCreate();
 }
-
-TForm1::~TForm1() = default;
 
 void TForm1::setUpLook()
 {
@@ -198,8 +150,8 @@ void TForm1::setUpLook()
     // Check boxes grow to their caption when the face needs more room than
     // their place gives, as far as the next control; labels size themselves
     // to their text.
-    for (const PairControls& pair : pairControls())
-        fitToRow(pair.follow);
+    for (QCheckBox* follow : {ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3})
+        fitToRow(follow);
     for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4, ui_->Label5, ui_->Label6,
                       ui_->Label7})
         l->adjustSize();
@@ -232,10 +184,8 @@ void TForm1::setUpPad()
         ui_->SpeedButton24, ui_->SpeedButton25, ui_->SpeedButton26, ui_->SpeedButton27,
         ui_->SpeedButton28, ui_->SpeedButton29, ui_->SpeedButton30, ui_->SpeedButton31,
         ui_->SpeedButton32, ui_->SpeedButton33, ui_->SpeedButton34, ui_->SpeedButton35,
-        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2};
-    for (const PairControls& pair : pairControls())
-        chain.push_back(pair.follow);
-    chain.push_back(ui_->Button3);
+        ui_->SpeedButton36, ui_->SpinEdit1,     ui_->Button2,       ui_->CheckBox1,
+        ui_->CheckBox2,     ui_->CheckBox3,     ui_->Button3};
     for (std::size_t i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -276,6 +226,60 @@ void TForm1::setUpGrid()
     // The row cursor counts the rows written; the first is model row 0.
     auto* latest = new LatestRow(grid, [this] { return session_.run().carnet().YT().GETCN() - 1; });
     connect(this, &TForm1::runChanged, latest, &LatestRow::follow);
+}
+
+void TForm1::setUpSettings()
+{
+    settings_ = new PairSettings({ui_->CheckBox1, ui_->CheckBox2, ui_->CheckBox3},
+                                 {ui_->SpinEdit2, ui_->SpinEdit3, ui_->SpinEdit4}, this);
+    connect(settings_, &PairSettings::changed, this, &TForm1::settingsChanged);
+}
+
+void TForm1::setUpDisplay()
+{
+    DisplayControls controls;
+    controls.spinList = ui_->Memo1;
+    controls.letterMemos = {ui_->Memo3, ui_->Memo4, ui_->Memo5};
+    controls.betFields = {ui_->Edit7,  ui_->Edit8,  ui_->Edit9,
+                          ui_->Edit10, ui_->Edit11, ui_->Edit12};
+    controls.settings = settings_;
+    controls.carnet = carnetModel_;
+    alarms_ = std::make_unique<StopLossAlarms>();
+    controls.alarms = alarms_.get();
+    controls.shown = [this] { showAtAGlance(); };
+    // What a box shows behind it is in the journal while it is open.
+    display_ = std::make_unique<Display>(this, controls, [this] { journalRun(); });
+
+    // The window's own views of the run follow its changes first: the
+    // lists, the fields and the notebook, then the journal.
+    connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
+        display_->show(change, session_.entries());
+        journalRun();
+        undoAction_->setEnabled(session_.canUndo());
+        redoAction_->setEnabled(session_.canRedo());
+    });
+}
+
+void TForm1::setUpFiles()
+{
+    journal_ = std::make_unique<JournalKeeper>(this);
+    fileCommands_ = std::make_unique<FileCommands>(
+        this, session_, *journal_,
+        [this](std::vector<std::int32_t> entries) {
+            changed(session_.load(std::move(entries), *display_));
+        },
+        [this](const Settings& settings) { settings_->show(settings); });
+}
+
+void TForm1::setUpButtons()
+{
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    siteWeb_ = std::make_unique<SiteWeb>(
+        this, std::array<const QRadioButton*, 3>{ui_->RadioButton1, ui_->RadioButton2,
+                                                 ui_->RadioButton3});
+    connect(ui_->Button4, &QPushButton::clicked, this, [this] { siteWeb_->Button4Click(); });
 }
 
 void TForm1::setUpKeyboard()
@@ -333,23 +337,15 @@ void TForm1::setUpViews()
     // only keeps up with the run.
     statsView_ = new StatsView(ui_->TabSheet4);
     balanceChart_ = new BalanceChart(ui_->TabSheet5);
-    ui_->TabSheet4->installEventFilter(this);
-    ui_->TabSheet5->installEventFilter(this);
-    analysis_ = new AnalysisView([this] { return settingsOf(pairControls()); }, ui_->TabSheet6);
-    ui_->TabSheet6->installEventFilter(this);
+    analysis_ = new AnalysisView([this] { return settings_->settings(); }, ui_->TabSheet6);
+    for (QWidget* tab : {ui_->TabSheet4, ui_->TabSheet5, ui_->TabSheet6})
+        tab->installEventFilter(this);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] { fitAnalysis(); });
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
         statsView_->follow(change, session_.entries());
         balanceChart_->follow(change, session_.run().carnet());
     });
-    const AllPairControls pairs = pairControls();
-    balanceChart_->setFollowed(settingsOf(pairs).follow);
-    for (int p = 1; p <= kPairCount; ++p) {
-        connect(pairs[p].stopLoss, &QSpinBox::valueChanged, balanceChart_,
-                [this, p](int limit) { balanceChart_->setStopLoss(p, limit); });
-        connect(pairs[p].follow, &QCheckBox::toggled, balanceChart_,
-                [this] { balanceChart_->setFollowed(settingsOf(pairControls()).follow); });
-    }
+    balanceChart_->setSettings(settings_->settings());
 }
 
 void TForm1::setUpAlarms()
@@ -366,13 +362,11 @@ void TForm1::setUpAlarms()
         alarms_->setMode(AlarmMode(mode));
         showAtAGlance();
     });
-    for (const PairControls& pair : pairControls())
-        connect(pair.stopLoss, &QSpinBox::valueChanged, this, [this] { showAtAGlance(); });
 }
 
 void TForm1::showAtAGlance()
 {
-    const Settings settings = settingsOf(pairControls());
+    const Settings& settings = settings_->settings();
     PerPair<bool> due{false, false, false};
     if (alarms_->mode() == AlarmMode::Banner) {
         for (int p = 1; p <= kPairCount; ++p)
@@ -437,13 +431,15 @@ void TForm1::keepInsideScreen()
 
 // The "Analysis" tab's form, summary and charts want more room than the
 // design's window gives: showing the tab grows a smaller window to fit
-// them, as far as the screen's free area allows, and leaving the tab puts
-// back the size the window had, unless the player sized it meanwhile (the
-// tab then leaves the window's size to the player).
+// them, as far as the screen's free area allows (moving it, if it must, to
+// keep it on the screen), and leaving the tab puts the window back where
+// it was, at the size it had, unless the player sized it meanwhile (the tab
+// then leaves the window's size to the player). Moved by the player on the
+// tab, the window goes back by as much as the tab moved it.
 void TForm1::fitAnalysis()
 {
     const bool shown = ui_->PageControl1->currentWidget() == ui_->TabSheet6;
-    if (shown && !sizeBeforeAnalysis_ && !analysisSizedByPlayer_) {
+    if (shown && !analysisRoom_ && !analysisSizedByPlayer_) {
         QSize wanted = size().expandedTo(kAnalysisSize);
         if (const QScreen* s = screen())
             wanted =
@@ -451,16 +447,19 @@ void TForm1::fitAnalysis()
         wanted = wanted.expandedTo(size());
         if (wanted == size())
             return;
-        sizeBeforeAnalysis_ = size();
-        grownForAnalysis_ = wanted;
+        const QRect before(pos(), size());
         resize(wanted);
         keepInsideScreen();
-    } else if (!shown && sizeBeforeAnalysis_) {
-        if (size() == grownForAnalysis_)
-            resize(*sizeBeforeAnalysis_);
-        else
+        analysisRoom_ = AnalysisRoom{before, pos(), wanted};
+    } else if (!shown && analysisRoom_) {
+        const AnalysisRoom room = *analysisRoom_;
+        analysisRoom_.reset();
+        if (size() != room.grownTo) {
             analysisSizedByPlayer_ = true;
-        sizeBeforeAnalysis_.reset();
+            return;
+        }
+        resize(room.before.size());
+        move(pos() + (room.before.topLeft() - room.grownAt));
     }
 }
 
@@ -536,34 +535,44 @@ void TForm1::changed(const RunChange& change)
         alarms_->changeEndsQuietly(session_.alarmsDueAtLastEntry(*display_));
     emit runChanged(change);
     // The entry that met the capacity stop is on screen and in the journal:
-    // the window closes, as the run asked.
-    if (session_.run().closeRequested())
+    // the window closes, as the run asked, and the next start says so.
+    if (session_.run().closeRequested()) {
+        noteCapacityStop(journal_->path());
         close();
+    }
+}
+
+void TForm1::settingsChanged(PairSettings::Cause cause)
+{
+    // A change the player made is in the journal at once; a run's settings
+    // put on screen are the journal's already, or go in with its run.
+    if (cause == PairSettings::Cause::Player)
+        journal_->settingsChanged(session_.entries(), settings_->settings());
+    // A tick shows or clears its pair's bet at once. (The original design
+    // changed nothing until the next non-zero spin, so that the fields
+    // showed an earlier choice of pairs until then, and an undo the one of
+    // now.) The fields always show what the last entry would show with the
+    // ticks of now.
+    session_.showBets(*display_);
+    display_->flush();
+    balanceChart_->setSettings(settings_->settings());
 }
 
 void TForm1::journalRun()
 {
     // The entries made so far: in a click under way, those whose lines the
     // spin list shows.
-    journal_->follow(session_.entries(), settingsOf(pairControls()));
-}
-
-void TForm1::settingsChanged()
-{
-    if (!showingSettings_)
-        journal_->settingsChanged(session_.entries(), settingsOf(pairControls()));
-}
-
-AllPairControls TForm1::pairControls() const
-{
-    return {PairControls{ui_->CheckBox1, ui_->SpinEdit2},
-            PairControls{ui_->CheckBox2, ui_->SpinEdit3},
-            PairControls{ui_->CheckBox3, ui_->SpinEdit4}};
+    journal_->follow(session_.entries(), settings_->settings());
 }
 
 QString TForm1::journalPath() const
 {
     return journal_->path();
+}
+
+void TForm1::tellOfTheLastRun()
+{
+    tellOfCapacityStop(this);
 }
 
 void TForm1::SpeedButtonNClick(int N)

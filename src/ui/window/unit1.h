@@ -2,8 +2,10 @@
 
 #include "backtest/draw.h"
 #include "run/session.h"
-#include "ui/window/paircontrols.h"
+#include "ui/window/pairsettings.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -42,7 +44,8 @@ class StopLossAlarms;
 // backtests and simulations of the player's settings ("Analysis"). It owns
 // the session (the run and its entries) and wires the parts that do the
 // rest: every entry goes through Run::SETTEXT with the window's Display as
-// the run's front; the journal is kept by a JournalKeeper, the files by
+// the run's front; the pairs followed and the limits are held by
+// PairSettings, the journal is kept by a JournalKeeper, the files by
 // FileCommands, "SiteWeb" by SiteWeb, the typed numbers by KeyboardEntry.
 //
 // Every view of the run follows one notification, runChanged(), sent once
@@ -80,6 +83,11 @@ public:
     // "SiteWeb" and its browsers.
     SiteWeb& siteWeb() { return *siteWeb_; }
 
+    // Says, once, that the last run of an earlier start met the capacity
+    // stop, which closed its window, and how to go on from it; nothing if
+    // it did not. The program calls it once its window shows.
+    void tellOfTheLastRun();
+
 signals:
     // The run changed. A view of the run (the lists, the bet fields, the
     // notebook, the journal, any tab added later) connects here and reads
@@ -105,38 +113,44 @@ private:
     void FormCreate();
     void CLTEXTDC();
 
+    // What the window is made of, in the order it is put together.
+    void setUpFace();
+    void setUpPlace();
     void setUpLook();
     void setUpPad();
     void setUpGrid();
+    void setUpSettings();
+    void setUpDisplay();
+    void setUpFiles();
+    void setUpViews();
+    void setUpAlarms();
+    void setUpButtons();
     void setUpKeyboard();
     void setUpCommands();
-    void setUpViews();
+
     void fitAnalysis();
     void keepInsideScreen();
-    void setUpAlarms();
     // The banner and the balances in the corner, as the run stands.
     void showAtAGlance();
 
     // Announces a change of the run, then closes the window if the change
     // met the capacity stop.
     void changed(const RunChange& change);
-    // Makes the journal hold the run's entries and settings as they stand,
-    // after a change of the run, or of the settings.
+    // The pairs followed or a limit changed.
+    void settingsChanged(PairSettings::Cause cause);
+    // Makes the journal hold the run's entries and settings as they stand.
     void journalRun();
-    void settingsChanged();
-    // The follow check box and the stop-loss limit of each pair: the one
-    // list of them.
-    AllPairControls pairControls() const;
 
     std::unique_ptr<::Ui::TForm1> ui_;
     Session session_;
+    PairSettings* settings_ = nullptr;
     CarnetModel* carnetModel_ = nullptr;
+    std::unique_ptr<StopLossAlarms> alarms_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<JournalKeeper> journal_;
     std::unique_ptr<KeyboardEntry> keyboard_;
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<SiteWeb> siteWeb_;
-    std::unique_ptr<StopLossAlarms> alarms_;
     AlarmBanner* banner_ = nullptr;
     CornerBalances* corner_ = nullptr;
     StatsView* statsView_ = nullptr;
@@ -145,13 +159,16 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     bool placed_ = false;
-    // The window's size before the "Analysis" tab grew it, and the size it
-    // grew to, while the tab is shown; the tab grows the window no more
-    // once the player has sized it there.
-    std::optional<QSize> sizeBeforeAnalysis_;
-    QSize grownForAnalysis_;
+    // While the "Analysis" tab shows in the room it grew the window to:
+    // the window's place and size before, and where it was grown to. The
+    // tab grows the window no more once the player has sized it there.
+    struct AnalysisRoom {
+        QRect before;
+        QPoint grownAt;
+        QSize grownTo;
+    };
+    std::optional<AnalysisRoom> analysisRoom_;
     bool analysisSizedByPlayer_ = false;
-    bool showingSettings_ = false; // a resumed run's settings are being put on screen
     // The spins of "RND": drawn as a simulation draws them, from one
     // generator seeded from the clock when the window opens.
     backtest::SessionDraw random_;
