@@ -1,12 +1,16 @@
 #include "cli/commandline.h"
 #include "ui/common/messages.h"
+#include "ui/files/filecommands.h"
+#include "ui/files/journalkeeper.h"
 #include "ui/notebook/carnetmodel.h"
 #include "ui/temporarysessions.h"
 #include "ui/temporarysettings.h"
 #include "ui/window/unit1.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <random>
@@ -69,6 +73,9 @@ class TestReplayWindow : public QObject {
 private slots:
     void replayEqualsThePadsGrid();
     void longSession();
+    void journalReplaysTheWindowsAlarms();
+    void capacitySaidAlikeForAJournal_data();
+    void capacitySaidAlikeForAJournal();
 };
 
 // The same spins entered on the pad and replayed from a file give the
@@ -167,6 +174,108 @@ void TestReplayWindow::longSession()
     const QList<QStringList> records = replayRecords(spins);
     QCOMPARE(records.size(), rows + 1);
     QCOMPARE(records.last(), gridRecord(form, rows));
+}
+
+// A run whose settings changed as it went: the replay of its journal
+// raises the alarms the window raised, at the same entries, the pairs and
+// the limits applying from where the journal has them.
+void TestReplayWindow::journalReplaysTheWindowsAlarms()
+{
+    QStringList shown;
+    ui::setMessageHandler([&shown](QWidget*, const QString& t) { shown.append(t); });
+    ui::TForm1 form;
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> dist(0, 36);
+    const auto checkBox = [&form](int p) {
+        return form.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(p));
+    };
+    const auto limit = [&form](int p) {
+        return form.findChild<QSpinBox*>(QStringLiteral("SpinEdit%1").arg(p + 1));
+    };
+    // Limits set, raised, taken off and pairs ticked as the run goes, some
+    // between the entries of a batch of clicks, one before the first entry.
+    limit(3)->setValue(3);
+    std::vector<int> spins;
+    for (int step = 0; step < 12; ++step) {
+        for (int i = 0; i < 25; ++i) {
+            spins.push_back(dist(gen));
+            form.SETTEXT(spins.back());
+        }
+        const int p = 1 + step % 3;
+        checkBox(p)->setChecked(step % 2 == 0);
+        limit(p)->setValue(step % 4 == 3 ? 0 : 2 + step);
+    }
+    ui::setMessageHandler({});
+    QVERIFY(shown.size() > 10);
+
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = cli::commandLineMain(
+        cli::parseCommandLine({"--replay", form.journalPath().toStdString()}), in, out, err);
+    QCOMPARE(status, 0);
+    QStringList replayed;
+    for (const QString& line : QString::fromStdString(err.str()).split(u'\n', Qt::SkipEmptyParts))
+        replayed << line.section(QStringLiteral(": "), 1);
+    QCOMPARE(replayed, shown);
+    // Entry by entry, too: the replay names the entry of each alarm.
+    QVERIFY(QString::fromStdString(err.str()).startsWith(QStringLiteral("spin ")));
+}
+
+void TestReplayWindow::capacitySaidAlikeForAJournal_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("journal"); // resumed as a journal, else opened as spins
+
+    QTest::newRow("a run that met the capacity stop, resumed") << 9992 << true;
+    QTest::newRow("more entries than a run takes, opened") << 10100 << false;
+}
+
+// The window says where entries meet the capacity, in entries and notebook
+// rows, in the words the replay uses for the same file.
+void TestReplayWindow::capacitySaidAlikeForAJournal()
+{
+    QFETCH(int, count);
+    QFETCH(bool, journal);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("sessions"));
+    QVERIFY(QDir().mkpath(folder));
+    ui::setSessionsFolder(folder);
+    const QString file = folder + QStringLiteral("/2026-01-02_03-04-05.txt");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n");
+        for (int i = 0; i < count; ++i)
+            f.write(QByteArray::number(i % 36 + 1) + '\n');
+    }
+    std::istringstream in;
+    std::ostringstream out, err;
+    QCOMPARE(
+        cli::commandLineMain(cli::parseCommandLine({"--replay", file.toStdString()}), in, out, err),
+        0);
+    const QString said = QString::fromStdString(err.str()).split(u'\n', Qt::SkipEmptyParts).last();
+    QVERIFY2(said.startsWith(QStringLiteral("quendrilo: at entry 9992 of %1, ").arg(count)),
+             qPrintable(said));
+
+    QStringList boxes;
+    ui::setWarningHandler([&boxes](QWidget*, const QString& t) { boxes.append(t); });
+    ui::setQuestionHandler([&boxes](QWidget*, const QString& t) {
+        boxes.append(t);
+        return false;
+    });
+    {
+        ui::TForm1 form;
+        if (journal)
+            form.fileCommands().resumeJournal(file);
+        else
+            form.fileCommands().openSpinFile(file);
+    }
+    ui::setWarningHandler({});
+    ui::setQuestionHandler({});
+    ui::setSessionsFolder(ui::test::kTemporarySessions.folder());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].contains(said.mid(QStringLiteral("quendrilo: ").size())),
+             qPrintable(boxes[0] + QStringLiteral("\n") + said));
 }
 
 QTEST_MAIN(TestReplayWindow)

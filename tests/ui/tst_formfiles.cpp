@@ -10,12 +10,17 @@
 #include "journal/journaltext.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/files/sessionsdialog.h"
+#include "ui/window/pairsettings.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -124,7 +129,11 @@ private slots:
     void journalFollowsEveryChange();
     void journalReplaysAsTheRun();
     void capacityStopIsJournaled();
+    void nextStartTellsOfTheCapacityStop();
+    void listsFollowALoadedRun_data();
+    void listsFollowALoadedRun();
     void settingsAreJournalledWhenMade();
+    void settingsHaveOneOwner();
     void unwritableJournalWarnsOncePerRun();
     void resumeLastSession();
     void nothingToResume();
@@ -247,6 +256,171 @@ void TstFormFiles::capacityStopIsJournaled()
     spins << 0;
     QCOMPARE(watcher.atClose, spins);
     QCOMPARE(spinsIn(form.journalPath()), spins);
+}
+
+// The capacity stop closes the window: the next start says, once, that
+// the last run met it, with its journal, and how to go on from it.
+void TstFormFiles::nextStartTellsOfTheCapacityStop()
+{
+    OwnSessions sessions;
+    QString journal;
+    {
+        TForm1 form;
+        form.show();
+        QList<std::int32_t> spins;
+        for (int i = 0; i <= Run::LIMIT + 1; ++i)
+            spins << i % 36 + 1;
+        form.enterSpins(spins);
+        QVERIFY(!form.isVisible());
+        journal = form.journalPath();
+    }
+    QCOMPARE(messages_->texts, QStringList{QStringLiteral("limit of  progam is 9990 spin ")});
+    messages_->texts.clear();
+
+    TForm1 next;
+    showActive(next);
+    next.tellOfTheLastRun();
+    QCOMPARE(messages_->texts.size(), 1);
+    const QString told = messages_->texts[0];
+    QVERIFY2(told.startsWith(QStringLiteral("Your last run met the capacity stop")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QDir::toNativeSeparators(journal)), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("\"Resume last session\"")), qPrintable(told));
+    // Said once.
+    next.tellOfTheLastRun();
+    TForm1 third;
+    third.tellOfTheLastRun();
+    QCOMPARE(messages_->texts.size(), 1);
+
+    // And the way it says works: "Resume last session" goes on from it.
+    messages_->answer = true;
+    click(control<QPushButton>(next, QStringLiteral("ResumeButton")));
+    QCOMPARE(messages_->questions.size(), 1);
+    QVERIFY(next.journalPath() != journal);
+    QVERIFY2(contents(next.journalPath()).startsWith("# continues " + journal.toUtf8()),
+             contents(next.journalPath()).constData());
+}
+
+void TstFormFiles::listsFollowALoadedRun_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("tab"); // shown while the run is loaded
+
+    QTest::newRow("Open spins... on the options tab") << QStringLiteral("open") << 2;
+    QTest::newRow("Resume last session") << QStringLiteral("resume") << 2;
+    QTest::newRow("Sessions...") << QStringLiteral("sessions") << 2;
+    QTest::newRow("Ctrl+O on the Table tab") << QStringLiteral("open") << 0;
+    QTest::newRow("Ctrl+O on the Carnet tab") << QStringLiteral("open") << 1;
+}
+
+// However a run came on screen, the spin list and the letter memos show
+// their latest line, and keep showing it as spins are entered: as they do
+// in a window whose spins were all clicked.
+void TstFormFiles::listsFollowALoadedRun()
+{
+    QFETCH(QString, how);
+    QFETCH(int, tab);
+    OwnSessions sessions;
+    QVERIFY(QDir().mkpath(sessions.folder()));
+    const QList<int> loaded = randomSpins(80, 17);
+    const QString file = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
+    writeFile(file, spinText(loaded));
+
+    TForm1 form;
+    showActive(form);
+    auto* pages = control<QTabWidget>(form, QStringLiteral("PageControl1"));
+    pages->setCurrentIndex(tab);
+    if (how == QLatin1String("open")) {
+        FileChooser chooser(file);
+        press(form, Qt::CTRL | Qt::Key_O);
+    } else if (how == QLatin1String("resume")) {
+        click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
+    } else {
+        click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
+        auto* dialog = form.findChild<SessionsDialog*>();
+        QVERIFY(dialog);
+        auto* list = control<QTreeWidget>(*dialog, QStringLiteral("SessionsList"));
+        list->setCurrentItem(list->topLevelItem(0));
+        click(control<QPushButton>(*dialog, QStringLiteral("ResumeSessionButton")));
+    }
+    QCOMPARE(entriesOf(form), loaded);
+
+    const auto latestShows = [](const QPlainTextEdit* list) {
+        const QScrollBar* down = list->verticalScrollBar();
+        return down->maximum() > 0 && down->value() == down->maximum();
+    };
+    pages->setCurrentIndex(0);
+    QTRY_VERIFY(latestShows(memo(form, 1)));
+    const QList<int> more{5, 17, 0, 22, 36};
+    for (int n : more) {
+        click(control<QToolButton>(form, QStringLiteral("SpeedButton%1").arg(n == 0 ? 37 : n)));
+        QVERIFY2(latestShows(memo(form, 1)), qPrintable(QString::number(n)));
+        QCOMPARE(lines(memo(form, 1)).last(), QString::number(n));
+    }
+    pages->setCurrentIndex(2);
+    for (int m : {3, 4, 5})
+        QTRY_VERIFY2(latestShows(memo(form, m)), qPrintable(QString::number(m)));
+
+    // A window whose spins were all clicked shows the same lines.
+    TForm1 clicked;
+    showActive(clicked);
+    for (int n : loaded + more)
+        click(control<QToolButton>(clicked, QStringLiteral("SpeedButton%1").arg(n == 0 ? 37 : n)));
+    QVERIFY(latestShows(memo(clicked, 1)));
+    QCOMPARE(memo(form, 1)->verticalScrollBar()->value(),
+             memo(clicked, 1)->verticalScrollBar()->value());
+    QCOMPARE(firstDifference(form, clicked), QString());
+}
+
+// The pairs followed and the limits have one owner: a tick or a limit is
+// one change, the player's, in the journal at once; an opened journal's
+// settings are one change, not the player's, put on the controls, and the
+// run's new journal starts with them.
+void TstFormFiles::settingsHaveOneOwner()
+{
+    OwnSessions sessions;
+    QTemporaryDir dir;
+    TForm1 form;
+    auto* settings = form.findChild<PairSettings*>();
+    QVERIFY(settings);
+    QSignalSpy changes(settings, &PairSettings::changed);
+    const auto cause = [&changes](qsizetype i) {
+        return changes.at(i).at(0).value<PairSettings::Cause>();
+    };
+
+    control<QCheckBox>(form, QStringLiteral("CheckBox2"))->setChecked(true);
+    control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->setValue(7);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(cause(0), PairSettings::Cause::Player);
+    QCOMPARE(cause(1), PairSettings::Cause::Player);
+    QVERIFY(settings->follows(2));
+    QCOMPARE(settings->stopLoss(3), 7);
+    QVERIFY(contents(form.journalPath()).endsWith("--stop-loss=nr=0,pm=0,eo=7\n"));
+
+    const QString file = dir.filePath(QStringLiteral("journal.txt"));
+    writeFile(file, "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n4 5 6\n"
+                    "# settings: --follow=eo --stop-loss=nr=0,pm=0,eo=5\n7 8\n");
+    QVERIFY(form.fileCommands().openSpinFile(file));
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(cause(2), PairSettings::Cause::Run);
+    QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(!control<QCheckBox>(form, QStringLiteral("CheckBox2"))->isChecked());
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
+    QCOMPARE(control<QSpinBox>(form, QStringLiteral("SpinEdit4"))->value(), 5);
+    QCOMPARE(files::settingsText(settings->settings()),
+             std::string("--follow=eo --stop-loss=nr=0,pm=0,eo=5"));
+    const QByteArray journal = contents(form.journalPath());
+    QCOMPARE(journal.count("# settings: "), 1);
+    QVERIFY(journal.contains("# settings: --follow=eo --stop-loss=nr=0,pm=0,eo=5\n4\n"));
+
+    // The window shows what a window of those settings, fed the entries,
+    // shows.
+    TForm1 fresh;
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox1"))->setChecked(false);
+    control<QCheckBox>(fresh, QStringLiteral("CheckBox3"))->setChecked(true);
+    control<QSpinBox>(fresh, QStringLiteral("SpinEdit4"))->setValue(5);
+    enter(fresh, {4, 5, 6, 7, 8});
+    QCOMPARE(firstDifference(form, fresh), QString());
 }
 
 // A change of the pairs followed or of a limit is in the journal as soon as
@@ -470,7 +644,8 @@ void TstFormFiles::replacingARunIsAsked()
     }
     QCOMPARE(entriesOf(form), other);
     QCOMPARE(spinsIn(journal), (QList<int>{4, 5, 6}));
-    QCOMPARE(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked(), resume);
+    // A journal, resumed or opened, brings the settings it ended with.
+    QVERIFY(control<QCheckBox>(form, QStringLiteral("CheckBox3"))->isChecked());
 
     // Taken back to nothing, the run is replaced with no question.
     while (form.undo()) {
@@ -581,8 +756,8 @@ void TstFormFiles::aFullRunGoesOnInANewRun()
     click(control<QPushButton>(form, QStringLiteral("ResumeButton")));
     QCOMPARE(messages_->questions.size(), 1);
     QVERIFY2(messages_->questions[0].contains(
-                 QStringLiteral("'%1' holds a run that met the capacity stop: 9992 entries; a run "
-                                "can take 9991 of them.")
+                 QStringLiteral("'%1': at entry 9992 of 9992, the run holds its 9990 notebook "
+                                "rows and meets the capacity stop; its run cannot go on.")
                      .arg(full)),
              qPrintable(messages_->questions[0]));
     QVERIFY(warnings_->texts.isEmpty());
@@ -617,36 +792,32 @@ void TstFormFiles::aDamagedJournalOffersItsEntries_data()
     QTest::addColumn<QString>("place"); // the warning or question starts with PATH + this
     QTest::addColumn<QList<int>>("before");
     QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("opens"); // "Open" takes it, as the replay reads it
 
     const QByteArray header = "# Quendrilo journal\n"
                               "# settings: --follow=nr,pm --stop-loss=nr=0,pm=2,eo=0\n";
     QTest::newRow("a bad token on line 5, yes")
         << header + "1\n2\n1e\n4\n"
-        << QStringLiteral(":5:1: '1e' is not a roulette number") << QList<int>{1, 2} << true
-        << false;
+        << QStringLiteral(":5:1: '1e' is not a roulette number") << QList<int>{1, 2} << true;
     QTest::newRow("a bad token on line 5, no")
         << header + "1\n2 3\n4 x\n"
-        << QStringLiteral(":5:3: 'x' is not a roulette number") << QList<int>{1, 2, 3, 4} << false
-        << false;
+        << QStringLiteral(":5:3: 'x' is not a roulette number") << QList<int>{1, 2, 3, 4} << false;
     QTest::newRow("a settings line that does not read")
         << header + "7\n8\n# settings: --follow=nr --stop-loss=nr=zz\n9\n"
-        << QStringLiteral(":5:1: the settings do not read") << QList<int>{7, 8} << true << true;
+        << QStringLiteral(":5:1: the settings do not read") << QList<int>{7, 8} << true;
     QTest::newRow("nothing before the bad place")
         << header + "99 36\n"
-        << QStringLiteral(":3:1: '99' is not a roulette number") << QList<int>{} << true << false;
+        << QStringLiteral(":3:1: '99' is not a roulette number") << QList<int>{} << true;
 }
 
 // A journal damaged at some place is refused whole; "Resume" offers the
 // entries before that place, as a new run, and leaves the journal as it
-// is. "Open" stays as strict as the replay.
+// is. "Open" stays as strict as the replay: it refuses it, with its place.
 void TstFormFiles::aDamagedJournalOffersItsEntries()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, place);
     QFETCH(QList<int>, before);
     QFETCH(bool, answer);
-    QFETCH(bool, opens);
     OwnSessions sessions;
     QVERIFY(QDir().mkpath(sessions.folder()));
     const QString path = sessions.folder() + QStringLiteral("/2026-01-02_03-04-05.txt");
@@ -689,8 +860,9 @@ void TstFormFiles::aDamagedJournalOffersItsEntries()
 
     TForm1 other;
     warnings_->texts.clear();
-    QCOMPARE(other.fileCommands().openSpinFile(path), opens);
-    QCOMPARE(warnings_->texts.size(), opens ? 0 : 1);
+    QVERIFY(!other.fileCommands().openSpinFile(path));
+    QCOMPARE(warnings_->texts.size(), 1);
+    QVERIFY2(warnings_->texts[0].startsWith(path + place), qPrintable(warnings_->texts[0]));
 }
 
 // "Sessions..." lists the journals, the newest first, with what each holds
@@ -727,23 +899,36 @@ void TstFormFiles::sessionsListsResumesAndDeletes()
     auto* list = control<QTreeWidget>(*dialog, QStringLiteral("SessionsList"));
     auto* resume = control<QPushButton>(*dialog, QStringLiteral("ResumeSessionButton"));
     auto* remove = control<QPushButton>(*dialog, QStringLiteral("DeleteSessionButton"));
+    // Each journal by its file's name (two runs started in the same second
+    // are told apart), with its settings in words.
     const auto rows = [list] {
         QStringList shown;
         for (int r = 0; r < list->topLevelItemCount(); ++r) {
             const QTreeWidgetItem* item = list->topLevelItem(r);
-            shown << QStringLiteral("%1 | %2 | %3 | %4")
-                         .arg(item->toolTip(0), item->text(1), item->text(2), item->text(3));
+            shown << QStringLiteral("%1 | %2 | %3 | %4 | %5")
+                         .arg(item->toolTip(0), item->text(0), item->text(2), item->text(3),
+                              item->text(4));
         }
         return shown;
     };
-    const QString plain = QString::fromStdString(files::settingsText(Settings{}));
-    const QString nrPm =
-        QString::fromStdString(files::settingsText(Settings{{true, true, false}, {0, 0, 0}}));
-    QCOMPARE(rows(), (QStringList{own + " | 1 | " + plain + " | in use",
-                                  busy->journalPath() + " | 3 | " + plain + " | in use",
-                                  olderJournal + " | 50 | " + nrPm + " | ",
-                                  damaged + " | 2, damaged at line 3 |  | "}));
-    QCOMPARE(list->topLevelItem(3)->text(0), QStringLiteral("2026-01-02T03:04:05+01:00"));
+    const auto name = [](const QString& path) { return QFileInfo(path).fileName(); };
+    const QString plain = QStringLiteral("ROUGE/NOIR; no stop-loss");
+    const QString nrPm = QStringLiteral("ROUGE/NOIR, PASSE/MANQUE; no stop-loss");
+    QCOMPARE(rows(),
+             (QStringList{own + " | " + name(own) + " | 1 | " + plain + " | in use",
+                          busy->journalPath() + " | " + name(busy->journalPath()) + " | 3 | " +
+                              plain + " | in use",
+                          olderJournal + " | " + name(olderJournal) + " | 50 | " + nrPm + " | ",
+                          damaged + " | " + name(damaged) + " | 2, damaged at line 3 |  | "}));
+    QCOMPARE(list->topLevelItem(3)->text(1), QStringLiteral("2026-01-02T03:04:05+01:00"));
+    // At its first size, every column shows whole, "In use" included.
+    QTRY_VERIFY(list->viewport()->width() > 0);
+    QVERIFY2(list->header()->length() <= list->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of columns in %2")
+                            .arg(list->header()->length())
+                            .arg(list->viewport()->width())));
+    for (int c = 0; c < list->columnCount(); ++c)
+        QVERIFY(list->header()->sectionSize(c) >= list->header()->sectionSizeHint(c));
 
     // One in use can be neither resumed nor deleted.
     list->setCurrentItem(list->topLevelItem(1));
@@ -772,14 +957,17 @@ void TstFormFiles::sessionsListsResumesAndDeletes()
     QVERIFY2(warnings_->texts[0].contains(QStringLiteral("in use")),
              qPrintable(warnings_->texts[0]));
     QVERIFY(QFileInfo::exists(olderJournal));
-    QCOMPARE(list->currentItem()->text(3), QStringLiteral("in use"));
+    QCOMPARE(list->currentItem()->text(4), QStringLiteral("in use"));
     QVERIFY(!remove->isEnabled());
 
-    // Let go, it is resumed in place of the run on screen, once asked.
+    // Let go, it is no more in use: the list says so with no action, and it
+    // is resumed in place of the run on screen, once asked.
     late.reset();
+    QTRY_COMPARE(list->currentItem()->text(4), QString());
+    QVERIFY(remove->isEnabled());
     click(control<QPushButton>(form, QStringLiteral("SessionsButton")));
     QCOMPARE(form.findChildren<SessionsDialog*>().size(), 1);
-    QCOMPARE(list->currentItem()->text(3), QString());
+    QCOMPARE(list->currentItem()->text(4), QString());
     messages_->questions.clear();
     click(resume);
     QCOMPARE(messages_->questions.size(), 1);
@@ -843,7 +1031,8 @@ void TstFormFiles::badFileChangesNothing_data()
         tooMany += "7\n";
     QTest::newRow("one entry more than a run takes")
         << tooMany << qint64(0)
-        << QStringLiteral("holds 9995 entries; a run can take 9994 of them");
+        << QStringLiteral("at entry 9995 of 9995, the run holds its 9990 notebook rows and "
+                          "meets the capacity stop.");
 }
 
 void TstFormFiles::badFileChangesNothing()

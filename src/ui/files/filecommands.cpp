@@ -32,6 +32,14 @@ QString entriesText(std::size_t count)
     return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
 }
 
+// Where `entries`, more than a run takes, meet the capacity stop, as the
+// replay says it.
+QString capacityText(std::span<const std::int32_t> entries)
+{
+    return QString::fromStdString(
+        Run::capacityStopText(Run::capacity(entries) + 1, entries.size()));
+}
+
 // A journal with nothing to go on with: no entry, and the settings a run
 // starts with (a run taken back to nothing, or left before anything).
 bool holdsNothing(const files::JournalText& journal)
@@ -55,13 +63,9 @@ bool FileCommands::fitsInARun(std::span<const std::int32_t> entries, const QStri
     const std::size_t capacity = Run::capacity(entries);
     if (entries.size() <= capacity)
         return true;
-    showWarning(window_, QStringLiteral("'%1' holds %2 entries; a run can take %3 of them.\n\n"
-                                        "A run holds %4 notebook rows, one for each entry from "
-                                        "the second non-zero one on.\n\nNothing was loaded.")
-                             .arg(path)
-                             .arg(entries.size())
-                             .arg(capacity)
-                             .arg(Run::LIMIT));
+    showWarning(window_, QStringLiteral("'%1': %2.\n\nA run in the window ends at the capacity "
+                                        "stop: nothing was loaded.")
+                             .arg(path, capacityText(entries)));
     return false;
 }
 
@@ -101,7 +105,10 @@ bool FileCommands::openSpinFile(const QString& path)
     std::optional<SpinFile> file = readForARun(path);
     if (!file || !mayReplaceRun(QStringLiteral("the spins of '%1'").arg(path)))
         return false;
-    // A new run, with a journal of its own.
+    // A new run, with a journal of its own; a journal's run comes with the
+    // settings it ended with, as the replay plays it.
+    if (file->settings)
+        applySettings_(*file->settings);
     journal_.newRun(QStringLiteral("opened from %1").arg(QFileInfo(path).absoluteFilePath()));
     load_(std::move(file->entries));
     return true;
@@ -167,13 +174,10 @@ bool FileCommands::loadBeforeDamage(const files::JournalText& read, const QStrin
 bool FileCommands::goOnFromFull(const files::JournalText& read, const QString& path)
 {
     if (!askQuestion(window_,
-                     QStringLiteral("'%1' holds a run that met the capacity stop: %2 entries; a "
-                                    "run can take %3 of them.\n\nStart a new run that goes on "
-                                    "from it, with the pairs followed and the limits it ended "
-                                    "with? Its journal stays as it is.")
-                         .arg(path)
-                         .arg(read.entries.size())
-                         .arg(Run::capacity(read.entries))) ||
+                     QStringLiteral("'%1': %2; its run cannot go on.\n\nStart a new run "
+                                    "that goes on from it, with the pairs followed and the "
+                                    "limits it ended with? Its journal stays as it is.")
+                         .arg(path, capacityText(read.entries))) ||
         !mayReplaceRun(QStringLiteral("a new run that goes on from '%1'").arg(path)))
         return false;
     if (read.settings)

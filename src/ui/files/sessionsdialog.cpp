@@ -1,5 +1,6 @@
 #include "ui/files/sessionsdialog.h"
 
+#include "intake/pairs.h"
 #include "journal/journal.h"
 #include "journal/journaltext.h"
 #include "ui/common/messages.h"
@@ -13,25 +14,61 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quendrilo::ui {
 
 namespace {
 
-enum Column { Started, Entries, Settings, InUse };
+enum Column { File, Started, Entries, Settings, InUse };
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kInUseRole = Qt::UserRole + 1;
+// How often the marks of the journals in use are read again.
+constexpr int kInUseCheckMs = 1000;
 
 std::string localName(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
 
+QString caption(int p)
+{
+    const std::string_view c = pairFacts(p).caption;
+    return QString::fromLatin1(c.data(), static_cast<qsizetype>(c.size()));
+}
+
+// The pairs followed and the limits as a player reads them: "ROUGE/NOIR,
+// EVEN/ODD; stop-loss EVEN/ODD 3".
+QString settingsText(const quendrilo::Settings& settings)
+{
+    QStringList followed, limits;
+    for (int p = 1; p <= kPairCount; ++p) {
+        if (settings.follow[p])
+            followed << caption(p);
+        if (settings.stopLoss[p] > 0)
+            limits << caption(p) + u' ' + QString::number(settings.stopLoss[p]);
+    }
+    return (followed.isEmpty() ? QStringLiteral("no pair followed") : followed.join(u", ")) +
+           QStringLiteral("; ") +
+           (limits.isEmpty() ? QStringLiteral("no stop-loss")
+                             : QStringLiteral("stop-loss ") + limits.join(u", "));
+}
+
+QString inUseText(bool inUse)
+{
+    return inUse ? QStringLiteral("in use") : QString();
+}
+
 // What the list says of the journal at `path`.
 QStringList describe(const QString& path)
 {
+    const QString name = QFileInfo(path).fileName();
     QString started = QFileInfo(path).completeBaseName();
     QString entries;
     QString settings;
@@ -50,10 +87,9 @@ QStringList describe(const QString& path)
         if (read.damage)
             entries += QStringLiteral(", damaged at line %1").arg(read.damage->line);
         if (read.settings)
-            settings = QString::fromStdString(files::settingsText(*read.settings));
+            settings = settingsText(*read.settings);
     }
-    const bool inUse = files::Journal::inUse(localName(path));
-    return {started, entries, settings, inUse ? QStringLiteral("in use") : QString()};
+    return {name, started, entries, settings, inUseText(files::Journal::inUse(localName(path)))};
 }
 
 } // namespace
@@ -69,11 +105,13 @@ SessionsDialog::SessionsDialog(QWidget* parent, Resume resume)
     resumeButton_->setObjectName(QStringLiteral("ResumeSessionButton"));
     deleteButton_->setObjectName(QStringLiteral("DeleteSessionButton"));
 
-    list_->setHeaderLabels({QStringLiteral("Started"), QStringLiteral("Entries"),
-                            QStringLiteral("Pairs followed and limits"), QStringLiteral("In use")});
+    list_->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Started"),
+                            QStringLiteral("Entries"), QStringLiteral("Pairs followed and limits"),
+                            QStringLiteral("In use")});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->header()->setStretchLastSection(false);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(resumeButton_, QDialogButtonBox::ActionRole);
@@ -90,8 +128,35 @@ SessionsDialog::SessionsDialog(QWidget* parent, Resume resume)
                                  this));
     layout->addWidget(list_);
     layout->addWidget(buttons);
-    resize(640, 320);
     refresh();
+    // Wide enough for every column, as far as the screen allows.
+    list_->header()->resizeSections(QHeaderView::ResizeToContents);
+    const int wide = list_->header()->length() + list_->frameWidth() * 2 +
+                     list_->verticalScrollBar()->sizeHint().width() +
+                     layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(std::max(640, wide), 320);
+    if (const QScreen* screen = parent ? parent->screen() : nullptr)
+        resize(size().boundedTo(screen->availableGeometry().size() * 9 / 10));
+
+    // A journal is in use while a window writes it, which changes with no
+    // action here: the marks are read again while the list shows.
+    auto* check = new QTimer(this);
+    check->setInterval(kInUseCheckMs);
+    connect(check, &QTimer::timeout, this, &SessionsDialog::refreshInUse);
+    check->start();
+}
+
+void SessionsDialog::refreshInUse()
+{
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list_->topLevelItem(i);
+        const bool inUse = files::Journal::inUse(localName(item->data(File, kPathRole).toString()));
+        if (item->data(File, kInUseRole).toBool() == inUse)
+            continue;
+        item->setData(File, kInUseRole, inUse);
+        item->setText(InUse, inUseText(inUse));
+    }
+    pickedChanged();
 }
 
 void SessionsDialog::refresh()
@@ -101,9 +166,9 @@ void SessionsDialog::refresh()
     for (const QString& path : journalsNewestFirst(sessionsFolder())) {
         const QStringList columns = describe(path);
         auto* item = new QTreeWidgetItem(list_, columns);
-        item->setData(Started, kPathRole, path);
-        item->setData(Started, kInUseRole, !columns[InUse].isEmpty());
-        item->setToolTip(Started, QDir::toNativeSeparators(path));
+        item->setData(File, kPathRole, path);
+        item->setData(File, kInUseRole, !columns[InUse].isEmpty());
+        item->setToolTip(File, QDir::toNativeSeparators(path));
         item->setTextAlignment(Entries, Qt::AlignRight | Qt::AlignVCenter);
         if (path == was)
             list_->setCurrentItem(item);
@@ -114,13 +179,13 @@ void SessionsDialog::refresh()
 QString SessionsDialog::picked() const
 {
     const QTreeWidgetItem* item = list_->currentItem();
-    return item ? item->data(Started, kPathRole).toString() : QString();
+    return item ? item->data(File, kPathRole).toString() : QString();
 }
 
 void SessionsDialog::pickedChanged()
 {
     const QTreeWidgetItem* item = list_->currentItem();
-    const bool free = item && !item->data(Started, kInUseRole).toBool();
+    const bool free = item && !item->data(File, kInUseRole).toBool();
     resumeButton_->setEnabled(free);
     deleteButton_->setEnabled(free);
 }

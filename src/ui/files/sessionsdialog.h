@@ -11,9 +11,10 @@ class QTreeWidget;
 namespace quendrilo::ui {
 
 // "Sessions...": the journals of the sessions folder, newest first, each
-// with the time its run started, its entries, its last settings and
-// whether a window is writing it; the player picks one to resume, or
-// deletes old ones (never one in use, and only once the player says so).
+// with its file's name, the time its run started, its entries, its last
+// settings in words and whether a window is writing it (read again every
+// second while the list shows); the player picks one to resume, or deletes
+// old ones (never one in use, and only once the player says so).
 class SessionsDialog : public QDialog {
     Q_OBJECT
 
@@ -30,6 +31,8 @@ private:
     // The path of the journal picked, empty if none is.
     QString picked() const;
     void pickedChanged();
+    // Reads again which journals a window writes.
+    void refreshInUse();
     void resumePicked();
     void deletePicked();
 

@@ -1,6 +1,6 @@
 #include "ui/files/spinfiles.h"
 
-#include "input/spinreader.h"
+#include "journal/journaltext.h"
 #include "output/csv.h"
 #include "output/outputfile.h"
 
@@ -54,14 +54,15 @@ SpinFile readSpinFile(const QString& path)
         return result;
     }
 
-    files::SpinList list = files::readSpins(
+    files::JournalText read = files::readJournal(
         std::string_view(result.text.constData(), static_cast<std::size_t>(result.text.size())));
-    if (list.error) {
+    if (read.damage) {
         result.text.clear();
-        result.error = placeText(path, *list.error);
+        result.error = placeText(path, *read.damage);
         return result;
     }
-    result.entries = std::move(list.spins);
+    result.entries = std::move(read.entries);
+    result.settings = read.settings;
     return result;
 }
 

@@ -2,12 +2,14 @@
 
 #include "input/spinscanner.h"
 #include "run/carnet.h"
+#include "run/run.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,10 +19,13 @@ namespace quendrilo::ui {
 // strict reader as the replay, spins and the notebook written whole or not
 // at all, and the journals of earlier runs.
 
-// A spin file read: its entries, or why it was refused ("FILE:LINE:COL:
-// message" for a token that is not a number 0 to 36).
+// A spin file read as the replay reads it: its entries, and the settings
+// of its last settings line if it is a journal, or why it was refused
+// ("FILE:LINE:COL: message" for a token that is not a number 0 to 36, or a
+// settings line that does not read).
 struct SpinFile {
     std::vector<std::int32_t> entries;
+    std::optional<Settings> settings;
     QByteArray text;
     QString error; // empty: read
 };
