@@ -11,6 +11,7 @@
 #include "run/run.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -28,6 +29,11 @@ namespace quendrilo::backtest {
 // The longest session: a run of this many entries never meets the
 // capacity stop.
 inline constexpr std::int32_t kMaxSession = Run::LIMIT;
+// The most sessions a simulation plays; the largest bankroll and target,
+// in units; the largest table maximum (a net stake is 32-bit).
+inline constexpr std::uint64_t kMaxSessions = 1'000'000'000'000;
+inline constexpr std::int64_t kMaxUnits = 1'000'000'000'000;
+inline constexpr std::int32_t kMaxTableMax = INT32_MAX;
 
 // What a backtest and a simulation share. The files named here are the
 // command line's to write; a run itself hands its records to a sink.

@@ -24,10 +24,10 @@ namespace {
 
 constexpr Range kSessionEntries{1, backtest::kMaxSession}; // --session, --spins
 constexpr Range kJobs{1, 1024};
-constexpr Range kSessions{1, 1'000'000'000'000}; // --sessions, --first-session
+constexpr Range kSessions{1, backtest::kMaxSessions}; // --sessions, --first-session
 constexpr Range kSeed{0, UINT64_MAX};
-constexpr Range kUnits{1, 1'000'000'000'000}; // --bankroll, --target
-constexpr Range kTableMax{1, INT32_MAX};      // a net stake is 32-bit
+constexpr Range kUnits{1, backtest::kMaxUnits};       // --bankroll, --target
+constexpr Range kTableMax{1, backtest::kMaxTableMax}; // a net stake is 32-bit
 
 // "I/N", I taken from the environment for "auto".
 std::string shardOf(std::string_view text, backtest::Shard& shard)

@@ -187,6 +187,9 @@ void TstFormChart::tabAfterStats()
     QVERIFY(showTab(form, kChartTab));
     QCOMPARE(chartOf(form)->series().size(), 7);
     QCOMPARE(linesAgainstTheNotebook(form), QString());
+    // The axes say what they measure.
+    QCOMPARE(xAxis(form)->titleText(), QStringLiteral("notebook row"));
+    QCOMPARE(yAxis(form)->titleText(), QStringLiteral("balance in betting units"));
 }
 
 void TstFormChart::pointsEqualTheNotebook_data()

@@ -2,6 +2,7 @@
 
 #include "backtest/histogram.h"
 #include "ui/analysis/resultchart.h"
+#include "ui/common/roundticks.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -17,9 +18,11 @@ namespace quendrilo::ui {
 
 QString amountText(double units, const std::optional<backtest::MoneyUnit>& unit, int places)
 {
+    // The money is that of the units as they are written, so that the two
+    // agree: -589.96 units at 2.5 are "-590.0 (-1475.00)".
     QString text = QString::fromStdString(backtest::fixedText(units, places));
     if (unit)
-        text += QStringLiteral(" (") + QString::fromStdString(unit->text(units)) + u')';
+        text += QStringLiteral(" (") + QString::fromStdString(unit->text(text.toDouble())) + u')';
     return text;
 }
 
@@ -42,7 +45,7 @@ QValueAxis* axis(QChart* chart, Qt::Alignment side, const QString& title, double
 {
     auto* a = new QValueAxis(chart);
     a->setTitleText(title);
-    a->setRange(from, to);
+    setRoundTicks(a, from, to, side == Qt::AlignBottom ? 8 : 6);
     a->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(a, side);
     return a;

@@ -29,7 +29,8 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> results);
 inline constexpr int kHistogramBins = 40;
 
 // An amount of units with `places` decimals, and in money after it when a
-// unit's value is set: "-219.53 (-548.83)".
+// unit's value is set, the money of the units as written: "-219.53
+// (-548.83)".
 QString amountText(double units, const std::optional<backtest::MoneyUnit>& unit, int places);
 
 } // namespace quendrilo::ui

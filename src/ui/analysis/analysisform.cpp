@@ -3,9 +3,11 @@
 #include "backtest/job.h"
 #include "intake/pairs.h"
 #include "ui/common/filedialogs.h"
+#include "ui/common/preferences.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -15,41 +17,43 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <string>
 
 namespace quendrilo::ui {
 
 namespace {
 
-// The window's preferences (see alarmmode.cpp), under "analysis/".
-QSettings preferences()
-{
-    return QSettings(QSettings::UserScope, QStringLiteral("quendrilo"), QStringLiteral("window"));
-}
-
 QString key(const char* name)
 {
     return QStringLiteral("analysis/") + QLatin1String(name);
 }
 
-// A count of units: 0 is none.
-QSpinBox* unitsBox(QWidget* parent)
+// A whole number from `min` to `max`, as the command line takes it: the
+// counts reach beyond what a QSpinBox holds, a double holds them exactly.
+QDoubleSpinBox* wholeBox(QWidget* parent, double min, double max)
 {
-    auto* box = new QSpinBox(parent);
-    box->setRange(0, INT_MAX);
-    box->setSpecialValueText(QStringLiteral("none"));
+    auto* box = new QDoubleSpinBox(parent);
+    box->setDecimals(0);
+    box->setRange(min, max);
     box->setGroupSeparatorShown(true);
     return box;
 }
 
-std::optional<std::int64_t> unitsOf(const QSpinBox* box)
+// A count of units, up to `max`: 0 is none.
+QDoubleSpinBox* unitsBox(QWidget* parent, double max)
 {
-    return box->value() == 0 ? std::nullopt : std::optional<std::int64_t>(box->value());
+    auto* box = wholeBox(parent, 0, max);
+    box->setSpecialValueText(QStringLiteral("none"));
+    return box;
+}
+
+std::optional<std::int64_t> unitsOf(const QDoubleSpinBox* box)
+{
+    const auto units = static_cast<std::int64_t>(box->value());
+    return units == 0 ? std::nullopt : std::optional<std::int64_t>(units);
 }
 
 } // namespace
@@ -71,9 +75,7 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     auto* simulate = new QWidget(what);
     auto* simulateForm = new QFormLayout(simulate);
     simulateForm->setContentsMargins(0, 0, 0, 0);
-    sessions_ = new QSpinBox(simulate);
-    sessions_->setRange(1, INT_MAX);
-    sessions_->setGroupSeparatorShown(true);
+    sessions_ = wholeBox(simulate, 1, static_cast<double>(backtest::kMaxSessions));
     sessions_->setValue(10000);
     simulateForm->addRow(QStringLiteral("Sessions:"), sessions_);
     seed_ = new QLineEdit(simulate);
@@ -127,11 +129,11 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     }
     form->addRow(QStringLiteral("Pairs, stop-loss:"), pairs);
 
-    bankroll_ = unitsBox(this);
+    bankroll_ = unitsBox(this, static_cast<double>(backtest::kMaxUnits));
     form->addRow(QStringLiteral("Bankroll:"), bankroll_);
-    tableMax_ = unitsBox(this);
+    tableMax_ = unitsBox(this, backtest::kMaxTableMax);
     form->addRow(QStringLiteral("Table maximum:"), tableMax_);
-    target_ = unitsBox(this);
+    target_ = unitsBox(this, static_cast<double>(backtest::kMaxUnits));
     form->addRow(QStringLiteral("Target:"), target_);
     quitOnAlarm_ = new QCheckBox(QStringLiteral("Quit on a stop-loss alarm"), this);
     form->addRow(quitOnAlarm_);
@@ -223,32 +225,32 @@ std::variant<AnalysisOptions, QString> AnalysisForm::options() const
 
 void AnalysisForm::restore()
 {
-    const QSettings s = preferences();
+    const QSettings s = windowPreferences();
     mode_->setCurrentIndex(std::clamp(s.value(key("mode"), 0).toInt(), 0, 1));
-    sessions_->setValue(s.value(key("sessions"), sessions_->value()).toInt());
+    sessions_->setValue(s.value(key("sessions"), sessions_->value()).toDouble());
     entries_->setValue(s.value(key("entries"), entries_->value()).toInt());
     files_->clear();
     files_->addItems(s.value(key("files")).toStringList());
-    bankroll_->setValue(s.value(key("bankroll"), 0).toInt());
-    tableMax_->setValue(s.value(key("tableMax"), 0).toInt());
-    target_->setValue(s.value(key("target"), 0).toInt());
+    bankroll_->setValue(s.value(key("bankroll"), 0).toDouble());
+    tableMax_->setValue(s.value(key("tableMax"), 0).toDouble());
+    target_->setValue(s.value(key("target"), 0).toDouble());
     quitOnAlarm_->setChecked(s.value(key("quitOnAlarm"), false).toBool());
     unit_->setText(s.value(key("unit")).toString());
 }
 
 void AnalysisForm::remember() const
 {
-    QSettings s = preferences();
+    QSettings s = windowPreferences();
     s.setValue(key("mode"), mode_->currentIndex());
-    s.setValue(key("sessions"), sessions_->value());
+    s.setValue(key("sessions"), static_cast<qlonglong>(sessions_->value()));
     s.setValue(key("entries"), entries_->value());
     QStringList files;
     for (int i = 0; i < files_->count(); ++i)
         files << files_->item(i)->text();
     s.setValue(key("files"), files);
-    s.setValue(key("bankroll"), bankroll_->value());
-    s.setValue(key("tableMax"), tableMax_->value());
-    s.setValue(key("target"), target_->value());
+    s.setValue(key("bankroll"), static_cast<qlonglong>(bankroll_->value()));
+    s.setValue(key("tableMax"), static_cast<qlonglong>(tableMax_->value()));
+    s.setValue(key("target"), static_cast<qlonglong>(target_->value()));
     s.setValue(key("quitOnAlarm"), quitOnAlarm_->isChecked());
     s.setValue(key("unit"), unit_->text());
 }

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -48,16 +49,16 @@ public:
 
     // The controls, for the tab and its tests.
     QComboBox* mode() const { return mode_; }
-    QSpinBox* sessions() const { return sessions_; }
+    QDoubleSpinBox* sessions() const { return sessions_; }
     QSpinBox* entries() const { return entries_; }
     QLineEdit* seed() const { return seed_; }
     QListWidget* files() const { return files_; }
     QPushButton* addFile() const { return addFile_; }
     QCheckBox* follow(int p) const { return follow_[static_cast<std::size_t>(p - 1)]; }
     QSpinBox* stopLoss(int p) const { return stopLoss_[static_cast<std::size_t>(p - 1)]; }
-    QSpinBox* bankroll() const { return bankroll_; }
-    QSpinBox* tableMax() const { return tableMax_; }
-    QSpinBox* target() const { return target_; }
+    QDoubleSpinBox* bankroll() const { return bankroll_; }
+    QDoubleSpinBox* tableMax() const { return tableMax_; }
+    QDoubleSpinBox* target() const { return target_; }
     QCheckBox* quitOnAlarm() const { return quitOnAlarm_; }
     QLineEdit* unit() const { return unit_; }
 
@@ -67,16 +68,16 @@ private:
 
     QComboBox* mode_ = nullptr;
     std::array<QWidget*, 2> pages_{}; // what to play: a simulation's, the files'
-    QSpinBox* sessions_ = nullptr;
+    QDoubleSpinBox* sessions_ = nullptr;
     QSpinBox* entries_ = nullptr;
     QLineEdit* seed_ = nullptr;
     QListWidget* files_ = nullptr;
     QPushButton* addFile_ = nullptr;
     std::array<QCheckBox*, 3> follow_{};
     std::array<QSpinBox*, 3> stopLoss_{};
-    QSpinBox* bankroll_ = nullptr;
-    QSpinBox* tableMax_ = nullptr;
-    QSpinBox* target_ = nullptr;
+    QDoubleSpinBox* bankroll_ = nullptr;
+    QDoubleSpinBox* tableMax_ = nullptr;
+    QDoubleSpinBox* target_ = nullptr;
     QCheckBox* quitOnAlarm_ = nullptr;
     QLineEdit* unit_ = nullptr;
 };

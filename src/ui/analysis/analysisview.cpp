@@ -111,6 +111,20 @@ void AnalysisView::build()
                             scroll->verticalScrollBar()->sizeHint().width());
     column->addWidget(scroll, 1);
 
+    // The progress and what was played, then the buttons at the bottom:
+    // the buttons stay where they are when a run starts and the bar
+    // shows, and however many lines the status takes.
+    progress_ = new QProgressBar(left);
+    progress_->setMaximumHeight(16);
+    progress_->setTextVisible(true);
+    QSizePolicy keepsRoom = progress_->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepsRoom);
+    progress_->hide();
+    column->addWidget(progress_);
+    status_ = new QLabel(left);
+    status_->setWordWrap(true);
+    column->addWidget(status_);
     auto* buttons = new QHBoxLayout;
     runButton_ = new QPushButton(QStringLiteral("&Run"), left);
     runButton_->setToolTip(QStringLiteral("Plays the sessions (Alt+R)"));
@@ -123,27 +137,33 @@ void AnalysisView::build()
     buttons->addWidget(cancel_);
     buttons->addWidget(saveRecords_);
     column->addLayout(buttons);
-    progress_ = new QProgressBar(left);
-    progress_->setMaximumHeight(16);
-    progress_->setTextVisible(true);
-    progress_->hide();
-    column->addWidget(progress_);
-    status_ = new QLabel(left);
-    status_->setWordWrap(true);
-    column->addWidget(status_);
     connect(runButton_, &QPushButton::clicked, this, &AnalysisView::run);
     connect(cancel_, &QPushButton::clicked, this, &AnalysisView::cancel);
     connect(saveRecords_, &QPushButton::clicked, this, &AnalysisView::chooseFileAndSaveRecords);
 
     pages_ = new QTabWidget(splitter);
     pages_->setDocumentMode(true);
-    summary_ = new QTableWidget(pages_);
+    // The summary: its figures, a row each under their names, which stay in
+    // view however far it scrolls; its sentences under them.
+    auto* summaryPage = new QWidget(pages_);
+    auto* summaryColumn = new QVBoxLayout(summaryPage);
+    summaryColumn->setContentsMargins(0, 0, 0, 0);
+    summary_ = new QTableWidget(summaryPage);
     summary_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     summary_->verticalHeader()->setDefaultSectionSize(18);
+    summary_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    summary_->setWordWrap(false);
+    summary_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    summaryColumn->addWidget(summary_, 1);
+    summaryNotes_ = new QLabel(summaryPage);
+    summaryNotes_->setWordWrap(true);
+    summaryNotes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summaryNotes_->setContentsMargins(4, 2, 4, 2);
+    summaryColumn->addWidget(summaryNotes_);
     histogram_ = new ResultChart(QStringLiteral("histogram"), pages_);
     stillPlaying_ = new ResultChart(QStringLiteral("still-playing"), pages_);
     fan_ = new ResultChart(QStringLiteral("fan"), pages_);
-    pages_->addTab(summary_, QStringLiteral("Summary"));
+    pages_->addTab(summaryPage, QStringLiteral("Summary"));
     pages_->addTab(histogram_, QStringLiteral("Histogram"));
     pages_->addTab(stillPlaying_, QStringLiteral("Still playing"));
     pages_->addTab(fan_, QStringLiteral("Fan"));
@@ -162,6 +182,11 @@ QTableWidget& AnalysisView::summary()
 {
     build();
     return *summary_;
+}
+QLabel& AnalysisView::summaryNotes()
+{
+    build();
+    return *summaryNotes_;
 }
 ResultChart& AnalysisView::histogram()
 {
@@ -256,6 +281,7 @@ void AnalysisView::clearResults()
     summary_->clear();
     summary_->setRowCount(0);
     summary_->setColumnCount(0);
+    summaryNotes_->clear();
     for (ResultChart* chart : {histogram_, stillPlaying_, fan_})
         chart->show(new QChart, nullptr);
 }
@@ -263,7 +289,7 @@ void AnalysisView::clearResults()
 void AnalysisView::showResults(std::shared_ptr<const AnalysisResults> results)
 {
     results_ = std::move(results);
-    showSummary(*summary_, results_->results.summary.figures(), results_->unit);
+    showSummary(*summary_, *summaryNotes_, results_->results.summary, results_->unit);
     drawHistogram(*histogram_, results_);
     drawStillPlaying(*stillPlaying_, results_);
     drawFan(*fan_, results_);

@@ -56,6 +56,7 @@ public:
     // The widgets, made the first time the tab shows or is asked for them.
     AnalysisForm& form();
     QTableWidget& summary();
+    QLabel& summaryNotes();
     ResultChart& histogram();
     ResultChart& stillPlaying();
     ResultChart& fan();
@@ -93,6 +94,7 @@ private:
     QLabel* status_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QTableWidget* summary_ = nullptr;
+    QLabel* summaryNotes_ = nullptr;
     ResultChart* histogram_ = nullptr;
     ResultChart* stillPlaying_ = nullptr;
     ResultChart* fan_ = nullptr;

@@ -1,105 +1,251 @@
 #include "ui/analysis/summarytable.h"
 
-#include "ui/analysis/analysischarts.h"
-
 #include <QHeaderView>
+#include <QLabel>
 #include <QStringList>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quendrilo::ui {
 
 namespace {
 
-QString percent(double share, int places = 1)
+QString text(const std::string& s)
 {
-    return QString::fromStdString(backtest::fixedText(100.0L * share, places)) + u'%';
+    return QString::fromStdString(s);
 }
 
-QString countText(std::uint64_t n)
+QString fixed(long double value, int places)
 {
-    return QString::number(n);
+    return text(backtest::fixedText(value, places));
+}
+
+QString percent(double share, int places = 1)
+{
+    return fixed(100.0L * share, places) + u'%';
+}
+
+QString intervalText(const std::optional<backtest::Interval>& interval)
+{
+    return interval
+               ? percent(interval->low, 2) + QStringLiteral(" to ") + percent(interval->high, 2)
+               : QStringLiteral("none");
+}
+
+// A figure of every line, by its name.
+struct LineFigure {
+    QString name;
+    std::function<QString(const backtest::LineFigures&)> cell;
+};
+
+// A figure of the run, shown in the total's column.
+struct RunFigure {
+    QString name;
+    QString value;
+};
+
+// Writes the table: a column per line, each figure's name in the row's
+// header, which stays in view however far the table scrolls; a section's
+// heading in a row that spans the table.
+class Writer {
+public:
+    Writer(QTableWidget& table, const backtest::Figures& figures) : table_(table), figures_(figures)
+    {
+        table_.clear();
+        table_.setRowCount(0);
+        table_.setColumnCount(static_cast<int>(figures_.lines.size()));
+        QStringList columns;
+        for (const backtest::LineFigures& l : figures_.lines)
+            columns << text(l.name);
+        table_.setHorizontalHeaderLabels(columns);
+    }
+
+    void section(const QString& heading)
+    {
+        const int row = newRow(QString());
+        auto* item = new QTableWidgetItem(heading);
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(table_.palette().alternateBase());
+        table_.setItem(row, 0, item);
+        if (table_.columnCount() > 1)
+            table_.setSpan(row, 0, 1, table_.columnCount());
+    }
+
+    void lines(const std::vector<LineFigure>& figures)
+    {
+        for (const LineFigure& f : figures) {
+            const int row = newRow(f.name);
+            for (std::size_t c = 0; c < figures_.lines.size(); ++c)
+                put(row, static_cast<int>(c), f.cell(figures_.lines[c]));
+        }
+    }
+
+    void run(const std::vector<RunFigure>& figures)
+    {
+        for (const RunFigure& f : figures)
+            put(newRow(f.name), 0, f.value);
+    }
+
+private:
+    int newRow(const QString& name)
+    {
+        const int row = table_.rowCount();
+        table_.insertRow(row);
+        auto* header = new QTableWidgetItem(name);
+        header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        table_.setVerticalHeaderItem(row, header);
+        return row;
+    }
+
+    void put(int row, int column, const QString& value)
+    {
+        auto* item = new QTableWidgetItem(value);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        table_.setItem(row, column, item);
+    }
+
+    QTableWidget& table_;
+    const backtest::Figures& figures_;
+};
+
+// The bankroll needed at the 50th, 95th and 99th percentiles, each amount
+// written by `amount`.
+std::vector<RunFigure> bankrollFigures(const backtest::Figures& f,
+                                       const std::function<QString(double)>& amount)
+{
+    const char* names[] = {"50th pct", "95th pct", "99th pct"};
+    std::vector<RunFigure> figures;
+    for (std::size_t i = 0; i < f.bankroll.size(); ++i)
+        figures.push_back({QLatin1String(names[i]),
+                           (f.bankroll[i].atLeast ? QStringLiteral("at least ") : QString()) +
+                               amount(f.bankroll[i].units)});
+    return figures;
+}
+
+void writeFigures(Writer& w, const backtest::Figures& f,
+                  const std::optional<backtest::MoneyUnit>& unit)
+{
+    const QString fair = percent(backtest::kFairWheelEdge, 2);
+    w.section(QStringLiteral("Final balance in betting units, over the sessions"));
+    w.lines({
+        {QStringLiteral("mean"), [](const auto& l) { return fixed(l.mean, 2); }},
+        {QStringLiteral("median"), [](const auto& l) { return fixed(l.median, 1); }},
+        {QStringLiteral("5th pct"), [](const auto& l) { return fixed(l.p05, 1); }},
+        {QStringLiteral("95th pct"), [](const auto& l) { return fixed(l.p95, 1); }},
+        {QStringLiteral("above 0"), [](const auto& l) { return percent(l.aboveZero); }},
+        {QStringLiteral("stop-loss"), [](const auto& l) { return percent(l.stopLoss); }},
+        {QStringLiteral("lowest low"), [](const auto& l) { return QString::number(l.lowestLow); }},
+        {QStringLiteral("highest stake"),
+         [](const auto& l) { return QString::number(l.highestStake); }},
+    });
+    w.section(
+        QStringLiteral("Units staked and the result per unit staked, against a fair wheel's ") +
+        fair);
+    w.lines({
+        {QStringLiteral("units staked"), [](const auto& l) { return fixed(l.staked, 0); }},
+        {QStringLiteral("result"), [](const auto& l) { return fixed(l.result, 0); }},
+        {QStringLiteral("per unit"),
+         [](const auto& l) { return l.perUnit ? percent(*l.perUnit, 2) : QStringLiteral("none"); }},
+        {QStringLiteral("95% interval"), [](const auto& l) { return intervalText(l.interval); }},
+        {fair,
+         [](const backtest::LineFigures& l) {
+             return !l.interval                                      ? QString()
+                    : l.interval->contains(backtest::kFairWheelEdge) ? QStringLiteral("inside")
+                                                                     : QStringLiteral("outside");
+         }},
+    });
+
+    const double n = static_cast<double>(f.sessions);
+    const auto share = [n](std::uint64_t count) { return percent(static_cast<double>(count) / n); };
+    std::vector<RunFigure> ended;
+    for (const backtest::EndReason reason : backtest::kEndReasons)
+        ended.push_back(
+            {text(std::string(backtest::endReasonName(reason))), share(f.endedFor(reason))});
+    ended.push_back(
+        {QStringLiteral("played to the end"), share(f.endedFor(backtest::EndReason::None))});
+    ended.push_back({QStringLiteral("entries played"),
+                     fixed(f.meanEntries, 1) + QStringLiteral(" on average")});
+    w.section(QStringLiteral("Ended by a rule"));
+    w.run(ended);
+    w.section(QStringLiteral("Ruined"));
+    w.run({{QStringLiteral("within 100 entries"), share(f.ruinedWithin100)},
+           {QStringLiteral("within 1000"), share(f.ruinedWithin1000)},
+           {QStringLiteral("in all"), share(f.endedFor(backtest::EndReason::Bankroll))}});
+    w.section(QStringLiteral("Bankroll needed in betting units"));
+    w.run(bankrollFigures(f, [](double units) { return fixed(units, 0); }));
+
+    if (!unit)
+        return;
+    const auto money = [unit](long double units) { return text(unit->text(units)); };
+    w.section(QStringLiteral("In money, at %1 per unit").arg(money(1)));
+    w.lines({
+        {QStringLiteral("mean final"), [&](const auto& l) { return money(l.mean); }},
+        {QStringLiteral("lowest low"),
+         [&](const auto& l) { return money(static_cast<long double>(l.lowestLow)); }},
+        {QStringLiteral("highest stake"),
+         [&](const auto& l) { return money(static_cast<long double>(l.highestStake)); }},
+        {QStringLiteral("staked"), [&](const auto& l) { return money(l.staked); }},
+        {QStringLiteral("result"), [&](const auto& l) { return money(l.result); }},
+    });
+    w.section(QStringLiteral("Bankroll needed"));
+    w.run(bankrollFigures(f, [&](double units) { return money(units); }));
+}
+
+// The lines' columns share the table's width alike, none narrower than
+// the widest figure of any line: narrower than that, the table scrolls
+// sideways, the figures' names staying in view.
+void fitColumns(QTableWidget& table)
+{
+    int widest = 0;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        for (int row = 0; row < table.rowCount(); ++row) {
+            if (table.columnSpan(row, 0) == 1 && table.item(row, c))
+                widest =
+                    std::max(widest, table.sizeHintForIndex(table.model()->index(row, c)).width());
+        }
+        widest = std::max(widest, table.horizontalHeader()->sectionSizeHint(c));
+    }
+    table.horizontalHeader()->setMinimumSectionSize(widest);
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 }
 
 } // namespace
 
-void showSummary(QTableWidget& table, const backtest::Figures& f,
+void showSummary(QTableWidget& table, QLabel& notes, const backtest::Summary& summary,
                  const std::optional<backtest::MoneyUnit>& unit)
 {
-    const QString fair = percent(backtest::kFairWheelEdge, 2);
-    QStringList rows{QStringLiteral("Final: mean"),         QStringLiteral("Final: median"),
-                     QStringLiteral("Final: 5th pct"),      QStringLiteral("Final: 95th pct"),
-                     QStringLiteral("Ended above 0"),       QStringLiteral("Met a stop-loss"),
-                     QStringLiteral("Lowest low"),          QStringLiteral("Highest stake"),
-                     QStringLiteral("Units staked"),        QStringLiteral("Result"),
-                     QStringLiteral("Per unit staked"),     QStringLiteral("95% interval"),
-                     QStringLiteral("Fair wheel's ") + fair};
-    const int lineRows = static_cast<int>(rows.size());
-    rows << QStringLiteral("Sessions") << QStringLiteral("Entries played (mean)");
-    for (const backtest::EndReason reason : backtest::kEndReasons)
-        rows << QStringLiteral("Ended: ") +
-                    QString::fromLatin1(backtest::endReasonName(reason).data(),
-                                        qsizetype(backtest::endReasonName(reason).size()));
-    rows << QStringLiteral("Played to the end") << QStringLiteral("Ruined within 100")
-         << QStringLiteral("Ruined within 1000") << QStringLiteral("Bankroll needed, 50th pct")
-         << QStringLiteral("Bankroll needed, 95th pct")
-         << QStringLiteral("Bankroll needed, 99th pct");
-
-    table.clear();
-    table.setRowCount(static_cast<int>(rows.size()));
-    table.setColumnCount(static_cast<int>(f.lines.size()));
-    table.setVerticalHeaderLabels(rows);
-    QStringList columns;
-    for (const backtest::LineFigures& l : f.lines)
-        columns << QString::fromStdString(l.name);
-    table.setHorizontalHeaderLabels(columns);
-
-    auto put = [&table](int row, int column, const QString& text) {
-        auto* item = new QTableWidgetItem(text);
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        table.setItem(row, column, item);
-    };
-    for (int c = 0; c < static_cast<int>(f.lines.size()); ++c) {
-        const backtest::LineFigures& l = f.lines[static_cast<std::size_t>(c)];
-        const QString intervalText = l.interval
-                                         ? percent(l.interval->low, 2) + QStringLiteral(" to ") +
-                                               percent(l.interval->high, 2)
-                                         : QStringLiteral("none");
-        const QString verdict = !l.interval ? QString()
-                                : l.interval->contains(backtest::kFairWheelEdge)
-                                    ? QStringLiteral("inside")
-                                    : QStringLiteral("outside");
-        const QStringList cells{amountText(l.mean, unit, 2),
-                                amountText(l.median, unit, 1),
-                                amountText(l.p05, unit, 1),
-                                amountText(l.p95, unit, 1),
-                                percent(l.aboveZero),
-                                percent(l.stopLoss),
-                                amountText(static_cast<double>(l.lowestLow), unit, 0),
-                                amountText(static_cast<double>(l.highestStake), unit, 0),
-                                amountText(static_cast<double>(l.staked), unit, 0),
-                                amountText(static_cast<double>(l.result), unit, 0),
-                                l.perUnit ? percent(*l.perUnit, 2) : QStringLiteral("none"),
-                                intervalText,
-                                verdict};
-        for (int r = 0; r < lineRows; ++r)
-            put(r, c, cells[r]);
+    const backtest::Figures f = summary.figures();
+    const QStringList lines = text(summary.text()).split(u'\n', Qt::SkipEmptyParts);
+    // The summary's own words: its settings, its sentences, and what it
+    // says in place of figures when there is nothing to sum up.
+    QStringList said;
+    bool nothing = false;
+    for (const QString& line : lines) {
+        const bool none = line.startsWith(QLatin1String("no "));
+        nothing = nothing || none;
+        if (none || line.endsWith(u'.') || line.startsWith(QLatin1String("Followed pairs:")))
+            said << line;
     }
-    const double n = f.sessions == 0 ? 1.0 : static_cast<double>(f.sessions);
-    int r = lineRows;
-    put(r++, 0, countText(f.sessions));
-    put(r++, 0, QString::fromStdString(backtest::fixedText(f.meanEntries, 1)));
-    for (const backtest::EndReason reason : backtest::kEndReasons)
-        put(r++, 0, percent(static_cast<double>(f.endedFor(reason)) / n));
-    put(r++, 0, percent(static_cast<double>(f.endedFor(backtest::EndReason::None)) / n));
-    put(r++, 0, percent(static_cast<double>(f.ruinedWithin100) / n));
-    put(r++, 0, percent(static_cast<double>(f.ruinedWithin1000) / n));
-    for (const backtest::BankrollFigure& b : f.bankroll)
-        put(r++, 0,
-            (b.atLeast ? QStringLiteral("at least ") : QString()) + amountText(b.units, unit, 0));
-    table.resizeColumnsToContents();
+    notes.setText(said.join(u'\n'));
+
+    Writer w(table, f);
+    if (f.sessions > 0) {
+        w.section(QStringLiteral("Sessions"));
+        w.run({{QStringLiteral("sessions"), QString::number(f.sessions)},
+               {QStringLiteral("entries"), QString::number(f.entries)},
+               {QStringLiteral("notebook rows"), QString::number(f.rows)}});
+    }
+    if (!nothing)
+        writeFigures(w, f, unit);
+    fitColumns(table);
 }
 
 } // namespace quendrilo::ui

@@ -5,37 +5,31 @@
 
 #include <optional>
 
+class QLabel;
 class QTableWidget;
 
 namespace quendrilo::ui {
 
-// The summary of a run as a table, with the command line's figures
-// written as it writes them: a column for the total and for each followed
-// pair, a row per figure (the final balance's mean, median, 5th and 95th
-// percentiles, the share above zero and met by a stop-loss, the lowest
-// low and the highest stake, the units staked, the result, the result per
-// unit staked, its interval and whether it holds the fair wheel's -2.70%),
-// then the run's own figures in the total's column: sessions and entries,
-// the shares each rule ended, the ruined and the bankroll needed. Amounts
-// are in units, and in money too when a unit's value is set.
-void showSummary(QTableWidget& table, const backtest::Figures& figures,
+// The summary of a run as the tab shows it: every figure the command line
+// prints, under the name it prints it with, in `table`, and the lines of
+// its text that are sentences, in `notes`.
+//
+// The table has a column for the total and for each followed pair, and a
+// figure's name in its row's header, which stays in view however far the
+// table scrolls. Its sections are those of the command line, each a row
+// of its own that spans the table, with the command line's heading:
+// the tables of the final balance and of the units staked (a row per
+// figure, a column per line), then the run's figures in the total's column
+// (the sessions, entries and notebook rows; the shares each rule ended;
+// the ruined; the bankroll needed), and with a unit's value the amounts in
+// money. The figures are written as the command line writes them.
+//
+// The notes are the summary's settings line ("Followed pairs: ...") and its
+// sentences (the lines that end with a full stop), as the command line
+// writes them; where the command line says there is nothing to sum up ("no
+// sessions", "no notebook rows"), the notes say it in its words, and the
+// table holds only what comes before.
+void showSummary(QTableWidget& table, QLabel& notes, const backtest::Summary& summary,
                  const std::optional<backtest::MoneyUnit>& unit);
-
-// The rows of the table, by their titles.
-enum class SummaryRow {
-    Mean,
-    Median,
-    P05,
-    P95,
-    AboveZero,
-    StopLoss,
-    LowestLow,
-    HighestStake,
-    Staked,
-    Result,
-    PerUnit,
-    Interval,
-    FairWheel,
-};
 
 } // namespace quendrilo::ui

@@ -4,6 +4,7 @@
 #include "ui/common/filedialogs.h"
 #include "ui/common/numbers.h"
 #include "ui/common/picturefile.h"
+#include "ui/common/roundticks.h"
 #include "ui/common/updatepacer.h"
 
 #include <QAction>
@@ -34,19 +35,6 @@ const std::array<QColor, BalanceHistory::kLines> kLineColours{QColor(204, 37, 41
                                                               QColor(31, 96, 196), // PASSE/MANQUE
                                                               QColor(22, 140, 60), // EVEN/ODD
                                                               QColor(40, 40, 40)}; // the total
-
-// A step of 1, 2 or 5 times a power of ten that cuts `span` into at most
-// `parts` parts.
-double niceStep(double span, int parts)
-{
-    const double least = std::max(span, 1.0) / parts;
-    const double power = std::pow(10.0, std::floor(std::log10(least)));
-    for (double m : {1.0, 2.0, 5.0}) {
-        if (m * power >= least)
-            return m * power;
-    }
-    return 10.0 * power;
-}
 
 // The least of 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 and 8 times a power of ten
 // that is at least `v` (and at least 1): an end for an axis that is
@@ -182,9 +170,12 @@ void BalanceChart::build()
     for (QValueAxis* a : {x_, y_}) {
         a->setLabelFormat(QStringLiteral("%d"));
         a->setLabelsFont(small);
+        a->setTitleFont(small);
         a->setTickType(QValueAxis::TicksDynamic);
         a->setTickAnchor(0);
     }
+    x_->setTitleText(QStringLiteral("notebook row"));
+    y_->setTitleText(QStringLiteral("balance in betting units"));
     chart_->addAxis(x_, Qt::AlignBottom);
     chart_->addAxis(y_, Qt::AlignLeft);
 
