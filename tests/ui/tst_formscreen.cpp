@@ -51,6 +51,7 @@ class TstFormScreen : public QObject {
 private slots:
     void wholeWindowOnTheScreen();
     void captionsShowWhole();
+    void tableControlsShowWhole();
     void padNumbersAreDrawnForTheScreen();
     void statsFiguresFitTheirCells_data();
     void statsFiguresFitTheirCells();
@@ -79,7 +80,7 @@ void TstFormScreen::wholeWindowOnTheScreen()
 }
 
 // Each follow check box's caption lies inside the box, and no other control
-// of the table covers it.
+// of the table covers it, or touches it: a few pixels part them.
 void TstFormScreen::captionsShowWhole()
 {
     TForm1 form;
@@ -95,8 +96,49 @@ void TstFormScreen::captionsShowWhole()
             const auto* other = qobject_cast<const QWidget*>(o);
             if (!other || other == box || !other->isVisible())
                 continue;
-            QVERIFY2(!caption.intersects(other->geometry()),
-                     qPrintable(box->objectName() + " under " + other->objectName()));
+            QVERIFY2(!caption.adjusted(-3, 0, 3, 0).intersects(other->geometry()),
+                     qPrintable(box->objectName() + " under or against " + other->objectName() +
+                                ": " + describe(caption) + " beside " +
+                                describe(other->geometry())));
+        }
+    }
+}
+
+// At the design's size, every control of the "Table" tab lies whole on the
+// tab, and none covers another: the fields, the pad, the lists, the
+// buttons, the check boxes and the captions (the panels are the table's
+// cloth, under them).
+void TstFormScreen::tableControlsShowWhole()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QWidget* tab = control<QWidget>(form, QStringLiteral("TabSheet1"));
+    // The controls on the tab and on its panels; not the panels, nor the
+    // parts of a control (a list's scroll bar, a spin box's field).
+    const QStringList panels{QStringLiteral("Panel1"), QStringLiteral("Panel2"),
+                             QStringLiteral("Panel3"), QStringLiteral("Panel4"),
+                             QStringLiteral("Panel5")};
+    QList<const QWidget*> controls;
+    for (const QWidget* w : tab->findChildren<QWidget*>()) {
+        const QWidget* parent = w->parentWidget();
+        if (w->isVisible() && !panels.contains(w->objectName()) &&
+            (parent == tab || panels.contains(parent->objectName())))
+            controls << w;
+    }
+    QVERIFY(controls.size() > 50);
+    const QRect page = tab->rect();
+    const auto onTab = [tab](const QWidget* w) {
+        return QRect(w->mapTo(tab, QPoint(0, 0)), w->size());
+    };
+    for (const QWidget* w : controls) {
+        QVERIFY2(page.contains(onTab(w)), qPrintable(w->objectName() + ": " + describe(onTab(w)) +
+                                                     " on a tab " + describe(page)));
+        for (const QWidget* other : controls) {
+            if (other != w && !w->isAncestorOf(other) && !other->isAncestorOf(w))
+                QVERIFY2(!onTab(w).intersects(onTab(other)),
+                         qPrintable(w->objectName() + " " + describe(onTab(w)) + " and " +
+                                    other->objectName() + " " + describe(onTab(other))));
         }
     }
 }

@@ -13,6 +13,9 @@ namespace {
 
 // The smallest face a caption is given.
 constexpr int kLeastFace = 8;
+// The room a caption leaves before the next control on its row, so that
+// it never touches it.
+constexpr int kCaptionGap = 4;
 
 // The desktop's style, with the caption two pixels from the box.
 class NearCaptionStyle final : public QProxyStyle {
@@ -58,7 +61,7 @@ int captionEnd(const QCheckBox* box)
 
 void fitToRow(QCheckBox* box)
 {
-    const int room = rowEnd(box) - box->x();
+    const int room = rowEnd(box) - box->x() - kCaptionGap;
     if (captionEnd(box) > room) {
         auto* near = new NearCaptionStyle;
         near->setParent(box);
