@@ -405,7 +405,10 @@ void TestProgram::folderThatCannotBeWritten_data()
 
 // An output in a folder this user cannot write to: refused at once, before
 // standard input (left open here) is read, with what must change. Run as
-// an ordinary user, for root may write anywhere.
+// an ordinary user, for root may write anywhere; run from a copy of the
+// program beside the folder, which that user can reach wherever the build
+// tree lies (a clone in a folder only its owner enters, as `mktemp -d`
+// makes one, included).
 void TestProgram::folderThatCannotBeWritten()
 {
     QFETCH(QStringList, args);
@@ -424,16 +427,25 @@ void TestProgram::folderThatCannotBeWritten()
     const auto writableAgain =
         qScopeGuard([&ro] { ::chmod(QFile::encodeName(ro).constData(), 0755); });
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString bin = dir.filePath("bin");
+    const QString program = bin + "/quendrilo";
+    QVERIFY(QDir(dir.path()).mkdir("bin"));
+    QVERIFY(QFile::copy(QStringLiteral(QUENDRILO_PROGRAM), program));
+    QVERIFY(::chmod(QFile::encodeName(bin).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(program).constData(), 0755) == 0);
 
     QProcess p;
     setUp(p);
     p.setWorkingDirectory(dir.path());
-    p.setChildProcessModifier([] {
+    const QByteArray reach = QFile::encodeName(program);
+    p.setChildProcessModifier([&reach] {
         if (::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(77);
+        if (::access(reach.constData(), X_OK) != 0)
+            ::_exit(78);
     });
-    p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
+    p.start(program, args);
     QVERIFY(p.waitForStarted());
     const bool ended = p.waitForFinished(20000);
     if (!ended)
@@ -441,7 +453,10 @@ void TestProgram::folderThatCannotBeWritten()
     QVERIFY2(ended, "standard input was read");
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     if (p.exitCode() == 77)
-        QSKIP("cannot run as another user");
+        QSKIP("cannot run as another user: setuid() to nobody (65534) failed");
+    QVERIFY2(p.exitCode() != 78,
+             qPrintable("nobody (65534) cannot reach " + program +
+                        ": the temporary folder's own folders must let others through"));
     QCOMPARE(p.readAllStandardError(),
              "quendrilo: cannot write '" + output.toUtf8() + "': its folder '" +
                  output.left(output.lastIndexOf(u'/') + 1).toUtf8() +
