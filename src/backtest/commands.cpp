@@ -6,9 +6,11 @@
 #include "command/commandstatus.h"
 #include "input/csvreader.h"
 #include "input/quote.h"
+#include "journal/settingslists.h"
 #include "output/outputfile.h"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -184,6 +186,32 @@ int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
     return report(options.common, outcome, heading, out, err);
 }
 
+namespace {
+
+// What the options of `quendrilo summary` say that the records do not:
+// the message, or nothing.
+std::string contradiction(const SummaryOptions& options, const Settings& records,
+                          const std::string& file)
+{
+    const RunColumns written(records);
+    auto said = [&](const char* option, const std::string& given, const char* column,
+                    const std::string& recorded) {
+        return std::string(kProgram) + ": " + option + " " + files::quoteToken(given) + ": " +
+               files::quoteName(file) + " holds the records of a run with " + column + " " +
+               files::quoteToken(recorded) + " (the summary takes them from the records)";
+    };
+    if (options.follow && *options.follow != records.follow)
+        return said("--follow", files::followText(*options.follow), "follow", written.follow);
+    if (options.stopLoss && *options.stopLoss != records.stopLoss) {
+        Settings given;
+        given.stopLoss = *options.stopLoss;
+        return said("--stop-loss", RunColumns(given).stopLoss, "stop_loss", written.stopLoss);
+    }
+    return {};
+}
+
+} // namespace
+
 int runSummary(const SummaryOptions& options, const files::ReadFunction& standardInput,
                std::ostream& out, std::ostream& err)
 {
@@ -192,12 +220,15 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
         err << refusal->message << '\n';
         return refusal->status;
     }
-    Summary summary(options.settings, options.unit);
+    // The summary is made with the settings of the first record, which
+    // every other record and the options must agree with.
+    std::optional<Summary> summary;
+    RecordReader reader;
     for (const std::string& name : options.files) {
         files::InputReader input(name, standardInput);
-        RecordReader reader;
         bool headerRead = false;
         SessionResult result;
+        std::string refused; // the options against the records
         const std::string fault = files::readCsv(
             input, [&](const std::vector<std::string>& fields, std::uint64_t) -> std::string {
                 if (!headerRead) {
@@ -207,13 +238,24 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
                 if (reader.isHeader(fields))
                     return {};
                 std::string wrong = reader.record(fields, result);
-                if (wrong.empty())
-                    summary.add(result);
-                return wrong;
+                if (!wrong.empty())
+                    return wrong;
+                if (!summary) {
+                    refused = contradiction(options, *reader.settings(), input.displayName());
+                    if (!refused.empty())
+                        return refused;
+                    summary.emplace(*reader.settings(), options.unit);
+                }
+                summary->add(result);
+                return {};
             });
         if (input.failed()) {
             err << kProgram << ": " << input.error() << '\n';
             return kExitFailure;
+        }
+        if (!refused.empty()) {
+            err << refused << '\n';
+            return kExitUsage;
         }
         if (!fault.empty()) {
             err << fault << '\n';
@@ -225,7 +267,8 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
             return kExitUsage;
         }
     }
-    out << "Summary of " << namesText(options.files) << '\n' << summary.text();
+    out << "Summary of " << namesText(options.files) << '\n'
+        << (summary ? summary->text() : Summary(Settings{}).text());
     return files::standardOutputStatus(out, err);
 }
 

@@ -24,16 +24,19 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
 int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream& err,
                 std::FILE* progress);
 
-// What `quendrilo summary` takes: files of records, and the options of the
-// run that wrote them that its summary shows.
+// What `quendrilo summary` takes: files of records, and the money unit.
+// The records say which pairs the run followed and their limits: given,
+// --follow and --stop-loss must say the same.
 struct SummaryOptions {
     std::vector<std::string> files; // "-" is standard input
-    Settings settings;
+    std::optional<PerPair<bool>> follow;
+    std::optional<PerPair<std::int32_t>> stopLoss;
     std::optional<MoneyUnit> unit;
 };
 
 // Reads the records of backtests or simulations and prints the summary the
-// run that wrote them printed.
+// run that wrote them printed. Records of runs with other settings, or
+// that other options contradict, are refused.
 int runSummary(const SummaryOptions& options, const files::ReadFunction& standardInput,
                std::ostream& out, std::ostream& err);
 

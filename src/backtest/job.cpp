@@ -88,8 +88,8 @@ class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
               const std::string& run, const Watch& watch, Progress& progress)
-        : summary_(common.settings, common.unit), sources_(sources), run_(run), watch_(watch),
-          progress_(progress)
+        : summary_(common.settings, common.unit), settings_(common.settings), sources_(sources),
+          run_(run), watch_(watch), progress_(progress)
     {
         if (watch_.perEntry)
             perEntry_.emplace(longest);
@@ -110,7 +110,7 @@ public:
                 at += count;
             }
             if (watch_.records) {
-                appendRecord(buffer_, {sources_[s.source], s.session, s.first, run_}, r);
+                appendRecord(buffer_, {sources_[s.source], s.session, s.first, run_}, r, settings_);
                 if (buffer_.size() >= kChunk)
                     flush();
             }
@@ -142,6 +142,7 @@ private:
 
     Summary summary_;
     std::optional<PerEntryTally> perEntry_;
+    RunColumns settings_; // the run's settings as its records give them
     const std::vector<std::string>& sources_;
     const std::string& run_;
     const Watch& watch_;

@@ -1,6 +1,7 @@
 #include "backtest/records.h"
 
 #include "input/quote.h"
+#include "journal/settingslists.h"
 #include "output/csv.h"
 
 #include <charconv>
@@ -12,9 +13,10 @@ namespace quendrilo::backtest {
 namespace {
 
 // A column of the records: a figure of the session's result, of one pair
-// or not, or one of the session's place, or why it ended.
+// or not, one of the session's place, why it ended, or one of the run's
+// settings.
 struct Column {
-    enum class Kind { Source, Session, First, Figure, Reason, Run };
+    enum class Kind { Source, Session, First, Figure, Reason, Follow, StopLoss, Run };
     std::string name;
     Kind kind = Kind::Figure;
     // A figure, read and written through these for pair `pair` (0 for a
@@ -88,6 +90,9 @@ const std::vector<Column>& columns()
         addOne<&R::ended>(c, "ended", true);
         c.push_back({"end_reason", Column::Kind::Reason});
         addOne<&R::bankrollNeeded>(c, "bankroll_needed");
+        // Then the run's settings.
+        c.push_back({"follow", Column::Kind::Follow});
+        c.push_back({"stop_loss", Column::Kind::StopLoss});
         c.push_back({"run", Column::Kind::Run});
         return c;
     }();
@@ -109,7 +114,35 @@ std::optional<std::int64_t> numberOf(std::string_view text)
     return value;
 }
 
+// What a record says the totals are, against the sums of its followed
+// pairs: what is wrong, or nothing.
+std::string checkTotals(const SessionResult& r, const Settings& settings)
+{
+    std::int64_t final = 0, staked = 0;
+    for (int p = 1; p <= kPairCount; ++p) {
+        if (!settings.follow[p])
+            continue;
+        final += r.finalBalance[p];
+        staked += r.staked[p];
+    }
+    if (r.totalFinal != final)
+        return "total_final: " + std::to_string(r.totalFinal) +
+               " is not the sum of the followed pairs' final balances, " + std::to_string(final);
+    if (r.totalStaked != staked)
+        return "total_staked: " + std::to_string(r.totalStaked) +
+               " is not the sum of the followed pairs' units staked, " + std::to_string(staked);
+    return {};
+}
+
 } // namespace
+
+RunColumns::RunColumns(const Settings& settings) : follow(files::followText(settings.follow))
+{
+    for (int p = 1; p <= kPairCount; ++p)
+        if (settings.stopLoss[p] != 0)
+            stopLoss += (stopLoss.empty() ? "" : ",") + std::string(pairFacts(p).key) + "=" +
+                        std::to_string(settings.stopLoss[p]);
+}
 
 void appendRecordsHeader(std::string& out)
 {
@@ -122,7 +155,8 @@ void appendRecordsHeader(std::string& out)
     out += "\r\n";
 }
 
-void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r)
+void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r,
+                  const RunColumns& run)
 {
     for (const Column& column : columns()) {
         switch (column.kind) {
@@ -130,6 +164,8 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
         case Column::Kind::Session: appendNumber(out += ',', std::int64_t(place.session)); continue;
         case Column::Kind::First: appendNumber(out += ',', std::int64_t(place.first)); continue;
         case Column::Kind::Reason: out.append(",").append(endReasonName(r.endReason)); continue;
+        case Column::Kind::Follow: files::appendCsvField(out += ',', run.follow); continue;
+        case Column::Kind::StopLoss: files::appendCsvField(out += ',', run.stopLoss); continue;
         case Column::Kind::Run: out.append(",").append(place.run); continue;
         case Column::Kind::Figure: break;
         }
@@ -145,30 +181,78 @@ std::string RecordReader::header(const std::vector<std::string>& fields)
 {
     header_ = fields;
     placeOf_.clear();
+    // Every version's records start with the same columns.
+    std::string start;
+    for (std::size_t i = 0; i < fields.size() && start.size() < files::kRecordsFirstColumns.size();
+         ++i)
+        start += (i == 0 ? "" : ",") + fields[i];
+    const bool earlier = start == files::kRecordsFirstColumns;
     for (const Column& column : columns()) {
         std::size_t at = 0;
         while (at < fields.size() && fields[at] != column.name)
             ++at;
-        // The run hash is not a figure of the summary's.
-        if (at == fields.size() && column.kind != Column::Kind::Run)
+        // The run hash is not a figure of the summary's: it may be missing.
+        if (at == fields.size() && column.kind == Column::Kind::Run) {
+            placeOf_.push_back(at);
+            continue;
+        }
+        if (at == fields.size() && earlier)
             return "no column " + column.name +
-                   ": not the records of a backtest or a simulation of this version";
+                   ": the records of an earlier version, which this summary cannot read (play "
+                   "the run again with this version)";
+        if (at == fields.size())
+            return "no column " + column.name + ": not the records of a backtest or a simulation";
         placeOf_.push_back(at);
     }
     return {};
 }
 
-std::string RecordReader::record(const std::vector<std::string>& fields, SessionResult& r) const
+std::string RecordReader::readSettings(std::string_view follow, std::string_view stopLoss)
+{
+    // Most records repeat the text of the one before.
+    if (settings_ && follow == text_.follow && stopLoss == text_.stopLoss)
+        return {};
+    Settings settings;
+    settings.stopLoss.fill(0);
+    if (std::string wrong = files::parseFollow(follow, settings.follow); !wrong.empty())
+        return "follow: " + wrong;
+    if (std::string wrong = files::parseStopLoss(stopLoss, settings.stopLoss); !wrong.empty())
+        return "stop_loss: " + wrong;
+    if (std::string wrong = files::checkLimitsFollowed(settings.follow, settings.stopLoss);
+        !wrong.empty())
+        return "stop_loss: " + wrong;
+    if (settings_ &&
+        (settings.follow != settings_->follow || settings.stopLoss != settings_->stopLoss)) {
+        const RunColumns before(*settings_);
+        return "follow " + files::quoteToken(follow) + " and stop_loss " +
+               files::quoteToken(stopLoss) + " where the records before have " +
+               files::quoteToken(before.follow) + " and " + files::quoteToken(before.stopLoss) +
+               ": the records of two runs with other settings";
+    }
+    settings_ = settings;
+    text_.follow = follow;
+    text_.stopLoss = stopLoss;
+    return {};
+}
+
+std::string RecordReader::record(const std::vector<std::string>& fields, SessionResult& r)
 {
     if (fields.size() != header_.size())
         return std::to_string(fields.size()) + " fields where the header has " +
                std::to_string(header_.size());
     r = SessionResult{};
+    std::string_view follow, stopLoss;
     for (std::size_t i = 0; i < placeOf_.size(); ++i) {
         const Column& column = columns()[i];
+        // The run hash, which may be missing, is not a figure of the summary's.
         if (column.kind == Column::Kind::Source || column.kind == Column::Kind::Run)
             continue;
         const std::string& text = fields[placeOf_[i]];
+        switch (column.kind) {
+        case Column::Kind::Follow: follow = text; continue;
+        case Column::Kind::StopLoss: stopLoss = text; continue;
+        default: break;
+        }
         if (column.kind == Column::Kind::Reason) {
             const auto reason = endReasonNamed(text);
             if (!reason)
@@ -183,7 +267,9 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
         if (!value || (place && *value < 1) || (!place && !column.set(r, column.pair, *value)))
             return column.name + ": " + files::quoteToken(text) + " is not a figure it can hold";
     }
-    return {};
+    if (std::string wrong = readSettings(follow, stopLoss); !wrong.empty())
+        return wrong;
+    return checkTotals(r, *settings_);
 }
 
 } // namespace quendrilo::backtest

@@ -3,6 +3,7 @@
 #include "backtest/session.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +23,30 @@ struct SessionPlace {
 
 // The version of the records' format, which the run hash holds: raised
 // with every change of the columns or of what they mean.
-inline constexpr int kRecordsVersion = 3;
+inline constexpr int kRecordsVersion = 4;
+
+// What every record of a run says of the run: the pairs it followed and
+// their stop-loss limits, in the options' own syntax ("nr,eo", and
+// "nr=10,eo=5" for the pairs with a limit; each empty for none).
+struct RunColumns {
+    explicit RunColumns(const Settings& settings);
+
+    std::string follow;
+    std::string stopLoss;
+};
 
 // The CSV of a backtest (RFC 4180, CRLF line ends): the header, then one
 // record per session. The columns that came with later versions follow
 // the older ones, so that what reads the older ones by position reads
 // them still.
 void appendRecordsHeader(std::string& out);
-void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r);
+void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r,
+                  const RunColumns& run);
 
 // Reads the records back, each column found by its name in the header:
-// every figure of a session's result, as the summary adds them up.
+// every figure of a session's result, as the summary adds them up, and
+// the run's settings, the same in every record read (of one file or of
+// several, each with its header).
 class RecordReader {
 public:
     // The header's fields: what is wrong with them, or nothing.
@@ -40,12 +54,21 @@ public:
     // Whether `fields` are the header again (as where files of records
     // were put one after the other).
     bool isHeader(const std::vector<std::string>& fields) const { return fields == header_; }
-    // A record's fields into `r`: what is wrong with them, or nothing.
-    std::string record(const std::vector<std::string>& fields, SessionResult& r) const;
+    // A record's fields into `r`: what is wrong with them, or nothing. A
+    // record whose settings are not those of the records before, or whose
+    // totals are not the sums of its followed pairs', is refused.
+    std::string record(const std::vector<std::string>& fields, SessionResult& r);
+
+    // The settings of the records, once one was read.
+    const std::optional<Settings>& settings() const { return settings_; }
 
 private:
+    std::string readSettings(std::string_view follow, std::string_view stopLoss);
+
     std::vector<std::string> header_;
     std::vector<std::size_t> placeOf_; // each column's place among the fields
+    std::optional<Settings> settings_;
+    RunColumns text_{Settings{}}; // the settings as the last record wrote them
 };
 
 } // namespace quendrilo::backtest

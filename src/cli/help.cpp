@@ -39,9 +39,10 @@ constexpr std::string_view kRecords =
     "rule (end_reason: saturated, bankroll, table_max, alarm or target; saturated when a followed "
     "pair's balance or stake reached the 32-bit bounds, whatever the options), "
     "bankroll_needed, the smallest B with which --bankroll B would not have ended the session, "
-    "and run, the run hash: 16 hexadecimal digits that tell which run the record belongs to, the "
-    "same for a run and for any split of it into shards, on any system (empty when an input is "
-    "read only once: standard input, a pipe). "
+    "the run's follow and stop_loss, as the options write them, and run, the run hash: 16 "
+    "hexadecimal digits that tell which run the record belongs to, the same for a run and for any "
+    "split of it into shards, on any system (empty when an input is read only once: standard "
+    "input, a pipe). "
     "When several rules hold after the same entry, the first of saturated, bankroll, table_max, "
     "alarm and target names the end. "
     "Standard output gets a summary: for the total and each followed pair the mean, median, 5th "
@@ -62,10 +63,13 @@ constexpr std::string_view kRecords =
     "sessions. 'quendrilo summary' prints the summary again from the records.";
 
 constexpr std::string_view kSummaryNotes =
-    "The records of several files, or of files put one after the other with their headers, add "
-    "up as one run's: the shards of a run (backtest or simulate --shard I/N, or simulate "
-    "--first-session K with the same --seed) give the summary of the one run they cut. Records "
-    "of an earlier version, which lack the columns the summary needs, are refused.";
+    "The pairs followed and the stop-loss limits come from the records (their columns follow and "
+    "stop_loss): --follow and --stop-loss, when given, must say the same, and records of runs with "
+    "other settings, or whose totals are not the sums of their pairs, are refused. The records of "
+    "several files, or of files put one after the other with their headers, add up as one run's: "
+    "the shards of a run (backtest or simulate --shard I/N, or simulate --first-session K with the "
+    "same --seed) give the summary of the one run they cut. Records of an earlier version, which "
+    "lack the columns the summary needs, are refused.";
 
 constexpr std::array<CommandText, 5> kTexts{{
     {"", "", "",
@@ -107,7 +111,7 @@ constexpr std::array<CommandText, 5> kTexts{{
      kRecords},
     {"summary", "print the summary of the records a backtest or a simulation wrote", "",
      "Reads the records that backtest --csv or simulate --csv wrote (- for standard input) and "
-     "prints the summary the run printed, given the run's --follow, --stop-loss and --unit.",
+     "prints the summary the run printed, with the run's --unit.",
      kSummaryNotes},
 }};
 

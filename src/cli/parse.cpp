@@ -205,6 +205,23 @@ public:
             ->transform(faults_.list(name, parse));
     }
 
+    // A list that `parse` reads into `variable`, from `start`, when given.
+    template <typename List>
+    void optionalList(const std::string& name, std::string (*parse)(std::string_view, List&),
+                      std::optional<List>& variable, const List& start,
+                      const std::string& description)
+    {
+        app_.add_option_function<std::string>(
+                name,
+                [parse, &variable, start](const std::string& text) {
+                    variable = start;
+                    parse(text, *variable);
+                },
+                description)
+            ->type_name("LIST")
+            ->transform(faults_.list(name, parse));
+    }
+
     // The pairs followed and their stop-loss limits; `alarms` says which
     // pairs raise theirs.
     void settings(Settings& settings, const std::string& alarms)
@@ -218,6 +235,21 @@ public:
              "stop-loss limits, such as nr=10,eo=5, each 0 to " +
                  std::to_string(files::kMaxStopLoss) +
                  " (default 0: no alarm), each pair at most once; " + alarms);
+    }
+
+    // The pairs followed and their limits as the records of a run say them
+    // (`quendrilo summary`): given, they must be the records'.
+    void recordedSettings(std::optional<PerPair<bool>>& follow,
+                          std::optional<PerPair<std::int32_t>>& stopLoss)
+    {
+        const std::string fromRecords =
+            " as the records say (their columns follow and stop_loss); given, it must say the "
+            "same";
+        optionalList<PerPair<bool>>("--follow", &files::parseFollow, follow, PerPair<bool>{},
+                                    "the pairs the run followed, such as nr,eo," + fromRecords);
+        optionalList<PerPair<std::int32_t>>(
+            "--stop-loss", &files::parseStopLoss, stopLoss, PerPair<std::int32_t>{0, 0, 0},
+            "the run's stop-loss limits, such as nr=10,eo=5," + fromRecords);
     }
 
     // What a replay takes besides its input.
@@ -383,8 +415,7 @@ public:
         simulate_.batchOptions(simulateOptions_.common);
 
         summary_.value("FILE", summaryOptions_.files)->required();
-        summary_.settings(summaryOptions_.settings,
-                          "only the pairs followed are summed up, so only they may have one");
+        summary_.recordedSettings(summaryOptions_.follow, summaryOptions_.stopLoss);
         summary_.unit(summaryOptions_.unit);
 
         for (Command* c : all())
@@ -530,7 +561,13 @@ public:
         }
         if (summary_.app().parsed()) {
             cl.summary = summaryOptions_;
-            return done(cl, summary_, Mode::Summary, &summaryOptions_.settings);
+            if (summaryOptions_.follow && summaryOptions_.stopLoss && !summary_.fault()) {
+                const std::string fault =
+                    files::checkLimitsFollowed(*summaryOptions_.follow, *summaryOptions_.stopLoss);
+                if (!fault.empty())
+                    return fail(cl, "--stop-loss: " + fault);
+            }
+            return done(cl, summary_, Mode::Summary);
         }
         if (version_->count() > 0) {
             if (args.size() > 1)

@@ -39,7 +39,7 @@ QList<QStringList> records(const QByteArray& csv)
         if (!line.endsWith('\r'))
             qFatal("a record without CRLF");
         line.chop(1);
-        rows << QString::fromLatin1(line).split(u',');
+        rows << csvFields(QString::fromLatin1(line));
     }
     return rows;
 }
@@ -235,6 +235,13 @@ QStringList expectedFromReplay(const std::vector<int>& session, const QString& f
         fields << QString::number(staked[p]);
     fields << QString::number(totalStaked) << QString::number(totalMaxStake)
            << (ended > 0 ? QString::number(ended) : QString()) << reason << QString::number(needed);
+    // The run's settings as the options give them, the limits of the
+    // pairs with one.
+    QStringList limits;
+    for (const QString& item : stopLoss.split(u',', Qt::SkipEmptyParts))
+        if (!item.endsWith(u"=0"))
+            limits << item;
+    fields << follow << limits.join(u',');
     return fields;
 }
 
@@ -338,7 +345,7 @@ void TestBacktest::recordsAgreeWithTheReplay()
                             "total_final,nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,"
                             "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,"
                             "eo_staked,total_staked,total_max_stake,ended,end_reason,"
-                            "bankroll_needed,run"));
+                            "bankroll_needed,follow,stop_loss,run"));
     QCOMPARE(rows.size(), (count + session - 1) / session);
     long long staked = 0, result = 0, notebookRows = 0;
     for (int i = 0; i < rows.size(); ++i) {

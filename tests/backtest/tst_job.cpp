@@ -30,7 +30,7 @@ QList<QStringList> csvRecords(const QByteArray& csv)
     QList<QStringList> rows;
     for (QByteArray line : csv.split('\n'))
         if (line.endsWith('\r'))
-            rows << QString::fromLatin1(line.chopped(1)).split(u',');
+            rows << csvFields(QString::fromLatin1(line.chopped(1)));
     return rows;
 }
 

@@ -44,10 +44,10 @@ QList<QByteArray> lines(const QByteArray& csv)
 QStringList runsOf(const QByteArray& csv)
 {
     const QList<QByteArray> all = lines(csv);
-    const qsizetype at = QString::fromLatin1(all.value(0).chopped(1)).split(u',').indexOf("run");
+    const qsizetype at = csvFields(QString::fromLatin1(all.value(0).chopped(1))).indexOf("run");
     QStringList runs;
     for (qsizetype i = 1; i < all.size(); ++i)
-        runs << QString::fromLatin1(all[i].chopped(1)).split(u',').value(at);
+        runs << csvFields(QString::fromLatin1(all[i].chopped(1))).value(at);
     return runs;
 }
 
@@ -385,7 +385,7 @@ void TestShard::runText()
                                "table-max none\n"
                                "target none\n"
                                "quit-on-alarm yes\n"
-                               "records 3\n"));
+                               "records 4\n"));
     QTemporaryDir dir;
     const QString csv = dir.filePath("r.csv");
     const Outcome o = runArgs({"simulate", "--sessions", "2000", "--spins", "200", "--seed", "7",
@@ -409,7 +409,7 @@ void TestShard::runText()
                          "table-max none\n"
                          "target none\n"
                          "quit-on-alarm no\n"
-                         "records 3\n"
+                         "records 4\n"
                          "file 20000 0123456789abcdef\n"
                          "file 0 2d06800538d394c2\n"));
 }

@@ -52,12 +52,19 @@ QString afterHeading(const std::string& out)
     return text.mid(text.indexOf(u'\n') + 1);
 }
 
+// The header of this version's records.
+const QByteArray kHeader =
+    "source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,nr_low,pm_low,"
+    "eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,nr_alarm,pm_alarm,eo_alarm,"
+    "nr_staked,pm_staked,eo_staked,total_staked,total_max_stake,ended,end_reason,"
+    "bankroll_needed,follow,stop_loss,run\r\n";
+
 QList<QStringList> csvRecords(const QByteArray& csv)
 {
     QList<QStringList> rows;
     for (QByteArray line : csv.split('\n'))
         if (line.endsWith('\r'))
-            rows << QString::fromLatin1(line.chopped(1)).split(u',');
+            rows << csvFields(QString::fromLatin1(line.chopped(1)));
     return rows;
 }
 
@@ -90,6 +97,8 @@ private slots:
     void refusedRecords();
     void bankrollNeededIsOneARuleTakes_data();
     void bankrollNeededIsOneARuleTakes();
+    void settingsFromTheRecords_data();
+    void settingsFromTheRecords();
 };
 
 void TestSummary::resultPerUnitStaked_data()
@@ -197,15 +206,8 @@ void TestSummary::nothingToSumUp_data()
         << QStringList{"backtest", "--session", "1", "IN"} << QByteArray("1 2 3")
         << "Backtest of 'IN' in sessions of 1 entry\nSessions: 3, entries: 3, notebook rows: 0\n"
            "Followed pairs: nr (ROUGE/NOIR); stop-loss: none\nno notebook rows\n";
-    QTest::newRow("records with none") << QStringList{"summary", "IN"}
-                                       << QByteArray("source,session,first,entries,rows,nr_final,"
-                                                     "pm_final,eo_final,total_final,nr_low,pm_low,"
-                                                     "eo_low,total_low,nr_max_stake,pm_max_stake,"
-                                                     "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,"
-                                                     "nr_staked,pm_staked,eo_staked,total_staked,"
-                                                     "total_max_stake,ended,end_reason,"
-                                                     "bankroll_needed\r\n")
-                                       << "Summary of 'IN'\nno sessions\n";
+    QTest::newRow("records with none")
+        << QStringList{"summary", "IN"} << kHeader << "Summary of 'IN'\nno sessions\n";
 }
 
 // A run with nothing to sum up says so, in place of a table of zeros.
@@ -444,26 +446,47 @@ void TestSummary::refusedRecords_data()
     QTest::addColumn<QString>("message");    // after the file's name
     QTest::addColumn<int>("status");
 
-    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,\r\n";
+    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,eo,,\r\n";
     QTest::newRow("the records of an earlier version")
         << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
                       "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
                       "nr_alarm,pm_alarm,eo_alarm\r\nt.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,\r\n")
-        << ":1: no column nr_staked: not the records of a backtest or a simulation of this "
-           "version"
+        << ":1: no column nr_staked: the records of an earlier version, which this summary "
+           "cannot read (play the run again with this version)"
         << 2;
+    QTest::newRow("not records") << QByteArray("entry,playing,p05,median,p95\r\n")
+                                 << ":1: no column source: not the records of a backtest or a "
+                                    "simulation"
+                                 << 2;
     QTest::newRow("not a figure") << "HEADER" + row + QByteArray(row).replace(",4,4,0,", ",4,x4,0,")
                                   << ":3: total_final: 'x4' is not a figure it can hold" << 2;
     QTest::newRow("past the 32 bits of a pair's figure")
         << "HEADER" + QByteArray(row).replace(",5,4,0,0,4,", ",5,4,2147483648,0,4,")
         << ":2: nr_final: '2147483648' is not a figure it can hold" << 2;
-    QTest::newRow("an unknown reason")
-        << "HEADER" + QByteArray(row).replace(",,,2,\r", ",,ruin,2,\r")
-        << ":2: end_reason: 'ruin' is not a reason" << 2;
+    QTest::newRow("an unknown reason") << "HEADER" + QByteArray(row).replace(",,,2,", ",,ruin,2,")
+                                       << ":2: end_reason: 'ruin' is not a reason" << 2;
     QTest::newRow("a field short") << "HEADER" + row + row.left(row.size() - 4) + "\r\n"
-                                   << ":3: 27 fields where the header has 28" << 2;
+                                   << ":3: 28 fields where the header has 30" << 2;
     QTest::newRow("a quote not closed")
         << QByteArray("HEADER\"t.txt,1") << ":2: a quoted field that is not closed" << 2;
+    // An edited record: its totals are not the sums of its pairs'.
+    QTest::newRow("a total that is not the sum of the pairs")
+        << "HEADER" + row + QByteArray(row).replace(",0,4,4,0,", ",0,4,5,0,")
+        << ":3: total_final: 5 is not the sum of the followed pairs' final balances, 4" << 2;
+    QTest::newRow("units staked that are not the sum of the pairs")
+        << "HEADER" + QByteArray(row).replace(",0,0,4,4,2,", ",0,1,4,5,2,")
+        << ":2: total_staked: 5 is not the sum of the followed pairs' units staked, 4" << 2;
+    QTest::newRow("a pair that is none") << "HEADER" + QByteArray(row).replace(",eo,", ",xy,")
+                                         << ":2: follow: 'xy' is not one of nr, pm, eo" << 2;
+    QTest::newRow("a limit of a pair not followed")
+        << "HEADER" + QByteArray(row).replace(",eo,,\r", ",eo,nr=5,\r")
+        << ":2: stop_loss: nr is not followed: only the followed pairs are played" << 2;
+    // Records of two runs, put one after the other.
+    QTest::newRow("records of two runs")
+        << "HEADER" + row + row + QByteArray(row).replace(",eo,,\r", ",eo,eo=5,\r")
+        << ":4: follow 'eo' and stop_loss 'eo=5' where the records before have 'eo' and '': the "
+           "records of two runs with other settings"
+        << 2;
 }
 
 // Records that are not what a run of this version writes are refused with
@@ -540,6 +563,54 @@ void TestSummary::bankrollNeededIsOneARuleTakes()
         QVERIFY(rl.hasMatch());
         QVERIFY2(rl.captured(1).toDouble() > 100.0 - share - 0.05, qPrintable(rl.captured(0)));
     }
+}
+
+void TestSummary::settingsFromTheRecords_data()
+{
+    QTest::addColumn<QStringList>("options"); // what `summary` is given besides the records
+    QTest::addColumn<QString>("error");       // empty: the run's summary
+
+    QTest::newRow("none: the records say them") << QStringList{} << QString();
+    QTest::newRow("the records' own")
+        << QStringList{"--stop-loss", "eo=50,nr=50,pm=50", "--follow", "eo,nr,pm"} << QString();
+    QTest::newRow("other pairs")
+        << QStringList{"--follow", "nr"}
+        << "quendrilo: --follow 'nr': 'R' holds the records of a run with follow 'nr,pm,eo' (the "
+           "summary takes them from the records)";
+    QTest::newRow("other limits")
+        << QStringList{"--stop-loss", "nr=50,pm=50"}
+        << "quendrilo: --stop-loss 'nr=50,pm=50': 'R' holds the records of a run with stop_loss "
+           "'nr=50,pm=50,eo=50' (the summary takes them from the records)";
+    QTest::newRow("no limit") << QStringList{"--stop-loss", ""}
+                              << "quendrilo: --stop-loss '': 'R' holds the records of a run with "
+                                 "stop_loss 'nr=50,pm=50,eo=50' (the summary takes them from the "
+                                 "records)";
+}
+
+// `quendrilo summary` takes the pairs followed and the limits from the
+// records: options that say the same are fine, options that say otherwise
+// are refused, and nothing is printed.
+void TestSummary::settingsFromTheRecords()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("r.csv");
+    const Outcome run =
+        runArgs({"simulate", "--sessions", "60", "--spins", "300", "--seed", "4", "--follow",
+                 "nr,pm,eo", "--stop-loss", "nr=50,pm=50,eo=50", "--csv", csv});
+    QCOMPARE(run.status, 0);
+    QVERIFY(readFile(csv).contains(",\"nr,pm,eo\",\"nr=50,pm=50,eo=50\","));
+    const Outcome o = runArgs(QStringList{"summary"} + options << csv);
+    if (error.isEmpty()) {
+        QCOMPARE(o.err, std::string());
+        QCOMPARE(o.status, 0);
+        QCOMPARE(afterHeading(o.out), afterHeading(run.out));
+        return;
+    }
+    QCOMPARE(QString::fromStdString(o.err), error.replace("'R'", "'" + csv + "'") + "\n");
+    QCOMPARE(o.status, 2);
+    QCOMPARE(o.out, std::string());
 }
 
 #include "tst_summary.moc"

@@ -53,6 +53,26 @@ inline Outcome runArgs(const QStringList& args, const std::string& input = {})
     return runCli(toStd(args), input);
 }
 
+// The fields of one CSV record (no line end in it): a field in double
+// quotes may hold commas, and a quote doubled.
+inline QStringList csvFields(const QString& line)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted && c == u'"' && i + 1 < line.size() && line[i + 1] == u'"')
+            fields.back() += line[++i];
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << QString();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 inline QByteArray readFile(const QString& path)
 {
     QFile f(path);
