@@ -8,7 +8,7 @@ namespace quendrilo::backtest {
 namespace {
 
 constexpr std::array<std::string_view, kEndReasons.size() + 1> kReasonNames{
-    "", "saturated", "bankroll", "table_max", "alarm", "target"};
+    "", "saturated", "target", "bankroll", "table_max", "alarm"};
 
 // A front that keeps nothing for a screen: it notes the entry at which each
 // pair's first stop-loss message came.
@@ -116,19 +116,23 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
         r.totalFinal = total;
         r.totalLow = std::min(r.totalLow, total);
         r.totalMaxStake = std::max(r.totalMaxStake, totalStake);
-        // Not ruined after this entry: B > -total, and B >= totalOpen - total.
-        r.bankrollNeeded = std::max({r.bankrollNeeded, 1 - total, totalOpen - total});
         if (totals)
             totals->push_back(total);
 
+        // The rules in their order: a saturated session, or one at its
+        // target, ends there whatever the bankroll.
+        const bool reached = rules.target && total >= *rules.target;
+        if (!bounds && !reached) {
+            // Not ruined after this entry: B > -total, and B >= totalOpen - total.
+            r.bankrollNeeded = std::max({r.bankrollNeeded, 1 - total, totalOpen - total});
+        }
         const bool ruined =
             rules.bankroll && (total <= -*rules.bankroll || totalOpen > *rules.bankroll + total);
-        const bool reached = rules.target && total >= *rules.target;
         r.endReason = bounds       ? EndReason::Saturated
+                      : reached    ? EndReason::Target
                       : ruined     ? EndReason::Bankroll
                       : aboveTable ? EndReason::TableMax
                       : alarm      ? EndReason::Alarm
-                      : reached    ? EndReason::Target
                                    : EndReason::None;
         if (r.endReason != EndReason::None) {
             r.ended = r.entries;

@@ -22,28 +22,32 @@ struct StopRules {
     std::optional<std::int64_t> bankroll;
     // A followed pair's next net stake is above T: the table takes no more.
     std::optional<std::int64_t> tableMax;
-    // The total balance is at or above W.
+    // The total balance is at or above W: the player leaves, and places no
+    // next bet.
     std::optional<std::int64_t> target;
     // A followed pair's stop-loss message would come at the next entry.
     bool quitOnAlarm = false;
 };
 
 // Why a session ended before its last entry. When several reasons hold
-// after the same entry, the first in this order names the end.
+// after the same entry, the first in this order names the end: a player
+// at the target leaves before any next bet could ruin them, meet the
+// table's maximum or raise an alarm (and the bankroll's "at or below -B"
+// cannot hold then).
 enum class EndReason : std::uint8_t {
     None, // played to its last entry
     // A followed pair's balance or stake, or one of its sub-systems'
     // balances, reached the 32-bit bounds: the figures past it would be
     // the bounds', not the method's.
     Saturated,
+    Target,
     Bankroll,
     TableMax,
     Alarm,
-    Target,
 };
-inline constexpr std::array<EndReason, 5> kEndReasons{EndReason::Saturated, EndReason::Bankroll,
-                                                      EndReason::TableMax, EndReason::Alarm,
-                                                      EndReason::Target};
+inline constexpr std::array<EndReason, 5> kEndReasons{EndReason::Saturated, EndReason::Target,
+                                                      EndReason::Bankroll, EndReason::TableMax,
+                                                      EndReason::Alarm};
 
 // The reason as the records write it ("bankroll", "table_max", ...; empty
 // for None), and back.
@@ -82,7 +86,9 @@ struct SessionResult {
     EndReason endReason = EndReason::None;
     // The smallest bankroll B with which StopRules::bankroll would not
     // have ended the session as it was played (for a session the bankroll
-    // ended, the one that would have carried it past that entry).
+    // ended, the one that would have carried it past that entry; for one
+    // that reached its target, what carried it there, the rules before the
+    // bankroll ending it whatever B).
     std::int64_t bankrollNeeded = 0;
 
     bool operator==(const SessionResult&) const = default;

@@ -186,7 +186,8 @@ public:
                "maximum; " +
                    kTableMax.text() + " betting units");
         number("--target", "W", rules.target, kUnits,
-               "end a session once the followed pairs' total balance is at or above W; " +
+               "end a session once the followed pairs' total balance is at or above W, before "
+               "any other rule: the player leaves, and places no next bet; " +
                    kUnits.text() + " betting units");
         app_.add_flag("--quit-on-alarm", rules.quitOnAlarm,
                       "end a session where a followed pair's stop-loss message would come at the "

@@ -140,9 +140,9 @@ Replayed replay(const std::vector<int>& session, const QString& stopLoss)
 // arithmetic of its own from the replay of the same entries: the stakes of
 // the open bets row by row, settled against each entry (a zero takes them,
 // a number of the bet's letter pays them), the rules applied to the
-// balances and stakes after each entry, the alarms from the replay's
-// messages. Also checks that the balance worked out is the notebook's on
-// every row of a non-zero entry.
+// balances and stakes after each entry (a session at its target leaves
+// first), the alarms from the replay's messages. Also checks that the balance worked out is the
+// notebook's on every row of a non-zero entry.
 QStringList expectedFromReplay(const std::vector<int>& session, const QString& follow,
                                const QString& stopLoss, const Rules& rules = {})
 {
@@ -185,14 +185,16 @@ QStringList expectedFromReplay(const std::vector<int>& session, const QString& f
         totalFinal = total;
         totalLow = std::min(totalLow, total);
         totalMaxStake = std::max(totalMaxStake, totalStake);
-        needed = std::max({needed, 1 - total, totalOpen - total});
+        const bool reached = rules.target > 0 && total >= rules.target;
+        if (!reached)
+            needed = std::max({needed, 1 - total, totalOpen - total});
         const bool ruined =
             rules.bankroll > 0 && (total <= -rules.bankroll || totalOpen > rules.bankroll + total);
-        reason = ruined                                      ? "bankroll"
-                 : aboveTable                                ? "table_max"
-                 : alarm                                     ? "alarm"
-                 : rules.target > 0 && total >= rules.target ? "target"
-                                                             : "";
+        reason = reached      ? "target"
+                 : ruined     ? "bankroll"
+                 : aboveTable ? "table_max"
+                 : alarm      ? "alarm"
+                              : "";
         if (!reason.isEmpty()) {
             ended = entries;
             break;
@@ -296,10 +298,14 @@ void TestBacktest::recordsAgreeWithTheReplay_data()
                                                        << "" << Rules{0, 12, 0, false};
     QTest::newRow("a target reached") << 3000 << 300 << "eo"
                                       << "" << Rules{0, 0, 6, false};
+    // A session at its target whose next stakes are more than is left:
+    // the player leaves, and is not ruined.
+    QTest::newRow("the target before the bankroll") << 3000 << 300 << "nr,pm,eo"
+                                                    << "" << Rules{3, 0, 1, false};
     QTest::newRow("quit at an alarm") << 3000 << 300 << "nr,eo"
                                       << "nr=10,eo=10" << Rules{0, 0, 0, true};
-    // Rules that hold after the same entry: the first of bankroll,
-    // table_max, alarm and target names the end.
+    // Rules that hold after the same entry: the first of target, bankroll,
+    // table_max and alarm names the end.
     QTest::newRow("the bankroll before the table's maximum")
         << 4000 << 400 << "nr,pm,eo"
         << "nr=10,pm=10,eo=10" << Rules{15, 4, 20, true};
@@ -520,9 +526,9 @@ void TestBacktest::summaryOnStandardOutput()
     QCOMPARE(stakedLine(o.out, "nr"), (QStringList{"0", "0", "none"}));
     QCOMPARE(lines[11], QStringLiteral("Nothing was staked: there is no result per unit staked to "
                                        "set against a fair wheel's -2.70%."));
-    QCOMPARE(lines[12], QStringLiteral("Ended by a rule: saturated 0.0%, bankroll 0.0%, table_max "
-                                       "0.0%, alarm 0.0%, target 0.0%; played to the end 100.0%; "
-                                       "entries played: 20.0 on average"));
+    QCOMPARE(lines[12], QStringLiteral("Ended by a rule: saturated 0.0%, target 0.0%, bankroll "
+                                       "0.0%, table_max 0.0%, alarm 0.0%; played to the end "
+                                       "100.0%; entries played: 20.0 on average"));
     QCOMPARE(lines.size(), 15);
 }
 

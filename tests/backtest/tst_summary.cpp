@@ -99,6 +99,8 @@ private slots:
     void bankrollNeededIsOneARuleTakes();
     void settingsFromTheRecords_data();
     void settingsFromTheRecords();
+    void rulesInTheirOrder_data();
+    void rulesInTheirOrder();
 };
 
 void TestSummary::resultPerUnitStaked_data()
@@ -611,6 +613,49 @@ void TestSummary::settingsFromTheRecords()
     QCOMPARE(QString::fromStdString(o.err), error.replace("'R'", "'" + csv + "'") + "\n");
     QCOMPARE(o.status, 2);
     QCOMPARE(o.out, std::string());
+}
+
+void TestSummary::rulesInTheirOrder_data()
+{
+    QTest::addColumn<QByteArray>("spins");
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<QString>("needed"); // bankroll_needed
+
+    // After 29 the total is 2, the target of 1 is reached, and the next
+    // stakes, 6, are more than the 3 + 2 left: the player leaves up, and
+    // needed only the 2 that the bet before it took.
+    QTest::newRow("a winning session leaves at its target")
+        << QByteArray("5 2 35 29") << QStringList{"--bankroll", "3", "--target", "1"} << "target"
+        << "4"
+        << "2";
+    QTest::newRow("the same session with no target is ruined")
+        << QByteArray("5 2 35 29") << QStringList{"--bankroll", "3"} << "bankroll"
+        << "4"
+        << "4";
+}
+
+// When several rules hold after an entry, a session at its target ends
+// there: the player places no next bet.
+void TestSummary::rulesInTheirOrder()
+{
+    QFETCH(QByteArray, spins);
+    QFETCH(QStringList, rules);
+    QFETCH(QString, reason);
+    QFETCH(QString, ended);
+    QFETCH(QString, needed);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    writeFile(in, spins);
+    const Outcome o =
+        runArgs(QStringList{"backtest", "--follow", "nr,pm,eo", "--csv", csv} + rules << in);
+    QCOMPARE(o.status, 0);
+    const QList<QStringList> rows = csvRecords(readFile(csv));
+    QCOMPARE(fieldOf(rows, 1, "total_final"), QStringLiteral("2"));
+    QCOMPARE(fieldOf(rows, 1, "end_reason"), reason);
+    QCOMPARE(fieldOf(rows, 1, "ended"), ended);
+    QCOMPARE(fieldOf(rows, 1, "bankroll_needed"), needed);
 }
 
 #include "tst_summary.moc"
