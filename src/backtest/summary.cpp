@@ -110,14 +110,13 @@ Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
 }
 
 void Summary::addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                    std::int64_t staked, bool stopped, bool checked)
+                    std::int64_t staked, bool stopped)
 {
     line.finals.add(final);
     line.stopped += stopped ? 1 : 0;
     line.lowest = std::min(line.lowest, low);
     line.highestStake = std::max(line.highestStake, stake);
-    if (checked)
-        line.edge.add(static_cast<long double>(final), static_cast<long double>(staked));
+    line.edge.add(static_cast<long double>(final), static_cast<long double>(staked));
 }
 
 void Summary::add(const SessionResult& r)
@@ -125,19 +124,20 @@ void Summary::add(const SessionResult& r)
     ++sessions_;
     entries_ += static_cast<std::uint64_t>(r.entries);
     rows_ += static_cast<std::uint64_t>(r.rows);
+    ++endedBy_[static_cast<std::size_t>(r.endReason)];
     // A saturated session's figures are the bounds', not the method's.
-    const bool checked = r.endReason != EndReason::Saturated;
+    if (r.endReason == EndReason::Saturated)
+        return;
+    countedEntries_ += static_cast<std::uint64_t>(r.entries);
     bool anyStopped = false;
     for (int p = 1; p <= kPairCount; ++p) {
         if (!settings_.follow[p])
             continue;
         const bool stopped = r.firstAlarm[p] != 0;
         anyStopped = anyStopped || stopped;
-        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p], stopped,
-              checked);
+        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p], stopped);
     }
-    addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, anyStopped, checked);
-    ++endedBy_[static_cast<std::size_t>(r.endReason)];
+    addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, anyStopped);
     if (r.endReason == EndReason::Bankroll) {
         ruinedWithin100_ += r.ended <= 100 ? 1 : 0;
         ruinedWithin1000_ += r.ended <= 1000 ? 1 : 0;
@@ -147,7 +147,8 @@ void Summary::add(const SessionResult& r)
 
 LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
 {
-    const double n = sessions_ == 0 ? 1.0 : static_cast<double>(sessions_);
+    const std::uint64_t counted = l.finals.count();
+    const double n = counted == 0 ? 1.0 : static_cast<double>(counted);
     LineFigures f;
     f.name = name;
     f.mean = l.finals.mean();
@@ -172,13 +173,15 @@ Figures Summary::figures() const
     f.sessions = sessions_;
     f.entries = entries_;
     f.rows = rows_;
+    f.counted = total_.finals.count();
     f.lines.push_back(lineFigures("total", total_));
     for (int p = 1; p <= kPairCount; ++p)
         if (settings_.follow[p])
             f.lines.push_back(lineFigures(std::string(pairFacts(p).key), pairs_[p]));
     f.endedBy = endedBy_;
-    f.meanEntries =
-        sessions_ == 0 ? 0.0 : static_cast<double>(entries_) / static_cast<double>(sessions_);
+    f.meanEntries = f.counted == 0
+                        ? 0.0
+                        : static_cast<double>(countedEntries_) / static_cast<double>(f.counted);
     f.ruinedWithin100 = ruinedWithin100_;
     f.ruinedWithin1000 = ruinedWithin1000_;
     // A bankroll a player can bring: the smallest that at least the share
@@ -192,7 +195,7 @@ Figures Summary::figures() const
     for (std::size_t i = 0; i < shares.size(); ++i)
         f.bankroll[i] = {static_cast<double>(bankrollNeeded_.nearestRank(shares[i])),
                          ruined > 0 &&
-                             bankrollNeeded_.nearestRankIndex(shares[i]) >= sessions_ - ruined};
+                             bankrollNeeded_.nearestRankIndex(shares[i]) >= f.counted - ruined};
     return f;
 }
 
@@ -259,10 +262,6 @@ std::string intervalText(const std::optional<Interval>& interval)
 std::string verdict(const LineFigures& total, std::uint64_t checked)
 {
     const std::string fair = percent(kFairWheelEdge, 2);
-    if (checked == 0)
-        return "Every session reached the 32-bit bounds: none is left to set against a fair "
-               "wheel's " +
-               fair + ".";
     if (!total.perUnit)
         return "Nothing was staked: there is no result per unit staked to set against a fair "
                "wheel's " +
@@ -298,6 +297,13 @@ std::string Summary::text() const
            "; stop-loss: " + stopLossText(settings_) + "\n";
     if (rows_ == 0)
         return out + "no notebook rows\n";
+    const std::uint64_t saturated = f.endedFor(EndReason::Saturated);
+    if (saturated > 0)
+        out += "Left out of every figure below: " + count(saturated, "session", "sessions") +
+               " whose balances or stakes reached the 32-bit bounds (saturated; " +
+               (saturated == 1 ? "its record stays" : "their records stay") + ").\n";
+    if (f.counted == 0)
+        return out + "Every session reached the 32-bit bounds: none is left to sum up.\n";
 
     out += "Final balance in betting units, over the sessions:\n";
     out += format("%-6s %9s %9s %9s %9s %9s %10s %11s %13s\n", "", "mean", "median", "5th pct",
@@ -309,8 +315,7 @@ std::string Summary::text() const
                       percent(l.aboveZero).c_str(), percent(l.stopLoss).c_str(),
                       static_cast<long long>(l.lowestLow), static_cast<long long>(l.highestStake));
 
-    const std::uint64_t saturated = f.endedFor(EndReason::Saturated);
-    const std::uint64_t checked = sessions_ - saturated;
+    const std::uint64_t checked = f.counted;
     out += "Units staked and the result per unit staked, against a fair wheel's " +
            percent(kFairWheelEdge, 2) + ":\n";
     out += format("%-6s %15s %15s %9s %19s %9s\n", "", "units staked", "result", "per unit",
@@ -325,15 +330,17 @@ std::string Summary::text() const
                       intervalText(l.interval).c_str(), fair);
     }
     out += verdict(f.lines.front(), checked) + "\n";
-    if (saturated > 0)
-        out += "Left out of the check: " + count(saturated, "session", "sessions") +
-               " whose balances or stakes reached the 32-bit bounds.\n";
 
-    const double n = static_cast<double>(sessions_);
+    const double n = static_cast<double>(f.counted);
     out += "Ended by a rule:";
-    for (std::size_t i = 0; i < kEndReasons.size(); ++i)
-        out += std::string(i == 0 ? " " : ", ") + std::string(endReasonName(kEndReasons[i])) + " " +
-               percent(static_cast<double>(f.endedFor(kEndReasons[i])) / n);
+    bool first = true;
+    for (const EndReason reason : kEndReasons) {
+        if (reason == EndReason::Saturated)
+            continue; // left out, and said above
+        out += std::string(first ? " " : ", ") + std::string(endReasonName(reason)) + " " +
+               percent(static_cast<double>(f.endedFor(reason)) / n);
+        first = false;
+    }
     out += "; played to the end " + percent(static_cast<double>(f.endedFor(EndReason::None)) / n) +
            "; entries played: " + fixedText(f.meanEntries, 1) + " on average\n";
     out += "Ruined: within 100 entries " + percent(static_cast<double>(f.ruinedWithin100) / n) +

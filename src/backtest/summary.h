@@ -95,9 +95,8 @@ struct LineFigures {
     double aboveZero = 0, stopLoss = 0;
     std::int64_t lowestLow = 0;
     std::int64_t highestStake = 0;
-    // Over the sessions the house-edge check takes (all but the saturated
-    // ones): the units staked, the result, the result per unit staked and
-    // its interval.
+    // The units staked, the result, the result per unit staked and its
+    // interval.
     long double staked = 0;
     long double result = 0;
     std::optional<double> perUnit;
@@ -113,11 +112,14 @@ struct BankrollFigure {
     bool atLeast = false;
 };
 
-// Every figure of a summary, as numbers.
+// Every figure of a summary, as numbers. A saturated session's amounts are
+// the bounds', not the method's: it counts among the sessions, entries and
+// rows played, and in endedBy, and in no other figure.
 struct Figures {
     std::uint64_t sessions = 0;
     std::uint64_t entries = 0;
     std::uint64_t rows = 0;
+    std::uint64_t counted = 0;      // the sessions every other figure is over
     std::vector<LineFigures> lines; // the total, then each followed pair
     // How many sessions ended for each reason, indexed by the reason's
     // value (EndReason::None: played to their end).
@@ -138,8 +140,9 @@ struct Figures {
 // of the followed pairs and for each followed pair, the final balances,
 // how many sessions met a stop-loss, the lowest low, the highest stake,
 // the units staked and the result per unit staked; why sessions ended, and
-// the bankroll they needed. With a money unit, the text gives the amounts
-// in money too.
+// the bankroll they needed. Saturated sessions are counted apart and left
+// out of every figure. With a money unit, the text gives the amounts in
+// money too.
 class Summary {
 public:
     explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt);
@@ -150,7 +153,7 @@ public:
     std::uint64_t sessions() const { return sessions_; }
     std::uint64_t entries() const { return entries_; }
     std::uint64_t rows() const { return rows_; }
-    // The followed pairs' total balance at the end of each session.
+    // The followed pairs' total balance at the end of each session counted.
     const Distribution& totalFinals() const { return total_.finals; }
 
     Figures figures() const;
@@ -166,7 +169,7 @@ private:
         RatioOfSums edge;
     };
     static void addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                      std::int64_t staked, bool stopped, bool checked);
+                      std::int64_t staked, bool stopped);
     LineFigures lineFigures(const std::string& name, const Line& line) const;
 
     Settings settings_;
@@ -174,6 +177,7 @@ private:
     std::uint64_t sessions_ = 0;
     std::uint64_t entries_ = 0;
     std::uint64_t rows_ = 0;
+    std::uint64_t countedEntries_ = 0; // of the sessions counted
     Line total_;
     PerPair<Line> pairs_;
     std::array<std::uint64_t, kEndReasons.size() + 1> endedBy_{};

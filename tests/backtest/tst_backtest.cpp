@@ -526,9 +526,9 @@ void TestBacktest::summaryOnStandardOutput()
     QCOMPARE(stakedLine(o.out, "nr"), (QStringList{"0", "0", "none"}));
     QCOMPARE(lines[11], QStringLiteral("Nothing was staked: there is no result per unit staked to "
                                        "set against a fair wheel's -2.70%."));
-    QCOMPARE(lines[12], QStringLiteral("Ended by a rule: saturated 0.0%, target 0.0%, bankroll "
-                                       "0.0%, table_max 0.0%, alarm 0.0%; played to the end "
-                                       "100.0%; entries played: 20.0 on average"));
+    QCOMPARE(lines[12], QStringLiteral("Ended by a rule: target 0.0%, bankroll 0.0%, table_max "
+                                       "0.0%, alarm 0.0%; played to the end 100.0%; entries "
+                                       "played: 20.0 on average"));
     QCOMPARE(lines.size(), 15);
 }
 

@@ -59,6 +59,14 @@ const QByteArray kHeader =
     "nr_staked,pm_staked,eo_staked,total_staked,total_max_stake,ended,end_reason,"
     "bankroll_needed,follow,stop_loss,run\r\n";
 
+// The lines of a summary from the one that starts with `from`.
+QString linesFrom(const std::string& out, const QString& from)
+{
+    const QString text = QString::fromStdString(out);
+    const qsizetype at = text.indexOf(u'\n' + from);
+    return at < 0 ? QString() : text.mid(at + 1);
+}
+
 QList<QStringList> csvRecords(const QByteArray& csv)
 {
     QList<QStringList> rows;
@@ -259,8 +267,7 @@ void TestSummary::countsAndSigns_data()
         << "-0.0";
     QTest::newRow("every session saturated")
         << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << repeated("2 14 30", 3330)
-        << "Every session reached the 32-bit bounds: none is left to set against a fair wheel's "
-           "-2.70%."
+        << "Every session reached the 32-bit bounds: none is left to sum up."
         << "Nothing was staked";
     // One session staked, and so there is no spread to make an interval of.
     QTest::newRow("one session that staked")
@@ -291,52 +298,67 @@ void TestSummary::countsAndSigns()
 
 void TestSummary::saturatedSessions_data()
 {
-    QTest::addColumn<QString>("follow");
-    QTest::addColumn<int>("ended"); // 0: played to its end
+    QTest::addColumn<QStringList>("run"); // IN: the input below; its records go to --csv
+    QTest::addColumn<int>("saturated");   // the record of the saturated session; 0: none
+    QTest::addColumn<int>("ended");
 
     // 2, 14, 30 over and over drives black/red's and high/low's balances to
     // the 32-bit bound within a few hundred entries; even/odd never bets
-    // more than 2.
-    QTest::newRow("every pair") << "nr,pm,eo" << 318;
-    QTest::newRow("black/red alone") << "nr" << 319;
-    QTest::newRow("high/low alone") << "pm" << 318;
-    QTest::newRow("a pair that does not reach it, the others not followed") << "eo" << 0;
+    // more than 2. Recorded spins follow, a session of their own.
+    QTest::newRow("every pair") << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << 1
+                                << 318;
+    QTest::newRow("black/red alone") << QStringList{"backtest", "--follow", "nr", "IN"} << 1 << 319;
+    QTest::newRow("high/low alone") << QStringList{"backtest", "--follow", "pm", "IN"} << 1 << 318;
+    QTest::newRow("a pair that does not reach it, the others not followed")
+        << QStringList{"backtest", "--follow", "eo", "IN"} << 0 << 0;
+    // Drawn spins: session 52556 of seed 6 reaches the bound after 6397
+    // entries, far below the sessions beside it.
+    QTest::newRow("a simulation")
+        << QStringList{"simulate", "--seed",  "6",    "--first-session", "52555",   "--sessions",
+                       "3",        "--spins", "9990", "--follow",        "nr,pm,eo"}
+        << 2 << 6397;
 }
 
 // A session whose followed figures reach the engine's bounds ends there as
-// saturated, and the summary leaves it out of the house-edge check; the
-// other sessions are checked as ever.
+// saturated, and its record stays; the summary counts it apart and leaves
+// it out of every figure: what it says below that is what the other
+// sessions' records alone give.
 void TestSummary::saturatedSessions()
 {
-    QFETCH(QString, follow);
+    QFETCH(QStringList, run);
+    QFETCH(int, saturated);
     QFETCH(int, ended);
     QTemporaryDir dir;
-    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv"),
+                  others = dir.filePath("others.csv");
     writeFile(in, repeated("2 14 30", 3330) + recorded(9990));
-    const Outcome o = runArgs({"backtest", "--follow", follow, "--csv", csv, in});
+    if (const qsizetype at = run.indexOf("IN"); at >= 0)
+        run.replace(at, in);
+    const Outcome o = runArgs(run << "--csv" << csv);
     QCOMPARE(o.status, 0);
 
-    const QList<QStringList> rows = csvRecords(readFile(csv));
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(fieldOf(rows, 1, "ended"), ended == 0 ? QString() : QString::number(ended));
-    QCOMPARE(fieldOf(rows, 1, "end_reason"), QString(ended == 0 ? "" : "saturated"));
-    QCOMPARE(fieldOf(rows, 1, "entries"), QString::number(ended == 0 ? 9990 : ended));
-    QCOMPARE(fieldOf(rows, 2, "end_reason"), QString());
-
-    // The check takes the second session alone, or both.
-    long long staked = fieldOf(rows, 2, "total_staked").toLongLong();
-    long long result = fieldOf(rows, 2, "total_final").toLongLong();
-    if (ended == 0) {
-        staked += fieldOf(rows, 1, "total_staked").toLongLong();
-        result += fieldOf(rows, 1, "total_final").toLongLong();
+    const QByteArray written = readFile(csv);
+    const QList<QStringList> rows = csvRecords(written);
+    QCOMPARE(rows.size(), run.contains("simulate") ? 4 : 3);
+    for (int i = 1; i < rows.size(); ++i) {
+        const bool it = i == saturated;
+        QCOMPARE(fieldOf(rows, i, "end_reason"), QString(it ? "saturated" : ""));
+        QCOMPARE(fieldOf(rows, i, "ended"), it ? QString::number(ended) : QString());
     }
-    QCOMPARE(stakedLine(o.out, "total").mid(0, 2),
-             (QStringList{QString::number(staked), QString::number(result)}));
+
     const QString out = QString::fromStdString(o.out);
-    QCOMPARE(out.contains(u"Left out of the check: 1 session whose balances or stakes reached "
-                          u"the 32-bit bounds."),
-             ended != 0);
-    QVERIFY(out.contains(ended == 0 ? u"saturated 0.0%" : u"saturated 50.0%"));
+    QCOMPARE(out.contains(u"Left out of every figure below: 1 session whose balances or stakes "
+                          u"reached the 32-bit bounds (saturated; its record stays)."),
+             saturated != 0);
+    // The records without the saturated session's.
+    QList<QByteArray> lines = written.split('\n');
+    if (saturated != 0)
+        lines.removeAt(saturated);
+    writeFile(others, lines.join('\n'));
+    const Outcome summed = runArgs({"summary", others});
+    QCOMPARE(summed.status, 0);
+    QCOMPARE(linesFrom(o.out, "Final balance"), linesFrom(summed.out, "Final balance"));
+    QVERIFY(!linesFrom(o.out, "Final balance").isEmpty());
 }
 
 void TestSummary::summaryOfTheRecords_data()

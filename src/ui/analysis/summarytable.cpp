@@ -163,12 +163,14 @@ void writeFigures(Writer& w, const backtest::Figures& f,
          }},
     });
 
-    const double n = static_cast<double>(f.sessions);
+    // Every share is of the sessions counted: the saturated ones are apart.
+    const double n = static_cast<double>(f.counted);
     const auto share = [n](std::uint64_t count) { return percent(static_cast<double>(count) / n); };
     std::vector<RunFigure> ended;
     for (const backtest::EndReason reason : backtest::kEndReasons)
-        ended.push_back(
-            {text(std::string(backtest::endReasonName(reason))), share(f.endedFor(reason))});
+        if (reason != backtest::EndReason::Saturated)
+            ended.push_back(
+                {text(std::string(backtest::endReasonName(reason))), share(f.endedFor(reason))});
     ended.push_back(
         {QStringLiteral("played to the end"), share(f.endedFor(backtest::EndReason::None))});
     ended.push_back({QStringLiteral("entries played"),
@@ -243,7 +245,9 @@ void showSummary(QTableWidget& table, QLabel& notes, const backtest::Summary& su
                {QStringLiteral("entries"), QString::number(f.entries)},
                {QStringLiteral("notebook rows"), QString::number(f.rows)}});
     }
-    if (!nothing)
+    // Saturated sessions are left out of every figure: with none left,
+    // the notes say so.
+    if (!nothing && f.counted > 0)
         writeFigures(w, f, unit);
     fitColumns(table);
 }
