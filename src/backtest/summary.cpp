@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace quendrilo::backtest {
 
@@ -214,6 +215,40 @@ std::string format(const char* pattern, auto... values)
     return ended ? line + '\n' : line;
 }
 
+// A table whose columns are as wide as their widest cell, at least `width`:
+// the first cell of a row flush left, the others flush right, each after
+// one blank at least, so that no two ever run together.
+class Table {
+public:
+    explicit Table(std::vector<std::size_t> widths) : widths_(std::move(widths)) {}
+
+    void add(std::vector<std::string> row)
+    {
+        for (std::size_t i = 0; i < row.size() && i < widths_.size(); ++i)
+            widths_[i] = std::max(widths_[i], row[i].size());
+        rows_.push_back(std::move(row));
+    }
+
+    std::string text() const
+    {
+        std::string out;
+        for (const std::vector<std::string>& row : rows_) {
+            std::string line;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const std::string pad(widths_[i] - row[i].size(), ' ');
+                line += i == 0 ? row[i] + pad : " " + pad + row[i];
+            }
+            line.erase(line.find_last_not_of(' ') + 1);
+            out += line + '\n';
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::size_t> widths_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
 std::string count(std::uint64_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -361,13 +396,13 @@ std::string Summary::text() const
         const MoneyUnit unit = *unit_;
         auto money = [unit](long double units) { return unit.text(units); };
         out += "In money, at " + money(1) + " per unit:\n";
-        out += format("%-6s %13s %13s %13s %15s %15s\n", "", "mean final", "lowest low",
-                      "highest stake", "staked", "result");
+        Table table({6, 13, 13, 13, 15, 15});
+        table.add({"", "mean final", "lowest low", "highest stake", "staked", "result"});
         for (const LineFigures& l : f.lines)
-            out += format("%-6s %13s %13s %13s %15s %15s\n", l.name.c_str(), money(l.mean).c_str(),
-                          money(static_cast<long double>(l.lowestLow)).c_str(),
-                          money(static_cast<long double>(l.highestStake)).c_str(),
-                          money(l.staked).c_str(), money(l.result).c_str());
+            table.add({l.name, money(l.mean), money(static_cast<long double>(l.lowestLow)),
+                       money(static_cast<long double>(l.highestStake)), money(l.staked),
+                       money(l.result)});
+        out += table.text();
         out += "Bankroll needed:" + bankrollLine(money) + "\n";
     }
     return out;

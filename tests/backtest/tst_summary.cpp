@@ -109,6 +109,7 @@ private slots:
     void settingsFromTheRecords();
     void rulesInTheirOrder_data();
     void rulesInTheirOrder();
+    void moneyColumnsApart();
 };
 
 void TestSummary::resultPerUnitStaked_data()
@@ -678,6 +679,37 @@ void TestSummary::rulesInTheirOrder()
     QCOMPARE(fieldOf(rows, 1, "end_reason"), reason);
     QCOMPARE(fieldOf(rows, 1, "ended"), ended);
     QCOMPARE(fieldOf(rows, 1, "bankroll_needed"), needed);
+}
+
+// Money amounts of any width stay in their columns, right-aligned under
+// their headings, one blank at least between them.
+void TestSummary::moneyColumnsApart()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt");
+    writeFile(in, recorded(10000));
+    const Outcome o =
+        runArgs({"backtest", "--session", "5000", "--follow", "nr,pm,eo", "--unit", "1000000", in});
+    QCOMPARE(o.status, 0);
+    const QString table = linesFrom(o.out, "In money");
+    QStringList lines = table.split(u'\n').mid(1, 5);
+    QCOMPARE(lines.size(), 5);
+    const QString header = lines.takeFirst();
+    // The right edge of each heading.
+    QList<qsizetype> edges;
+    for (const QString& heading :
+         QStringList{"mean final", "lowest low", "highest stake", "staked", "result"})
+        edges << header.indexOf(heading) + heading.size();
+    for (const QString& line : lines) {
+        const QStringList cells = line.simplified().split(u' ');
+        QCOMPARE(cells.size(), 6);
+        qsizetype from = 0;
+        for (int i = 1; i < 6; ++i) {
+            from = line.indexOf(cells[i], from) + cells[i].size();
+            QVERIFY2(from == edges[i - 1], qPrintable(table));
+        }
+    }
+    QVERIFY2(table.contains(u" -3645000000.00 "), qPrintable(table)); // wider than its heading
 }
 
 #include "tst_summary.moc"
