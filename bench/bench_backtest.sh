@@ -10,7 +10,11 @@
 #  19. simulate --sessions 1000000 --spins 100, in spins per second, and
 #      what a session costs besides its spins, in a simulation and in a
 #      backtest (bench_sessions: on one job, the same spins in sessions of
-#      20 and of 5000, the difference over the difference in sessions).
+#      20 and of 5000, the difference over the difference in sessions);
+#  21. peak memory of the figures per entry: simulations with --per-entry
+#      of 1000, 2000 and 20,000 sessions of 1000 entries, and of sessions
+#      of 9990 on 1 and on 128 jobs, each beside the same without it.
+# Figure 21 needs no recorded table, and runs whatever is at ../shared.
 # Each time is the median of RUNS runs (7 by default; 3 for figure 19), the
 # two sides of a comparison taken in turn.
 #
@@ -20,6 +24,34 @@ program="$1"
 build="$2"
 runs="${3:-7}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+mb() { echo "$1 / 1024" | bc -l; }
+
+# 21. What the figures per entry add to a simulation's peak memory: the
+# same whatever the sessions and the jobs. Each peak is the median of 3
+# (at 128 jobs the run's own memory, a fresh run per worker, varies with
+# how many workers hold one at once).
+entries="$(mktemp)"
+median3() { # the median of three peaks of a command, in kB
+    for _ in 1 2 3; do peak "$@"; done | sort -g | sed -n 2p
+}
+perEntryPeak() { # the peak with --per-entry and without, in MB, and what it adds
+    local with without
+    with=$(median3 "$program" simulate --seed 1 --follow nr,pm,eo --per-entry "$entries" "$@")
+    without=$(median3 "$program" simulate --seed 1 --follow nr,pm,eo "$@")
+    printf '%.1f MB, %.1f MB without: %.1f MB more' "$(mb "$with")" "$(mb "$without")" \
+        "$(mb "$((with - without))")"
+}
+printf '21. peak resident size with --per-entry, sessions of 1000 entries, 2 jobs: 1000 sessions %s; 2000 %s; 20,000 %s\n' \
+    "$(perEntryPeak --sessions 1000 --spins 1000 --jobs 2)" \
+    "$(perEntryPeak --sessions 2000 --spins 1000 --jobs 2)" \
+    "$(perEntryPeak --sessions 20000 --spins 1000 --jobs 2)"
+printf '21. the same, 512 sessions of 9990 entries: 1 job %s; 128 jobs %s\n' \
+    "$(perEntryPeak --sessions 512 --spins 9990 --jobs 1)" \
+    "$(perEntryPeak --sessions 512 --spins 9990 --jobs 128)"
+rm -f "$entries"
+
 data="$root/../shared/data/wiesbaden"
 yardstick="$root/../shared/bench/floor.cpp"
 tables=("$data"/table*.txt)
@@ -93,7 +125,6 @@ ts=$(printf '%s\n' "${sim[@]}" | median)
 printf '14. simulate --sessions 10000 --spins 1000: %.3f s, %.2f M spins per second (%d jobs)\n' \
     "$ts" "$(echo "10 / $ts" | bc -l)" "$(nproc)"
 
-peak() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 printf '15. peak resident size: figure 12 %.1f MB' \
     "$(echo "$(peak "$program" backtest --session 200 --jobs 1 "${tables[@]}") / 1024" | bc -l)"
 log="$(mktemp)"

@@ -20,6 +20,8 @@
 #      costs besides its spins (bench_backtest.sh)
 #   20 the Windows build under wine against the Linux build
 #      (bench_wine.sh, where scripts/windows.sh has built quendrilo.exe)
+#   21 what the figures per entry add to a simulation's peak memory, with
+#      the sessions and with the jobs (bench_backtest.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -64,7 +66,7 @@ log="$(mktemp)"
      | /usr/bin/time -v "$build/bin/quendrilo" --replay - --carnet /dev/null 2>"$log")
 grep -E "Maximum resident|Elapsed|Exit status" "$log" | sed 's/^\s*/\/usr\/bin\/time -v: /'
 rm -f "$log"
-echo "== 12 to 15, 19. backtest and simulation"
+echo "== 12 to 15, 19, 21. backtest and simulation"
 "$root/bench/bench_backtest.sh" "$build/bin/quendrilo" "$build"
 echo "== 16, 17, 18. the Analysis tab"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_analysis"

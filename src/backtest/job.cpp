@@ -74,16 +74,14 @@ struct Batch {
 struct Played {
     std::vector<Session> sessions;
     std::vector<SessionResult> results;
-    // With the figures per entry: each session's total balance after each
-    // entry it played, one session after the other.
-    std::vector<std::int64_t> totals;
 };
 
 // What stops the run once it is cancelled, thrown between sessions.
 struct CancelledRun {};
 
 // Takes the played sessions in order: their records for the sink, the
-// summary, the figures per entry and the progress.
+// summary and the progress. The figures per entry, whose counts add up in
+// any order, the workers count themselves as they play.
 class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
@@ -97,18 +95,15 @@ public:
             appendRecordsHeader(buffer_);
     }
 
+    // The figures per entry to count, when asked for: from any thread.
+    PerEntryTally* perEntry() { return perEntry_ ? &*perEntry_ : nullptr; }
+
     void take(const Played& played, std::optional<double> share)
     {
-        std::size_t at = 0;
         for (std::size_t i = 0; i < played.sessions.size(); ++i) {
             const Session& s = played.sessions[i];
             const SessionResult& r = played.results[i];
             summary_.add(r);
-            if (perEntry_) {
-                const auto count = static_cast<std::size_t>(r.entries);
-                perEntry_->add(std::span(played.totals).subspan(at, count));
-                at += count;
-            }
             if (watch_.records) {
                 appendRecord(buffer_, {sources_[s.source], s.session, s.first, run_}, r, settings_);
                 if (buffer_.size() >= kChunk)
@@ -421,19 +416,27 @@ Outcome playSessions(const Common& common, Source& source, const std::string& ru
     Collector collector(common, source.longest(), source.names(), run, watch, progress);
     const Settings& settings = common.settings;
     const StopRules& rules = common.rules;
-    const bool perEntry = watch.perEntry;
+    PerEntryTally* const perEntry = collector.perEntry();
+    // The figures per entry count each balance as it comes.
+    struct Counter final : BalanceWatcher {
+        PerEntryTally* tally = nullptr;
+        void balance(std::size_t entry, std::int64_t total) override { tally->count(entry, total); }
+    } counter;
+    counter.tally = perEntry;
     try {
         OrderedPool<Batch, Played> pool(
             jobsFor(common),
             [&](Batch& batch) {
-                Played played{std::move(batch.sessions), {}, {}};
+                Played played{std::move(batch.sessions), {}};
                 played.results.reserve(played.sessions.size());
                 std::vector<std::int8_t> scratch;
                 for (const Session& s : played.sessions) {
                     stopIfCancelled();
-                    played.results.push_back(playSession(source.entries(batch, s, scratch),
-                                                         settings, rules,
-                                                         perEntry ? &played.totals : nullptr));
+                    const SessionResult& r = played.results.emplace_back(
+                        playSession(source.entries(batch, s, scratch), settings, rules,
+                                    perEntry ? &counter : nullptr));
+                    if (perEntry)
+                        perEntry->end(static_cast<std::size_t>(r.entries), r.totalFinal);
                 }
                 return played;
             },

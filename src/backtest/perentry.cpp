@@ -4,6 +4,7 @@
 #include "output/csv.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -12,17 +13,21 @@ namespace quendrilo::backtest {
 namespace {
 
 // The bins of a magnitude m >= 0: 0 to 63 one each, then 32 to each power
-// of two up to 2^63.
+// of two up to 2^33; a greater magnitude falls in the last.
 constexpr std::uint64_t kExact = 64;
-constexpr unsigned kSubBits = 5; // 32 bins to a power of two
-constexpr std::size_t kSideBins = kExact + (62 - 6 + 1) * (1u << kSubBits);
+constexpr unsigned kSubBits = 5;   // 32 bins to a power of two
+constexpr unsigned kTopPower = 32; // the bins end at 2^(kTopPower + 1) - 1
+constexpr std::size_t kSideBins = kExact + (kTopPower - 6 + 1) * (1u << kSubBits);
 constexpr std::size_t kBins = 2 * kSideBins;
+constexpr std::uint64_t kTopMagnitude = (std::uint64_t{2} << kTopPower) - 1;
+static_assert(3 * (std::uint64_t{1} << 31) <= kTopMagnitude); // every total of three pairs
 
 constexpr std::size_t sideBin(std::uint64_t m)
 {
+    m = std::min(m, kTopMagnitude);
     if (m < kExact)
         return m;
-    const unsigned power = static_cast<unsigned>(std::bit_width(m)) - 1; // 6 to 63
+    const unsigned power = static_cast<unsigned>(std::bit_width(m)) - 1; // 6 to kTopPower
     const std::uint64_t sub = (m >> (power - kSubBits)) & ((1u << kSubBits) - 1);
     return kExact + (power - 6) * (1u << kSubBits) + sub;
 }
@@ -60,6 +65,7 @@ static_assert(binOf(-1) + 1 == binOf(0) && binOf(63) + 1 == binOf(64));
 static_assert(binOf(INT64_MIN) == 0 && binOf(INT64_MAX) == kBins - 1);
 static_assert(spanOf(binOf(-64)).least == -64 && spanOf(binOf(-65)).greatest == -65);
 static_assert(spanOf(binOf(100)).least == 100 && spanOf(binOf(100)).greatest == 101);
+static_assert(spanOf(kBins - 1).greatest == double(kTopMagnitude));
 
 } // namespace
 
@@ -74,58 +80,69 @@ std::string PerEntry::csv() const
     return out;
 }
 
-const std::size_t PerEntryTally::kTilesAcross = kBins / kTileBins;
-
 PerEntryTally::PerEntryTally(std::size_t entries)
-    : entries_(entries), played_(rowsFor(entries) * kTilesAcross),
-      carried_(rowsFor(entries + 1) * kTilesAcross), tiles_(1), playing_(entries)
+    : entries_(entries),
+      counts_((entries + kBlockEntries - 1) / kBlockEntries * kBlockEntries * kBins),
+      lengths_(entries + 1)
 {
-    static_assert(kBins % kTileBins == 0);
+    static_assert(kBins == backtest::kBins);
 }
 
-void PerEntryTally::count(std::vector<std::uint32_t>& directory, std::size_t entry,
-                          std::int64_t value)
+void PerEntryTally::bump(std::size_t at)
 {
-    const std::size_t bin = binOf(value);
-    std::uint32_t& tile = directory[entry / kTileEntries * kTilesAcross + bin / kTileBins];
-    if (tile == 0) {
-        tile = static_cast<std::uint32_t>(tiles_.size());
-        tiles_.emplace_back();
+    const std::uint32_t before =
+        std::atomic_ref<std::uint32_t>(counts_[at]).fetch_add(1, std::memory_order_relaxed);
+    if (before == UINT32_MAX) {
+        const std::lock_guard lock(wrapping_);
+        ++wraps_[at];
     }
-    ++tiles_[tile][bin % kTileBins * kTileEntries + entry % kTileEntries];
 }
 
-template <typename Fn>
-void PerEntryTally::forEachBin(const std::vector<std::uint32_t>& directory, std::size_t entry,
-                               Fn&& fn) const
+std::uint64_t PerEntryTally::countAt(std::size_t at) const
 {
-    const std::size_t row = entry / kTileEntries * kTilesAcross;
-    for (std::size_t t = 0; t < kTilesAcross; ++t)
-        if (const std::uint32_t tile = directory[row + t])
-            for (std::size_t i = 0; i < kTileBins; ++i)
-                if (const std::uint64_t n = tiles_[tile][i * kTileEntries + entry % kTileEntries])
-                    fn(t * kTileBins + i, n);
+    std::uint64_t n = counts_[at];
+    if (!wraps_.empty())
+        if (const auto wrapped = wraps_.find(at); wrapped != wraps_.end())
+            n += wrapped->second << 32;
+    return n;
 }
 
 void PerEntryTally::add(std::span<const std::int64_t> totals)
 {
-    ++sessions_;
-    const std::size_t played = std::min(totals.size(), entries_);
-    for (std::size_t i = 0; i < played; ++i) {
-        ++playing_[i];
-        count(played_, i, totals[i]);
-    }
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        count(i, totals[i]);
+    end(totals.size(), totals.empty() ? 0 : totals.back());
+}
+
+void PerEntryTally::count(std::size_t entry, std::int64_t total)
+{
+    if (entry < entries_)
+        bump(cell(entry, binOf(total)));
+}
+
+void PerEntryTally::end(std::size_t played, std::int64_t last)
+{
+    played = std::min(played, entries_);
+    lengths_[played].fetch_add(1, std::memory_order_relaxed);
     // From the entry after its last, the session counts with its last
-    // balance.
-    if (played < entries_)
-        count(carried_, played, played == 0 ? 0 : totals[played - 1]);
+    // balance: as many counts as a session played to its end.
+    const std::size_t bin = binOf(played == 0 ? 0 : last);
+    for (std::size_t i = played; i < entries_; ++i)
+        bump(cell(i, bin));
 }
 
 PerEntry PerEntryTally::figures() const
 {
     std::vector<PerEntry::Figures> figures(entries_);
-    if (sessions_ == 0)
-        return PerEntry(std::move(figures), sessions_); // no session played an entry
+    // The sessions that played each entry: those longer than it.
+    std::uint64_t sessions = 0;
+    for (std::size_t length = entries_ + 1; length-- > 0;) {
+        if (length < entries_)
+            figures[length].playing = sessions;
+        sessions += lengths_[length].load(std::memory_order_relaxed);
+    }
+    if (sessions == 0)
+        return PerEntry(std::move(figures), sessions); // no session played an entry
     // Every entry counts all the sessions, so each percentile lies between
     // the same two ranks at every entry: they are worked out once, with the
     // order to meet them in.
@@ -133,29 +150,22 @@ PerEntry PerEntryTally::figures() const
     std::array<std::uint64_t, 6> ranks{};
     std::array<double, 3> fractions{};
     for (std::size_t q = 0; q < shares.size(); ++q) {
-        const double h = static_cast<double>(sessions_ - 1) * shares[q];
+        const double h = static_cast<double>(sessions - 1) * shares[q];
         const auto below = static_cast<std::uint64_t>(h);
         ranks[2 * q] = below;
-        ranks[2 * q + 1] = std::min(below + 1, sessions_ - 1);
+        ranks[2 * q + 1] = std::min(below + 1, sessions - 1);
         fractions[q] = h - std::floor(h);
     }
     std::array<std::size_t, 6> order{0, 1, 2, 3, 4, 5};
     std::sort(order.begin(), order.end(),
               [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
 
-    // The balances of every session at the entry: those carried from the
-    // entries before, and those of the sessions that played it.
-    std::vector<std::uint64_t> bins(kBins);
-    auto add = [&](std::size_t bin, std::uint64_t n) { bins[bin] += n; };
-    auto take = [&](std::size_t bin, std::uint64_t n) { bins[bin] -= n; };
     for (std::size_t e = 0; e < entries_; ++e) {
-        forEachBin(carried_, e, add);
-        forEachBin(played_, e, add);
         std::array<double, 6> values{};
         std::size_t next = 0;
         std::uint64_t before = 0; // values in the bins before
         for (std::size_t bin = 0; bin < kBins && next < order.size(); ++bin) {
-            const std::uint64_t n = bins[bin];
+            const std::uint64_t n = countAt(cell(e, bin));
             for (; next < order.size() && ranks[order[next]] < before + n; ++next) {
                 const Span span = spanOf(bin);
                 const double place = (static_cast<double>(ranks[order[next]] - before) + 0.5) /
@@ -165,13 +175,11 @@ PerEntry PerEntryTally::figures() const
             before += n;
         }
         PerEntry::Figures& f = figures[e];
-        f.playing = playing_[e];
         std::array<double*, 3> out{&f.p05, &f.median, &f.p95};
         for (std::size_t q = 0; q < shares.size(); ++q)
             *out[q] = values[2 * q] + fractions[q] * (values[2 * q + 1] - values[2 * q]);
-        forEachBin(played_, e, take);
     }
-    return PerEntry(std::move(figures), sessions_);
+    return PerEntry(std::move(figures), sessions);
 }
 
 } // namespace quendrilo::backtest

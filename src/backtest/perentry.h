@@ -1,7 +1,9 @@
 #pragma once
 
-#include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,55 +42,66 @@ private:
 };
 
 // Counts, as the sessions come, the balances PerEntry reports on, in
-// memory that grows with the entries of a session and the spread of the
-// balances, never with the sessions.
+// memory fixed by the entries of a session: the same whatever the sessions
+// and however many threads add them (about 7.4 MB for sessions of 1000
+// entries, 74 MB for the longest, 9990). Several threads may add sessions
+// at once.
 //
 // Each entry's balances are counted in bins: every value from -64 to 63
-// its own, and beyond, 32 bins to each power of two (a bin spans at most
-// 1/32 of the values in it). A percentile is interpolated between the
-// ranks around (count - 1) p, as the summary's are, a value of a wider bin
-// taken at its place among the bin's values as if they were spread evenly:
-// exact while the balances stay within -64 to 63, and within a bin's
-// width beyond. Counts add up, so the sessions may come in any order and
-// the figures are the same.
+// its own, and beyond, 32 bins to each power of two up to 2^33 (a bin
+// spans at most 1/32 of the values in it; the followed pairs' total of
+// 32-bit balances stays within -3 * 2^31 and 3 * 2^31, and a value beyond
+// 2^33 falls in the outermost bin). A percentile is interpolated between
+// the ranks around (count - 1) p, as the summary's are, a value of a wider
+// bin taken at its place among the bin's values as if they were spread
+// evenly: exact while the balances stay within -64 to 63, and within a
+// bin's width beyond. Counts add up, so the sessions may come in any order
+// and the figures are the same.
 class PerEntryTally {
 public:
     // For sessions of at most `entries` entries.
     explicit PerEntryTally(std::size_t entries);
+    PerEntryTally(const PerEntryTally&) = delete;
+    PerEntryTally& operator=(const PerEntryTally&) = delete;
 
-    // One session: its total balance after each entry it played.
+    // One session: its total balance after each entry it played. From the
+    // entry after its last, it counts with its last balance.
     void add(std::span<const std::int64_t> totals);
+    // The same a balance at a time, as a session is played: after entry
+    // `entry` (0-based), then its end, after `played` entries the last of
+    // which left `last`.
+    void count(std::size_t entry, std::int64_t total);
+    void end(std::size_t played, std::int64_t last);
 
+    // Once every add() has returned.
     PerEntry figures() const;
 
-private:
-    // The bins of every entry, in tiles made when a value first falls in
-    // them: a tile counts 32 neighbouring bins at 8 neighbouring entries,
-    // each bin's 8 counts side by side, so that a session whose balance
-    // stays in a bin from one entry to the next counts in the same line of
-    // memory. A directory holds, per 8 entries and 32 bins, the place of the
-    // tile in `tiles_` (0 for none).
-    static constexpr std::size_t kTileBins = 32;
-    static constexpr std::size_t kTileEntries = 8;
-    using Tile = std::array<std::uint64_t, kTileBins * kTileEntries>;
-    // The tiles that cover every bin at an entry, and the rows of tiles
-    // for `entries` entries.
-    static const std::size_t kTilesAcross;
-    static constexpr std::size_t rowsFor(std::size_t entries)
-    {
-        return (entries + kTileEntries - 1) / kTileEntries;
-    }
+    // The bytes the counts take.
+    std::size_t bytes() const { return counts_.size() * sizeof(std::uint32_t); }
 
-    void count(std::vector<std::uint32_t>& directory, std::size_t entry, std::int64_t value);
-    template <typename Fn>
-    void forEachBin(const std::vector<std::uint32_t>& directory, std::size_t entry, Fn&& fn) const;
+private:
+    // The count of every bin at every entry, in blocks of 8 neighbouring
+    // entries, each bin's 8 counts side by side: a session whose balance
+    // stays in a bin from one entry to the next counts in the same line of
+    // memory. The counts are of 32 bits; the rare one that wraps round
+    // (past 4,294,967,295 sessions) carries into `wraps_`.
+    static constexpr std::size_t kBlockEntries = 8;
+    static constexpr std::size_t kBins =
+        2 * (64 + 27 * 32); // the bins of an entry, from -2^33 to 2^33
+
+    std::size_t cell(std::size_t entry, std::size_t bin) const
+    {
+        return (entry / kBlockEntries * kBins + bin) * kBlockEntries + entry % kBlockEntries;
+    }
+    void bump(std::size_t cell);
+    std::uint64_t countAt(std::size_t cell) const;
 
     std::size_t entries_;
-    std::vector<std::uint32_t> played_;  // the balances of the sessions that played the entry
-    std::vector<std::uint32_t> carried_; // the last balances of sessions that ended just before it
-    std::vector<Tile> tiles_;
-    std::vector<std::uint64_t> playing_;
-    std::uint64_t sessions_ = 0;
+    std::vector<std::uint32_t> counts_;
+    // The sessions that played exactly `length` entries, by length (0 to entries_).
+    std::vector<std::atomic<std::uint64_t>> lengths_;
+    std::mutex wrapping_;
+    std::map<std::size_t, std::uint64_t> wraps_; // 2^32 times these, by cell
 };
 
 } // namespace quendrilo::backtest

@@ -75,7 +75,7 @@ std::optional<EndReason> endReasonNamed(std::string_view name)
 }
 
 SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
-                          const StopRules& rules, std::vector<std::int64_t>* totals)
+                          const StopRules& rules, BalanceWatcher* watcher)
 {
     SessionResult r;
     // The notebook's rows are only counted: a record has their number.
@@ -116,8 +116,8 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
         r.totalFinal = total;
         r.totalLow = std::min(r.totalLow, total);
         r.totalMaxStake = std::max(r.totalMaxStake, totalStake);
-        if (totals)
-            totals->push_back(total);
+        if (watcher)
+            watcher->balance(static_cast<std::size_t>(r.entries - 1), total);
 
         // The rules in their order: a saturated session, or one at its
         // target, ends there whatever the bankroll.

@@ -8,7 +8,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace quendrilo::backtest {
 
@@ -94,12 +93,21 @@ struct SessionResult {
     bool operator==(const SessionResult&) const = default;
 };
 
+// What watches a session's balances as it is played: the followed pairs'
+// total after each entry (0-based) played, entry by entry.
+class BalanceWatcher {
+public:
+    virtual void balance(std::size_t entry, std::int64_t total) = 0;
+
+protected:
+    ~BalanceWatcher() = default;
+};
+
 // Plays `entries` (each 0 to 36; a session holds at most Run::LIMIT
 // entries, so the capacity stop never comes) through a fresh run with the
 // given settings until a rule ends it, and reads what the run shows after
-// each entry. With `totals`, appends to it the followed pairs' total
-// balance after each entry played.
+// each entry, telling `watcher`, when given, the total balance then.
 SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
-                          const StopRules& rules = {}, std::vector<std::int64_t>* totals = nullptr);
+                          const StopRules& rules = {}, BalanceWatcher* watcher = nullptr);
 
 } // namespace quendrilo::backtest

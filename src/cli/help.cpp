@@ -60,8 +60,8 @@ constexpr std::string_view kRecords =
     "session, the sessions that played it and the percentiles of the total balance after it, a "
     "session that ended before it keeping its last balance; the percentiles are read from the "
     "balances counted in bins (exact from -64 to 63, beyond within a bin's width, at most 1/32 "
-    "of its values), in memory that grows with the entries of a session, not with the "
-    "sessions. 'quendrilo summary' prints the summary again from the records.";
+    "of its values), in memory fixed by the entries of a session, whatever the sessions and the "
+    "jobs. 'quendrilo summary' prints the summary again from the records.";
 
 constexpr std::string_view kSummaryNotes =
     "The pairs followed and the stop-loss limits come from the records (their columns follow and "
