@@ -24,7 +24,9 @@ struct StopRules {
     // The total balance is at or above W: the player leaves, and places no
     // next bet.
     std::optional<std::int64_t> target;
-    // A followed pair's stop-loss message would come at the next entry.
+    // A followed pair's stop-loss message would come at the next entry: the
+    // pipeline's test, on the balance the notebook recorded with the pair's
+    // last net bet (what a zero took since counts from the next number).
     bool quitOnAlarm = false;
 };
 

@@ -283,7 +283,12 @@ std::string stopLossText(const Settings& settings)
             out += ", ";
         out += std::string(pairFacts(p).key) + "=" + std::to_string(limit);
     }
-    return out.empty() ? "none" : out;
+    if (out.empty())
+        return "none";
+    // The design's alarm, which the share that met a stop-loss and
+    // --quit-on-alarm read: the balance the notebook recorded with the
+    // pair's last net bet, which a zero's loss joins at the next number.
+    return out + " (on the notebook's balance: a zero's loss counts from the next number)";
 }
 
 std::string intervalText(const std::optional<Interval>& interval)

@@ -191,7 +191,9 @@ public:
                    kUnits.text() + " betting units");
         app_.add_flag("--quit-on-alarm", rules.quitOnAlarm,
                       "end a session where a followed pair's stop-loss message would come at the "
-                      "next entry, which is not played");
+                      "next entry, which is not played: its balance as the notebook recorded it "
+                      "with its last net bet at or below its limit (what a zero took counts from "
+                      "the next number)");
     }
 
     // A list that `parse` reads into `variable`.

@@ -110,6 +110,7 @@ private slots:
     void rulesInTheirOrder_data();
     void rulesInTheirOrder();
     void moneyColumnsApart();
+    void stopLossOnTheNotebooksBalance();
 };
 
 void TestSummary::resultPerUnitStaked_data()
@@ -710,6 +711,29 @@ void TestSummary::moneyColumnsApart()
         }
     }
     QVERIFY2(table.contains(u" -3645000000.00 "), qPrintable(table)); // wider than its heading
+}
+
+// The design's alarm reads the balance the notebook recorded with the
+// pair's last net bet, so a zero's loss counts only at the next number:
+// after 1 3 5 and four zeros, even/odd is at -8 against its limit of 4, and
+// no message came, nor would come before a number; the summary says which
+// balance the limit is set against.
+void TestSummary::stopLossOnTheNotebooksBalance()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    writeFile(in, "1 3 5 0 0 0 0\n");
+    const Outcome o = runArgs(
+        {"backtest", "--follow", "eo", "--stop-loss", "eo=4", "--quit-on-alarm", "--csv", csv, in});
+    QCOMPARE(o.status, 0);
+    const QList<QStringList> rows = csvRecords(readFile(csv));
+    QCOMPARE(fieldOf(rows, 1, "eo_final"), QStringLiteral("-8"));
+    QCOMPARE(fieldOf(rows, 1, "eo_alarm"), QString());
+    QCOMPARE(fieldOf(rows, 1, "end_reason"), QString());
+    QVERIFY2(QString::fromStdString(o.out).contains(
+                 u"; stop-loss: eo=4 (on the notebook's balance: a zero's loss counts "
+                 u"from the next number)\n"),
+             o.out.c_str());
 }
 
 #include "tst_summary.moc"
