@@ -237,7 +237,8 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
                 }
                 if (reader.isHeader(fields))
                     return {};
-                std::string wrong = reader.record(fields, result);
+                bool drawn = false;
+                std::string wrong = reader.record(fields, result, drawn);
                 if (!wrong.empty())
                     return wrong;
                 if (!summary) {
@@ -246,7 +247,7 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
                         return refused;
                     summary.emplace(*reader.settings(), options.unit);
                 }
-                summary->add(result);
+                summary->add(result, drawn ? Spins::Drawn : Spins::Recorded);
                 return {};
             });
         if (input.failed()) {

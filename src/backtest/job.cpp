@@ -85,9 +85,9 @@ struct CancelledRun {};
 class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
-              const std::string& run, const Watch& watch, Progress& progress)
+              const std::string& run, Spins spins, const Watch& watch, Progress& progress)
         : summary_(common.settings, common.unit), settings_(common.settings), sources_(sources),
-          run_(run), watch_(watch), progress_(progress)
+          run_(run), spins_(spins), watch_(watch), progress_(progress)
     {
         if (watch_.perEntry)
             perEntry_.emplace(longest);
@@ -103,7 +103,7 @@ public:
         for (std::size_t i = 0; i < played.sessions.size(); ++i) {
             const Session& s = played.sessions[i];
             const SessionResult& r = played.results[i];
-            summary_.add(r);
+            summary_.add(r, spins_);
             if (watch_.records) {
                 appendRecord(buffer_, {sources_[s.source], s.session, s.first, run_}, r, settings_);
                 if (buffer_.size() >= kChunk)
@@ -140,6 +140,7 @@ private:
     RunColumns settings_; // the run's settings as its records give them
     const std::vector<std::string>& sources_;
     const std::string& run_;
+    Spins spins_;
     const Watch& watch_;
     Progress& progress_;
     std::string buffer_;
@@ -186,6 +187,7 @@ public:
 
     const std::vector<std::string>& names() const { return files_; }
     std::size_t longest() const { return size_; }
+    static constexpr Spins kSpins = Spins::Recorded;
 
     // The first file that cannot be read twice (standard input, a pipe, a
     // device, or one that is not there), or nothing.
@@ -355,6 +357,7 @@ public:
 
     const std::vector<std::string>& names() const { return names_; }
     std::size_t longest() const { return spins_; }
+    static constexpr Spins kSpins = Spins::Drawn;
     std::uint64_t total() const { return sessions_; }
 
     std::variant<std::uint64_t, Failure> feed(const std::function<void(Batch&&)>& submit) const
@@ -398,6 +401,7 @@ private:
 // workers, and takes them in order. What a source has:
 //   names()          the sources the records name;
 //   longest()        the entries of its longest session;
+//   kSpins           whether its spins are recorded or drawn;
 //   feed(submit)     hands the sessions to `submit` a batch at a time, in
 //                    order, and returns how many there were, or fails;
 //   entries(batch, session, scratch)
@@ -413,7 +417,8 @@ Outcome playSessions(const Common& common, Source& source, const std::string& ru
             throw CancelledRun{};
     };
     Progress progress(watch.progressLine);
-    Collector collector(common, source.longest(), source.names(), run, watch, progress);
+    Collector collector(common, source.longest(), source.names(), run, Source::kSpins, watch,
+                        progress);
     const Settings& settings = common.settings;
     const StopRules& rules = common.rules;
     PerEntryTally* const perEntry = collector.perEntry();

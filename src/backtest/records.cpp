@@ -13,10 +13,10 @@ namespace quendrilo::backtest {
 namespace {
 
 // A column of the records: a figure of the session's result, of one pair
-// or not, one of the session's place, why it ended, or one of the run's
-// settings.
+// or not (a variance, of 128 bits, apart), one of the session's place,
+// why it ended, one of the run's settings, or the run hash.
 struct Column {
-    enum class Kind { Source, Session, First, Figure, Reason, Follow, StopLoss, Run };
+    enum class Kind { Source, Session, First, Figure, Variance, Reason, Follow, StopLoss, Run };
     std::string name;
     Kind kind = Kind::Figure;
     // A figure, read and written through these for pair `pair` (0 for a
@@ -26,6 +26,17 @@ struct Column {
     int pair = 0;
     bool emptyForZero = false; // an entry that never came: 0, written as nothing
 };
+
+// A variance column's figure, of 128 bits: pair `pair`'s, or the total's
+// for pair 0.
+UInt128& varianceOf(SessionResult& r, int pair)
+{
+    return pair == 0 ? r.totalVar37 : r.var37[pair];
+}
+UInt128 varianceOf(const SessionResult& r, int pair)
+{
+    return pair == 0 ? r.totalVar37 : r.var37[pair];
+}
 
 template <typename T> bool assign(T& to, std::int64_t value)
 {
@@ -90,7 +101,11 @@ const std::vector<Column>& columns()
         addOne<&R::ended>(c, "ended", true);
         c.push_back({"end_reason", Column::Kind::Reason});
         addOne<&R::bankrollNeeded>(c, "bankroll_needed");
-        // Then the run's settings.
+        // Then the variances of the entries' results, and the run's settings.
+        for (int p = 1; p <= kPairCount; ++p)
+            c.push_back({std::string(pairFacts(p).key) + "_var37", Column::Kind::Variance, nullptr,
+                         nullptr, p});
+        c.push_back({"total_var37", Column::Kind::Variance});
         c.push_back({"follow", Column::Kind::Follow});
         c.push_back({"stop_loss", Column::Kind::StopLoss});
         c.push_back({"run", Column::Kind::Run});
@@ -144,6 +159,11 @@ RunColumns::RunColumns(const Settings& settings) : follow(files::followText(sett
                         std::to_string(settings.stopLoss[p]);
 }
 
+bool isDrawnSource(std::string_view source)
+{
+    return source.starts_with("seed:");
+}
+
 void appendRecordsHeader(std::string& out)
 {
     bool first = true;
@@ -164,6 +184,9 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
         case Column::Kind::Session: appendNumber(out += ',', std::int64_t(place.session)); continue;
         case Column::Kind::First: appendNumber(out += ',', std::int64_t(place.first)); continue;
         case Column::Kind::Reason: out.append(",").append(endReasonName(r.endReason)); continue;
+        case Column::Kind::Variance:
+            appendDecimal(out += ',', varianceOf(r, column.pair));
+            continue;
         case Column::Kind::Follow: files::appendCsvField(out += ',', run.follow); continue;
         case Column::Kind::StopLoss: files::appendCsvField(out += ',', run.stopLoss); continue;
         case Column::Kind::Run: out.append(",").append(place.run); continue;
@@ -235,7 +258,8 @@ std::string RecordReader::readSettings(std::string_view follow, std::string_view
     return {};
 }
 
-std::string RecordReader::record(const std::vector<std::string>& fields, SessionResult& r)
+std::string RecordReader::record(const std::vector<std::string>& fields, SessionResult& r,
+                                 bool& drawn)
 {
     if (fields.size() != header_.size())
         return std::to_string(fields.size()) + " fields where the header has " +
@@ -245,12 +269,22 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
     for (std::size_t i = 0; i < placeOf_.size(); ++i) {
         const Column& column = columns()[i];
         // The run hash, which may be missing, is not a figure of the summary's.
-        if (column.kind == Column::Kind::Source || column.kind == Column::Kind::Run)
+        if (column.kind == Column::Kind::Run)
             continue;
         const std::string& text = fields[placeOf_[i]];
         switch (column.kind) {
+        case Column::Kind::Source: drawn = isDrawnSource(text); continue;
         case Column::Kind::Follow: follow = text; continue;
         case Column::Kind::StopLoss: stopLoss = text; continue;
+        case Column::Kind::Variance: {
+            const auto value =
+                decimalNumber(text, column.pair == 0 ? kMaxTotalVar37 : kMaxPairVar37);
+            if (!value)
+                return column.name + ": " + files::quoteToken(text) +
+                       " is not a figure it can hold";
+            varianceOf(r, column.pair) = *value;
+            continue;
+        }
         default: break;
         }
         if (column.kind == Column::Kind::Reason) {

@@ -35,6 +35,10 @@ struct RunColumns {
     std::string stopLoss;
 };
 
+// Whether a record's source is a simulation's ("seed:S"): its spins were
+// drawn by this program.
+bool isDrawnSource(std::string_view source);
+
 // The CSV of a backtest (RFC 4180, CRLF line ends): the header, then one
 // record per session. The columns that came with later versions follow
 // the older ones, so that what reads the older ones by position reads
@@ -54,10 +58,11 @@ public:
     // Whether `fields` are the header again (as where files of records
     // were put one after the other).
     bool isHeader(const std::vector<std::string>& fields) const { return fields == header_; }
-    // A record's fields into `r`: what is wrong with them, or nothing. A
-    // record whose settings are not those of the records before, or whose
-    // totals are not the sums of its followed pairs', is refused.
-    std::string record(const std::vector<std::string>& fields, SessionResult& r);
+    // A record's fields into `r`, and whether its spins were drawn: what is
+    // wrong with them, or nothing. A record whose settings are not those of
+    // the records before, or whose totals are not the sums of its followed
+    // pairs', is refused.
+    std::string record(const std::vector<std::string>& fields, SessionResult& r, bool& drawn);
 
     // The settings of the records, once one was read.
     const std::optional<Settings>& settings() const { return settings_; }

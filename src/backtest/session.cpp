@@ -1,5 +1,7 @@
 #include "backtest/session.h"
 
+#include "intake/wheel.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,6 +11,85 @@ namespace {
 
 constexpr std::array<std::string_view, kEndReasons.size() + 1> kReasonNames{
     "", "saturated", "target", "bankroll", "table_max", "alarm"};
+
+// Which of pair p's chances number n (1 to 36) is on: 0 its first letter's
+// (black, high, even), 1 its second's (red, low, odd), as the
+// classification gives the letters.
+constexpr int chanceOf(int p, int n)
+{
+    switch (p) {
+    case kBlackRed: return isRed(n) ? 1 : 0;
+    case kHighLow: return n > 18 ? 0 : 1;
+    default: return n % 2 > 0 ? 1 : 0;
+    }
+}
+
+// For a bet on chance a of pair p and one on chance b of pair q, the sum
+// over the 37 numbers of the product of their outcomes, each +1 where the
+// bet wins and -1 where it loses (the zero takes both): the covariance of
+// two bets of one unit, times 37.
+constexpr int agreement(int p, int a, int q, int b)
+{
+    int sum = 1; // the zero
+    for (int n = 1; n <= kHighestNumber; ++n)
+        sum += (chanceOf(p, n) == a) == (chanceOf(q, n) == b) ? 1 : -1;
+    return sum;
+}
+
+// The six chances, pair by pair: pair p's first chance is 2 (p - 1), its
+// second the one after.
+constexpr std::size_t kChances = 2 * kPairCount;
+constexpr std::size_t chanceIndex(int p, int which)
+{
+    return static_cast<std::size_t>(2 * (p - 1) + which);
+}
+
+// The agreements of every two chances, by their indices.
+using Agreements = std::array<std::array<int, kChances>, kChances>;
+constexpr Agreements kAgreements = [] {
+    Agreements table{};
+    for (int p = 1; p <= kPairCount; ++p)
+        for (int a = 0; a < 2; ++a)
+            for (int q = 1; q <= kPairCount; ++q)
+                for (int b = 0; b < 2; ++b)
+                    table[chanceIndex(p, a)][chanceIndex(q, b)] = agreement(p, a, q, b);
+    return table;
+}();
+// A bet with itself agrees on every number, with the other chance of its
+// pair on the zero alone.
+static_assert(kAgreements[0][0] == 37 && kAgreements[3][2] == -35);
+
+// The open net bets before an entry, per pair: the stake (0 for none) and
+// the chance it is on.
+struct OpenBets {
+    PerPair<std::int32_t> stake{0, 0, 0};
+    PerPair<std::size_t> chance{0, 0, 0}; // its index
+};
+
+// 37^2 V of the entry the bets `open` stand on, for one pair alone
+// (1368 s^2 each) and for the followed pairs together: 37 sum_k x(k)^2 -
+// S^2, where sum_k x(k)^2 = 37 sum_p s_p^2 + 2 sum_{p<q} s_p s_q A_pq for
+// the agreements A of their chances.
+void addVariances(const OpenBets& open, const Settings& settings, SessionResult& r)
+{
+    Int128 squares = 0; // sum_k x(k)^2 of the followed pairs' bets
+    std::int64_t staked = 0;
+    for (int p = 1; p <= kPairCount; ++p) {
+        const std::int64_t s = open.stake[p];
+        if (s == 0)
+            continue;
+        r.var37[p] += static_cast<UInt128>(s * s) * (37 * 37 - 1);
+        if (!settings.follow[p])
+            continue;
+        staked += s;
+        squares += static_cast<Int128>(s * s) * 37;
+        for (int q = p + 1; q <= kPairCount; ++q)
+            if (settings.follow[q] && open.stake[q] != 0)
+                squares += static_cast<Int128>(s * open.stake[q]) * 2 *
+                           kAgreements[open.chance[p]][open.chance[q]];
+    }
+    r.totalVar37 += static_cast<UInt128>(37 * squares - static_cast<Int128>(staked) * staked);
+}
 
 // A front that keeps nothing for a screen: it notes the entry at which each
 // pair's first stop-loss message came.
@@ -82,12 +163,12 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
     Run run(Run::Notebook::Count);
     SessionFront front(settings, r);
     const Engine& engine = run.engine();
-    // The stakes of the open net bets, which the next entry settles or a
-    // zero takes.
-    PerPair<std::int32_t> open{0, 0, 0};
+    // The open net bets, which the next entry settles or a zero takes.
+    OpenBets open;
     for (const std::int8_t n : entries) {
         for (int p = 1; p <= kPairCount; ++p)
-            r.staked[p] += open[p];
+            r.staked[p] += open.stake[p];
+        addVariances(open, settings, r);
         front.setEntry(++r.entries);
         run.SETTEXT(n, front);
 
@@ -100,7 +181,8 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
         for (int p = 1; p <= kPairCount; ++p) {
             const std::int32_t balance = engine.runningBalance(p);
             const std::int32_t stake = engine.netStake(p);
-            open[p] = engine.hasNetBet(p) ? stake : 0;
+            open.stake[p] = engine.hasNetBet(p) ? stake : 0;
+            open.chance[p] = chanceIndex(p, engine.netLetterIs(p, 0) ? 0 : 1);
             r.finalBalance[p] = balance;
             r.lowBalance[p] = std::min(r.lowBalance[p], balance);
             r.maxStake[p] = std::max(r.maxStake[p], stake);
@@ -108,9 +190,9 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
                 continue;
             total += balance;
             totalStake += stake;
-            totalOpen += open[p];
+            totalOpen += open.stake[p];
             bounds = bounds || saturated(engine, p);
-            aboveTable = aboveTable || (rules.tableMax && open[p] > *rules.tableMax);
+            aboveTable = aboveTable || (rules.tableMax && open.stake[p] > *rules.tableMax);
             alarm = alarm || (rules.quitOnAlarm && alarmDue(engine, settings, p));
         }
         r.totalFinal = total;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backtest/wide.h"
 #include "intake/pairs.h"
 #include "run/run.h"
 
@@ -50,6 +51,13 @@ inline constexpr std::array<EndReason, 5> kEndReasons{EndReason::Saturated, EndR
                                                       EndReason::Bankroll, EndReason::TableMax,
                                                       EndReason::Alarm};
 
+// The most a session's var37 can hold, one pair's and the total's: a run's
+// entries at stakes below 2^31 a pair. A record that holds more is not one
+// this program wrote.
+inline constexpr UInt128 kMaxPairVar37 = UInt128{1368} * (UInt128{1} << 62) * Run::LIMIT;
+inline constexpr UInt128 kMaxTotalVar37 =
+    UInt128{37 * 37 * kPairCount * kPairCount} * (UInt128{1} << 62) * Run::LIMIT;
+
 // The reason as the records write it ("bankroll", "table_max", ...; empty
 // for None), and back.
 std::string_view endReasonName(EndReason reason);
@@ -74,12 +82,21 @@ struct SessionResult {
     // net bet, if it had one (a bet that a zero took stays open, and the
     // entry that settles it counts it again).
     PerPair<std::int64_t> staked;
+    // The sum over the entries played of 37^2 V, V the variance of the
+    // entry's result on a fair wheel given the bets open before it: with
+    // x(k) the result if number k comes and S the units staked, 37^2 V =
+    // 37 sum_k x(k)^2 - S^2, a whole number. For one pair's bet of stake s
+    // it is 1368 s^2.
+    PerPair<UInt128> var37;
 
     // The same for the sum of the followed pairs, entry by entry.
     std::int64_t totalFinal = 0;
     std::int64_t totalLow = 0;
     std::int64_t totalMaxStake = 0;
     std::int64_t totalStaked = 0;
+    // The followed pairs' bets together: their covariances on the same
+    // number included.
+    UInt128 totalVar37 = 0;
 
     // The last entry played when a rule ended the session (0 if played to
     // its end), and the rule.

@@ -67,42 +67,56 @@ double Distribution::shareAboveZero() const
     return static_cast<double>(above) / static_cast<double>(count_);
 }
 
-void RatioOfSums::add(long double result, long double staked)
+void EdgeCheck::add(std::int64_t result, std::int64_t staked, UInt128 var37)
 {
-    ++n_;
-    staking_ += staked > 0 ? 1 : 0;
-    largest_ = std::max(largest_, staked);
-    x_ += result;
-    s_ += staked;
-    xx_ += result * result;
-    ss_ += staked * staked;
-    xs_ += result * staked;
+    result_ += result;
+    staked_ += staked;
+    overflowed_ = overflowed_ || __builtin_add_overflow(var37_, var37, &var37_);
 }
 
-std::optional<double> RatioOfSums::ratio() const
+std::optional<double> EdgeCheck::ratio() const
 {
-    if (s_ <= 0)
+    if (staked_ <= 0)
         return std::nullopt;
-    return static_cast<double>(x_ / s_);
+    return static_cast<double>(static_cast<long double>(result_) /
+                               static_cast<long double>(staked_));
 }
 
-double RatioOfSums::largestShare() const
-{
-    return s_ > 0 ? static_cast<double>(largest_ / s_) : 0.0;
-}
+namespace {
 
-std::optional<Interval> RatioOfSums::interval95() const
+// 1.96 = 49 / 25, the half-width of a 95% interval in standard errors.
+constexpr std::uint32_t kZ95Numerator = 49;
+constexpr std::uint32_t kZ95Denominator = 25;
+
+} // namespace
+
+std::optional<Interval> EdgeCheck::interval95() const
 {
-    const auto r = ratio();
-    if (!r || staking_ < 2)
+    if (!checked())
         return std::nullopt;
-    const long double R = x_ / s_;
-    // sum (x - R s)^2, which rounding may leave a hair below zero.
-    const long double residuals = std::max(0.0L, xx_ - 2 * R * xs_ + R * R * ss_);
-    const long double n = static_cast<long double>(n_);
-    const long double se = std::sqrt(n / (n - 1) * residuals) / s_;
-    constexpr long double kZ95 = 1.959963984540054L;
-    return Interval{static_cast<double>(R - kZ95 * se), static_cast<double>(R + kZ95 * se)};
+    const long double r = static_cast<long double>(result_) / static_cast<long double>(staked_);
+    const long double half = 1.96L * std::sqrt(static_cast<long double>(var37_)) / 37 /
+                             static_cast<long double>(staked_);
+    return Interval{static_cast<double>(r - half), static_cast<double>(r + half)};
+}
+
+std::optional<double> EdgeCheck::z() const
+{
+    if (!checked())
+        return std::nullopt;
+    return static_cast<double>(ratioToRoot(m37(), var37_));
+}
+
+std::optional<bool> EdgeCheck::holdsFairEdge() const
+{
+    if (!checked())
+        return std::nullopt;
+    return withinRootTimes(m37(), var37_, kZ95Numerator, kZ95Denominator);
+}
+
+bool EdgeCheck::beyond(std::uint32_t bound) const
+{
+    return checked() && !withinRootTimes(m37(), var37_, bound, 1);
 }
 
 Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
@@ -110,17 +124,16 @@ Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
 {
 }
 
-void Summary::addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                    std::int64_t staked, bool stopped)
+void Summary::addTo(Line& line, const Session& s)
 {
-    line.finals.add(final);
-    line.stopped += stopped ? 1 : 0;
-    line.lowest = std::min(line.lowest, low);
-    line.highestStake = std::max(line.highestStake, stake);
-    line.edge.add(static_cast<long double>(final), static_cast<long double>(staked));
+    line.finals.add(s.final);
+    line.stopped += s.stopped ? 1 : 0;
+    line.lowest = std::min(line.lowest, s.low);
+    line.highestStake = std::max(line.highestStake, s.stake);
+    line.edge.add(s.final, s.staked, s.var37);
 }
 
-void Summary::add(const SessionResult& r)
+void Summary::add(const SessionResult& r, Spins spins)
 {
     ++sessions_;
     entries_ += static_cast<std::uint64_t>(r.entries);
@@ -129,6 +142,7 @@ void Summary::add(const SessionResult& r)
     // A saturated session's figures are the bounds', not the method's.
     if (r.endReason == EndReason::Saturated)
         return;
+    allDrawn_ = allDrawn_ && spins == Spins::Drawn;
     countedEntries_ += static_cast<std::uint64_t>(r.entries);
     bool anyStopped = false;
     for (int p = 1; p <= kPairCount; ++p) {
@@ -136,9 +150,11 @@ void Summary::add(const SessionResult& r)
             continue;
         const bool stopped = r.firstAlarm[p] != 0;
         anyStopped = anyStopped || stopped;
-        addTo(pairs_[p], r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p], stopped);
+        addTo(pairs_[p], {r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p],
+                          r.var37[p], stopped});
     }
-    addTo(total_, r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, anyStopped);
+    addTo(total_,
+          {r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, r.totalVar37, anyStopped});
     if (r.endReason == EndReason::Bankroll) {
         ruinedWithin100_ += r.ended <= 100 ? 1 : 0;
         ruinedWithin1000_ += r.ended <= 1000 ? 1 : 0;
@@ -160,11 +176,12 @@ LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
     f.stopLoss = static_cast<double>(l.stopped) / n;
     f.lowestLow = l.lowest;
     f.highestStake = l.highestStake;
-    f.staked = l.edge.staked();
-    f.result = l.edge.result();
+    f.staked = static_cast<long double>(l.edge.staked());
+    f.result = static_cast<long double>(l.edge.result());
     f.perUnit = l.edge.ratio();
     f.interval = l.edge.interval95();
-    f.largestShare = l.edge.largestShare();
+    f.z = l.edge.z();
+    f.inside = l.edge.holdsFairEdge();
     return f;
 }
 
@@ -298,27 +315,37 @@ std::string intervalText(const std::optional<Interval>& interval)
     return percent(interval->low, 2) + " to " + percent(interval->high, 2);
 }
 
+// |z| above this on the spins this program draws is a fault of the
+// program: a fair wheel gives it less than once in a million runs.
+constexpr std::uint32_t kFaultZ = 5;
+
 // Whether the total's interval holds the fair wheel's edge, in words.
-std::string verdict(const LineFigures& total, std::uint64_t checked)
+std::string verdict(const LineFigures& total, const EdgeCheck& check, std::uint64_t counted,
+                    bool drawn)
 {
     const std::string fair = percent(kFairWheelEdge, 2);
     if (!total.perUnit)
         return "Nothing was staked: there is no result per unit staked to set against a fair "
                "wheel's " +
                fair + ".";
-    if (!total.interval)
-        return "One session that staked gives no interval to set against a fair wheel's " + fair +
-               ".";
-    const std::string over = " over " + count(checked, "session", "sessions");
-    if (total.interval->contains(kFairWheelEdge))
-        return "The total's interval contains a fair wheel's " + fair + ":" + over +
-               ", the method lost what the wheel takes of every unit staked.";
-    return "The total's interval does not contain a fair wheel's " + fair + ":" + over +
-           ", the method lost " + (total.interval->high < kFairWheelEdge ? "more" : "less") +
-           " per unit staked than a fair wheel takes, more than the sessions' spread explains "
-           "(the largest session staked " +
-           percent(total.largestShare) +
-           " of the units; where a few stake most of them, the interval is too narrow).";
+    if (!total.inside)
+        return "The sum of the entries' variances passed 128 bits: there is no interval to set "
+               "against a fair wheel's " +
+               fair + ".";
+    const std::string z =
+        "(z = " + fixedText(*total.z, 2) + ", over " + count(counted, "session", "sessions") + ")";
+    if (*total.inside)
+        return "The total's interval holds a fair wheel's " + fair + " " + z +
+               ": the spins behaved as a fair wheel would for the bets the method placed.";
+    if (drawn && check.beyond(kFaultZ))
+        return "The total's interval does not hold a fair wheel's " + fair + " " + z +
+               ": the wheel this program draws is fair, and gives |z| above " +
+               std::to_string(kFaultZ) +
+               " less than once in a million runs: please report it as a fault of the program.";
+    return "The total's interval does not hold a fair wheel's " + fair + " " + z +
+           ": a fair wheel gives a result this far from " + fair +
+           " for these bets less than one time in twenty; with a figure for the total and one "
+           "for each pair, one of them outside now and then is expected by chance.";
 }
 
 } // namespace
@@ -355,21 +382,19 @@ std::string Summary::text() const
                       percent(l.aboveZero).c_str(), percent(l.stopLoss).c_str(),
                       static_cast<long long>(l.lowestLow), static_cast<long long>(l.highestStake));
 
-    const std::uint64_t checked = f.counted;
-    out += "Units staked and the result per unit staked, against a fair wheel's " +
-           percent(kFairWheelEdge, 2) + ":\n";
-    out += format("%-6s %15s %15s %9s %19s %9s\n", "", "units staked", "result", "per unit",
-                  "95% interval", percent(kFairWheelEdge, 2).c_str());
+    const std::string fair = percent(kFairWheelEdge, 2);
+    out += "Units staked and the result per unit staked, against a fair wheel's " + fair + ":\n";
+    out += format("%-6s %15s %15s %9s %19s %7s %9s\n", "", "units staked", "result", "per unit",
+                  "95% interval", "z", fair.c_str());
     for (const LineFigures& l : f.lines) {
-        const char* fair = !l.interval                            ? ""
-                           : l.interval->contains(kFairWheelEdge) ? "inside"
-                                                                  : "outside";
-        out += format("%-6s %15s %15s %9s %19s %9s\n", l.name.c_str(),
+        const char* verdictWord = !l.inside ? "" : *l.inside ? "inside" : "outside";
+        out += format("%-6s %15s %15s %9s %19s %7s %9s\n", l.name.c_str(),
                       fixedText(l.staked, 0).c_str(), fixedText(l.result, 0).c_str(),
                       l.perUnit ? percent(*l.perUnit, 2).c_str() : "none",
-                      intervalText(l.interval).c_str(), fair);
+                      intervalText(l.interval).c_str(), l.z ? fixedText(*l.z, 2).c_str() : "none",
+                      verdictWord);
     }
-    out += verdict(f.lines.front(), checked) + "\n";
+    out += verdict(f.lines.front(), total_.edge, f.counted, allDrawn_) + "\n";
 
     const double n = static_cast<double>(f.counted);
     out += "Ended by a rule:";

@@ -2,6 +2,7 @@
 
 #include "backtest/money.h"
 #include "backtest/session.h"
+#include "backtest/wide.h"
 
 #include <array>
 #include <cstdint>
@@ -53,37 +54,44 @@ private:
 struct Interval {
     double low = 0;
     double high = 0;
-
-    bool contains(double x) const { return low <= x && x <= high; }
 };
 
-// The result per unit staked over sessions, R = (sum of results) / (sum of
-// stakes), and its 95% confidence interval by the delta method: the
-// standard error of a ratio of sums is that of the sessions' residuals
-// x - R s, sqrt(n / (n - 1) * sum (x - R s)^2) / sum s, and the interval
-// is R plus or minus 1.96 of it. Sums of squares are kept, so sessions
-// may come in any number, in memory that does not grow.
-class RatioOfSums {
+// The house-edge check of one line of the summary, over the sessions it
+// takes: the result per unit staked R = (sum of results) / (sum of
+// stakes), and how far it lies from a fair wheel's -1/37, measured where
+// the uncertainty arises, at each entry. The stakes are fixed before an
+// entry, so its result has a known variance V on a fair wheel; each
+// session gives the sum of 37^2 V over its entries (a whole number), and
+// z = 37 M / sqrt(sum 37^2 V), with 37 M = 37 sum(result) + sum(staked),
+// is near a standard normal on a fair wheel. The 95% interval is
+// R +- 1.96 sqrt(sum V) / sum(staked), which holds -1/37 exactly when
+// |z| <= 1.96. Every sum is of whole numbers, kept exactly: the sessions
+// may come in any number and in any order.
+class EdgeCheck {
 public:
-    void add(long double result, long double staked);
+    void add(std::int64_t result, std::int64_t staked, UInt128 var37);
 
-    std::uint64_t count() const { return n_; }
-    long double result() const { return x_; }
-    long double staked() const { return s_; }
-    // The share of all units staked that the session that staked most
-    // staked, 0 to 1: near 1, one session makes the ratio.
-    double largestShare() const;
+    Int128 result() const { return result_; }
+    Int128 staked() const { return staked_; }
     // Nothing while nothing was staked.
     std::optional<double> ratio() const;
-    // Nothing with fewer than two sessions that staked anything: the
-    // spread of one tells nothing.
+    // Nothing while nothing was staked, or once the sum of the variances
+    // passed 128 bits (some 10^11 sessions at the highest stakes).
     std::optional<Interval> interval95() const;
+    std::optional<double> z() const;
+    // Whether the interval holds -1/37 (|z| <= 1.96), and whether |z| is
+    // above `bound`, decided on the whole numbers.
+    std::optional<bool> holdsFairEdge() const;
+    bool beyond(std::uint32_t bound) const;
 
 private:
-    std::uint64_t n_ = 0;
-    std::uint64_t staking_ = 0; // sessions that staked anything
-    long double x_ = 0, s_ = 0, xx_ = 0, ss_ = 0, xs_ = 0;
-    long double largest_ = 0;
+    bool checked() const { return staked_ > 0 && !overflowed_; }
+    Int128 m37() const { return 37 * result_ + staked_; }
+
+    Int128 result_ = 0;
+    Int128 staked_ = 0;
+    UInt128 var37_ = 0;
+    bool overflowed_ = false;
 };
 
 // One line of the summary: the total of the followed pairs, or one pair.
@@ -95,13 +103,15 @@ struct LineFigures {
     double aboveZero = 0, stopLoss = 0;
     std::int64_t lowestLow = 0;
     std::int64_t highestStake = 0;
-    // The units staked, the result, the result per unit staked and its
-    // interval.
+    // The units staked, the result, the result per unit staked, its
+    // interval, z, and whether the interval holds a fair wheel's -2.70%
+    // (EdgeCheck).
     long double staked = 0;
     long double result = 0;
     std::optional<double> perUnit;
     std::optional<Interval> interval;
-    double largestShare = 0; // RatioOfSums::largestShare()
+    std::optional<double> z;
+    std::optional<bool> inside;
 };
 
 // A percentile of the bankroll needed. Where it falls among the sessions
@@ -136,19 +146,23 @@ struct Figures {
     }
 };
 
+// Where a session's spins come from: recorded at a table, or drawn by this
+// program's fair wheel.
+enum class Spins : std::uint8_t { Recorded, Drawn };
+
 // What the sessions of a backtest or a simulation add up to: for the total
 // of the followed pairs and for each followed pair, the final balances,
 // how many sessions met a stop-loss, the lowest low, the highest stake,
-// the units staked and the result per unit staked; why sessions ended, and
-// the bankroll they needed. Saturated sessions are counted apart and left
-// out of every figure. With a money unit, the text gives the amounts in
-// money too.
+// the units staked and the result per unit staked against a fair wheel's;
+// why sessions ended, and the bankroll they needed. Saturated sessions are
+// counted apart and left out of every figure. With a money unit, the text
+// gives the amounts in money too.
 class Summary {
 public:
     explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt);
 
     // Sessions are added in their order; the summary depends only on them.
-    void add(const SessionResult& r);
+    void add(const SessionResult& r, Spins spins);
 
     std::uint64_t sessions() const { return sessions_; }
     std::uint64_t entries() const { return entries_; }
@@ -166,10 +180,15 @@ private:
         std::uint64_t stopped = 0; // sessions that met a stop-loss
         std::int64_t lowest = 0;
         std::int64_t highestStake = 0;
-        RatioOfSums edge;
+        EdgeCheck edge;
     };
-    static void addTo(Line& line, std::int64_t final, std::int64_t low, std::int64_t stake,
-                      std::int64_t staked, bool stopped);
+    // One session's figures of a line.
+    struct Session {
+        std::int64_t final = 0, low = 0, stake = 0, staked = 0;
+        UInt128 var37 = 0;
+        bool stopped = false;
+    };
+    static void addTo(Line& line, const Session& s);
     LineFigures lineFigures(const std::string& name, const Line& line) const;
 
     Settings settings_;
@@ -178,6 +197,7 @@ private:
     std::uint64_t entries_ = 0;
     std::uint64_t rows_ = 0;
     std::uint64_t countedEntries_ = 0; // of the sessions counted
+    bool allDrawn_ = true;
     Line total_;
     PerPair<Line> pairs_;
     std::array<std::uint64_t, kEndReasons.size() + 1> endedBy_{};

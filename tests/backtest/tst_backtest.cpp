@@ -5,6 +5,7 @@
 #include "backtest/draw.h"
 #include "backtest/orderedpool.h"
 #include "backtest/summary.h"
+#include "backtest/wide.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
 #include "common/recordedspins.h"
@@ -136,13 +137,34 @@ Replayed replay(const std::vector<int>& session, const QString& stopLoss)
     return replayed;
 }
 
+// 37 sum_k x(k)^2 - S^2 over the 37 numbers k of the wheel, for the bets
+// `open` (stakes, 0 for none) on the letters `bet` of the pairs `pairs`,
+// x(k) their result if k comes and S their stakes.
+backtest::UInt128 variance37(const long long open[3], const QString bet[3], const QList<int>& pairs)
+{
+    backtest::Int128 squares = 0;
+    long long staked = 0;
+    for (int k = 0; k <= 36; ++k) {
+        long long x = 0;
+        for (const int p : pairs)
+            if (open[p] > 0)
+                x += k != 0 && letterOf(p, k) == bet[p] ? open[p] : -open[p];
+        squares += static_cast<backtest::Int128>(x) * x;
+    }
+    for (const int p : pairs)
+        staked += open[p];
+    return static_cast<backtest::UInt128>(37 * squares -
+                                          static_cast<backtest::Int128>(staked) * staked);
+}
+
 // What a record should say of a session played by `rules`, worked out with
 // arithmetic of its own from the replay of the same entries: the stakes of
 // the open bets row by row, settled against each entry (a zero takes them,
-// a number of the bet's letter pays them), the rules applied to the
-// balances and stakes after each entry (a session at its target leaves
-// first), the alarms from the replay's messages. Also checks that the balance worked out is the
-// notebook's on every row of a non-zero entry.
+// a number of the bet's letter pays them), the variance of each entry's
+// result counted over the 37 numbers, the rules applied to the balances
+// and stakes after each entry (a session at its target leaves first), the
+// alarms from the replay's messages. Also checks that the balance worked
+// out is the notebook's on every row of a non-zero entry.
 QStringList expectedFromReplay(const std::vector<int>& session, const QString& follow,
                                const QString& stopLoss, const Rules& rules = {})
 {
@@ -152,13 +174,20 @@ QStringList expectedFromReplay(const std::vector<int>& session, const QString& f
 
     long long balance[3] = {0, 0, 0}, low[3] = {0, 0, 0}, maxStake[3] = {0, 0, 0};
     long long staked[3] = {0, 0, 0}, open[3] = {0, 0, 0};
+    backtest::UInt128 var37[3] = {0, 0, 0}, totalVar37 = 0;
+    QList<int> followedPairs;
+    for (int p = 0; p < 3; ++p)
+        if (follows(p))
+            followedPairs << p;
     QString bet[3];
     long long totalFinal = 0, totalLow = 0, totalMaxStake = 0, needed = 0;
     int entries = 0, ended = 0;
     QString reason;
     for (const int n : session) {
         ++entries;
+        totalVar37 += variance37(open, bet, followedPairs);
         for (int p = 0; p < 3; ++p) {
+            var37[p] += variance37(open, bet, {p});
             staked[p] += open[p];
             if (open[p] > 0)
                 balance[p] += n != 0 && letterOf(p, n) == bet[p] ? open[p] : -open[p];
@@ -237,6 +266,9 @@ QStringList expectedFromReplay(const std::vector<int>& session, const QString& f
         fields << QString::number(staked[p]);
     fields << QString::number(totalStaked) << QString::number(totalMaxStake)
            << (ended > 0 ? QString::number(ended) : QString()) << reason << QString::number(needed);
+    for (int p = 0; p < 3; ++p)
+        fields << QString::fromStdString(backtest::decimalText(var37[p]));
+    fields << QString::fromStdString(backtest::decimalText(totalVar37));
     // The run's settings as the options give them, the limits of the
     // pairs with one.
     QStringList limits;
@@ -351,7 +383,8 @@ void TestBacktest::recordsAgreeWithTheReplay()
                             "total_final,nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,"
                             "eo_max_stake,nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,"
                             "eo_staked,total_staked,total_max_stake,ended,end_reason,"
-                            "bankroll_needed,follow,stop_loss,run"));
+                            "bankroll_needed,nr_var37,pm_var37,eo_var37,total_var37,follow,"
+                            "stop_loss,run"));
     QCOMPARE(rows.size(), (count + session - 1) / session);
     long long staked = 0, result = 0, notebookRows = 0;
     for (int i = 0; i < rows.size(); ++i) {

@@ -57,7 +57,7 @@ const QByteArray kHeader =
     "source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,nr_low,pm_low,"
     "eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,nr_alarm,pm_alarm,eo_alarm,"
     "nr_staked,pm_staked,eo_staked,total_staked,total_max_stake,ended,end_reason,"
-    "bankroll_needed,follow,stop_loss,run\r\n";
+    "bankroll_needed,nr_var37,pm_var37,eo_var37,total_var37,follow,stop_loss,run\r\n";
 
 // The lines of a summary from the one that starts with `from`.
 QString linesFrom(const std::string& out, const QString& from)
@@ -89,6 +89,8 @@ class TestSummary : public QObject {
 private slots:
     void resultPerUnitStaked_data();
     void resultPerUnitStaked();
+    void wholeNumbersDecide_data();
+    void wholeNumbersDecide();
     void moneyUnit_data();
     void moneyUnit();
     void nothingToSumUp_data();
@@ -109,66 +111,132 @@ private slots:
     void settingsFromTheRecords();
     void rulesInTheirOrder_data();
     void rulesInTheirOrder();
+    void sentenceForTheTotal_data();
+    void sentenceForTheTotal();
     void moneyColumnsApart();
     void stopLossOnTheNotebooksBalance();
 };
 
 void TestSummary::resultPerUnitStaked_data()
 {
-    QTest::addColumn<QList<double>>("results");
-    QTest::addColumn<QList<double>>("stakes");
-    QTest::addColumn<double>("ratio"); // NaN: none
-    QTest::addColumn<double>("low");   // NaN: no interval
-    QTest::addColumn<double>("high");
-    QTest::addColumn<double>("largest"); // the share of the largest stake
+    QTest::addColumn<QList<qint64>>("results");
+    QTest::addColumn<QList<qint64>>("stakes");
+    QTest::addColumn<QList<qint64>>("variances"); // each session's sum of 37^2 V
+    QTest::addColumn<double>("ratio");            // NaN: none
+    QTest::addColumn<double>("z");                // NaN: none
+    QTest::addColumn<int>("inside");              // -1: no check
 
     const double none = std::numeric_limits<double>::quiet_NaN();
-    // R = -2/20; residuals 1 - (-1) = 2 and -3 - (-1) = -2; the standard
-    // error sqrt(2/1 * 8) / 20 = 0.2; 1.96 of it each side.
-    QTest::newRow("two sessions") << QList<double>{1, -3} << QList<double>{10, 10} << -0.1
-                                  << -0.1 - 1.959964 * 0.2 << -0.1 + 1.959964 * 0.2 << 0.5;
-    QTest::newRow("the same ratio in every session: no spread")
-        << QList<double>{-1, -3, -5} << QList<double>{10, 30, 50} << -0.1 << -0.1 << -0.1
-        << 50.0 / 90;
-    // The same with two sessions more, which staked nothing: n = 4.
-    QTest::newRow("sessions that staked nothing count")
-        << QList<double>{1, -3, 0, 0} << QList<double>{10, 10, 0, 0} << -0.1
-        << -0.1 - 1.959964 * 0.2 * std::sqrt(2.0 / 3) << -0.1 + 1.959964 * 0.2 * std::sqrt(2.0 / 3)
-        << 0.5;
-    QTest::newRow("one session that staked: no interval")
-        << QList<double>{-2, 0} << QList<double>{40, 0} << -0.05 << none << none << 1.0;
-    QTest::newRow("nothing staked: no ratio")
-        << QList<double>{0, 0} << QList<double>{0, 0} << none << none << none << 0.0;
-    // Sums of squares near 10^27: the residuals still come out of them.
-    QTest::newRow("sessions of billions")
-        << QList<double>{1e12 + 2e9, 1e12 - 2e9} << QList<double>{1e13, 1e13} << 0.1
-        << 0.1 - 1.959964 * 0.0002 << 0.1 + 1.959964 * 0.0002 << 0.5;
+    // One entry of one unit, lost: 37 M = -37 + 1, 37^2 V = 1368.
+    QTest::newRow("one unit lost") << QList<qint64>{-1} << QList<qint64>{1} << QList<qint64>{1368}
+                                   << -1.0 << -36 / std::sqrt(1368.0) << 1;
+    // 37 M = 37 * -1 + 86 = 49 and sqrt(625) = 25: z = 1.96 exactly, the
+    // edge of the interval, which holds it; one unit more and it does not.
+    QTest::newRow("z of 1.96 exactly: inside") << QList<qint64>{-3, 2} << QList<qint64>{40, 46}
+                                               << QList<qint64>{400, 225} << -1.0 / 86 << 1.96 << 1;
+    QTest::newRow("just past 1.96: outside")
+        << QList<qint64>{-3, 2} << QList<qint64>{40, 47} << QList<qint64>{400, 225} << -1.0 / 87
+        << 50.0 / 25 << 0;
+    QTest::newRow("z of -1.96 exactly: inside")
+        << QList<qint64>{-4} << QList<qint64>{99} << QList<qint64>{625} << -4.0 / 99 << -1.96 << 1;
+    QTest::newRow("sessions that staked nothing change nothing")
+        << QList<qint64>{-1, 0, 0} << QList<qint64>{1, 0, 0} << QList<qint64>{1368, 0, 0} << -1.0
+        << -36 / std::sqrt(1368.0) << 1;
+    QTest::newRow("nothing staked: no ratio, no check")
+        << QList<qint64>{0, 0} << QList<qint64>{0, 0} << QList<qint64>{0, 0} << none << none << -1;
 }
 
-// The ratio of the sums and its interval by the delta method, against the
-// arithmetic done by hand for each row.
+// The result per unit staked, z and whether the interval holds -1/37,
+// against the arithmetic done by hand for each row; the interval is R plus
+// or minus 1.96 sqrt(sum V) / sum(staked), and holds -1/37 exactly when
+// |z| <= 1.96.
 void TestSummary::resultPerUnitStaked()
 {
-    QFETCH(QList<double>, results);
-    QFETCH(QList<double>, stakes);
+    QFETCH(QList<qint64>, results);
+    QFETCH(QList<qint64>, stakes);
+    QFETCH(QList<qint64>, variances);
     QFETCH(double, ratio);
-    QFETCH(double, low);
-    QFETCH(double, high);
-    QFETCH(double, largest);
-    backtest::RatioOfSums sums;
+    QFETCH(double, z);
+    QFETCH(int, inside);
+    backtest::EdgeCheck check;
     for (qsizetype i = 0; i < results.size(); ++i)
-        sums.add(results[i], stakes[i]);
-    QCOMPARE(sums.ratio().has_value(), !std::isnan(ratio));
-    if (sums.ratio())
-        QVERIFY(std::abs(*sums.ratio() - ratio) < 1e-12);
-    QCOMPARE(sums.largestShare(), largest);
-    const auto interval = sums.interval95();
-    QCOMPARE(interval.has_value(), !std::isnan(low));
-    if (interval) {
-        QVERIFY2(std::abs(interval->low - low) < 1e-6, qPrintable(QString::number(interval->low)));
-        QVERIFY2(std::abs(interval->high - high) < 1e-6,
-                 qPrintable(QString::number(interval->high)));
+        check.add(results[i], stakes[i], static_cast<backtest::UInt128>(variances[i]));
+    QCOMPARE(check.ratio().has_value(), !std::isnan(ratio));
+    if (check.ratio())
+        QVERIFY(std::abs(*check.ratio() - ratio) < 1e-12);
+    QCOMPARE(check.z().has_value(), !std::isnan(z));
+    QCOMPARE(check.holdsFairEdge().has_value(), inside >= 0);
+    if (!check.z())
+        return;
+    QVERIFY2(std::abs(*check.z() - z) < 1e-12, qPrintable(QString::number(*check.z())));
+    QCOMPARE(*check.holdsFairEdge(), inside == 1);
+    long long variance = 0, staked = 0;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        variance += variances[i];
+        staked += stakes[i];
     }
+    const double half = 1.96 * std::sqrt(double(variance)) / 37 / double(staked);
+    const auto interval = check.interval95();
+    QVERIFY(interval.has_value());
+    QVERIFY(std::abs(interval->low - (ratio - half)) < 1e-12);
+    QVERIFY(std::abs(interval->high - (ratio + half)) < 1e-12);
+}
+
+void TestSummary::wholeNumbersDecide_data()
+{
+    QTest::addColumn<QString>("m"); // decimal, as long as it needs
+    QTest::addColumn<QString>("v");
+    QTest::addColumn<int>("p");
+    QTest::addColumn<int>("q");
+    QTest::addColumn<bool>("within"); // |m| <= (p / q) sqrt(v)
+
+    QTest::newRow("1.96 at the edge") << "49"
+                                      << "625" << 49 << 25 << true;
+    QTest::newRow("a hair past it") << "-50"
+                                    << "625" << 49 << 25 << false;
+    // 49 * 2^57 against sqrt(625 * 2^114) = 25 * 2^57: past 128 bits once
+    // squared, and exactly at the edge.
+    QTest::newRow("at the edge, far past 64 bits")
+        << "7061644215716937728"
+        << "12980742146337069071326240823050240000" << 49 << 25 << true;
+    QTest::newRow("one past the edge, far past 64 bits")
+        << "-7061644215716937729"
+        << "12980742146337069071326240823050240000" << 49 << 25 << false;
+    QTest::newRow("5 at the edge") << "-5000"
+                                   << "1000000" << 5 << 1 << true;
+    QTest::newRow("past 5") << "5001"
+                            << "1000000" << 5 << 1 << false;
+    QTest::newRow("no variance") << "1"
+                                 << "0" << 49 << 25 << false;
+    QTest::newRow("nothing against no variance") << "0"
+                                                 << "0" << 49 << 25 << true;
+    QTest::newRow("the largest variance")
+        << "1"
+        << "340282366920938463463374607431768211455" << 49 << 25 << true;
+    QTest::newRow("a sum past 2^120") << "-2000000000000000000000000000000000000"
+                                      << "1" << 49 << 25 << false;
+}
+
+// Which side of the interval a figure falls on is decided on whole numbers
+// of up to 128 bits, whose squares need 256.
+void TestSummary::wholeNumbersDecide()
+{
+    QFETCH(QString, m);
+    QFETCH(QString, v);
+    QFETCH(int, p);
+    QFETCH(int, q);
+    QFETCH(bool, within);
+    const backtest::UInt128 max = ~backtest::UInt128{0};
+    const bool negative = m.startsWith(u'-');
+    const auto magnitude = backtest::decimalNumber(m.mid(negative ? 1 : 0).toStdString(), max);
+    const auto variance = backtest::decimalNumber(v.toStdString(), max);
+    QVERIFY(magnitude && variance);
+    QCOMPARE(QString::fromStdString(backtest::decimalText(*variance)), v);
+    const auto value = static_cast<backtest::Int128>(*magnitude);
+    QCOMPARE(backtest::withinRootTimes(negative ? -value : value, *variance,
+                                       static_cast<std::uint32_t>(p),
+                                       static_cast<std::uint32_t>(q)),
+             within);
 }
 
 void TestSummary::moneyUnit_data()
@@ -257,29 +325,20 @@ void TestSummary::countsAndSigns_data()
         << "total       0.00       0.0       0.0       0.0      0.0%       0.0%          -2"
            "             2"
         << "-0.0";
-    // The first 2000 recorded spins lose less than a fair wheel takes, and
-    // one session of the two staked most of the units.
-    QTest::newRow("an interval that leaves -2.70% out")
-        << QStringList{"backtest", "--session", "1000", "--follow", "nr,pm,eo", "IN"}
-        << recorded(2000)
-        << "The total's interval does not contain a fair wheel's -2.70%: over 2 sessions, the "
-           "method lost less per unit staked than a fair wheel takes, more than the sessions' "
-           "spread explains (the largest session staked 69.5% of the units; where a few stake "
-           "most of them, the interval is too narrow)."
-        << "-0.0";
     QTest::newRow("every session saturated")
         << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << repeated("2 14 30", 3330)
         << "Every session reached the 32-bit bounds: none is left to sum up."
         << "Nothing was staked";
-    // One session staked, and so there is no spread to make an interval of.
+    // One session that staked: its entries give the interval.
     QTest::newRow("one session that staked")
         << QStringList{"backtest", "--session", "4", "IN"} << repeated("1 2 3 4", 9) + "1 1 1 0"
-        << "One session that staked gives no interval to set against a fair wheel's -2.70%."
-        << "-100.00% to";
+        << "The total's interval holds a fair wheel's -2.70% (z = -0.97, over 10 sessions): the "
+           "spins behaved as a fair wheel would for the bets the method placed."
+        << "1 sessions";
 }
 
 // Counts that say "1 session", figures that round to zero with no minus
-// sign, and no interval made of one session.
+// sign, and an interval from the entries of one session.
 void TestSummary::countsAndSigns()
 {
     QFETCH(QStringList, args);
@@ -472,12 +531,23 @@ void TestSummary::refusedRecords_data()
     QTest::addColumn<QString>("message");    // after the file's name
     QTest::addColumn<int>("status");
 
-    const QByteArray row = "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,eo,,\r\n";
+    const QByteArray row =
+        "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,0,0,5472,5472,eo,,\r\n";
     QTest::newRow("the records of an earlier version")
         << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
                       "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
                       "nr_alarm,pm_alarm,eo_alarm\r\nt.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,\r\n")
         << ":1: no column nr_staked: the records of an earlier version, which this summary "
+           "cannot read (play the run again with this version)"
+        << 2;
+    // The version before the variances of the entries.
+    QTest::newRow("records without the variances")
+        << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
+                      "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
+                      "nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,eo_staked,total_staked,"
+                      "total_max_stake,ended,end_reason,bankroll_needed\r\n"
+                      "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2\r\n")
+        << ":1: no column nr_var37: the records of an earlier version, which this summary "
            "cannot read (play the run again with this version)"
         << 2;
     QTest::newRow("not records") << QByteArray("entry,playing,p05,median,p95\r\n")
@@ -492,7 +562,7 @@ void TestSummary::refusedRecords_data()
     QTest::newRow("an unknown reason") << "HEADER" + QByteArray(row).replace(",,,2,", ",,ruin,2,")
                                        << ":2: end_reason: 'ruin' is not a reason" << 2;
     QTest::newRow("a field short") << "HEADER" + row + row.left(row.size() - 4) + "\r\n"
-                                   << ":3: 28 fields where the header has 30" << 2;
+                                   << ":3: 32 fields where the header has 34" << 2;
     QTest::newRow("a quote not closed")
         << QByteArray("HEADER\"t.txt,1") << ":2: a quoted field that is not closed" << 2;
     // An edited record: its totals are not the sums of its pairs'.
@@ -502,6 +572,9 @@ void TestSummary::refusedRecords_data()
     QTest::newRow("units staked that are not the sum of the pairs")
         << "HEADER" + QByteArray(row).replace(",0,0,4,4,2,", ",0,1,4,5,2,")
         << ":2: total_staked: 5 is not the sum of the followed pairs' units staked, 4" << 2;
+    QTest::newRow("a variance past what a session can hold")
+        << "HEADER" + QByteArray(row).replace(",0,0,5472,", ",0,0,99999999999999999999999999999,")
+        << ":2: eo_var37: '99999999999999999999999999999' is not a figure it can hold" << 2;
     QTest::newRow("a pair that is none") << "HEADER" + QByteArray(row).replace(",eo,", ",xy,")
                                          << ":2: follow: 'xy' is not one of nr, pm, eo" << 2;
     QTest::newRow("a limit of a pair not followed")
@@ -680,6 +753,57 @@ void TestSummary::rulesInTheirOrder()
     QCOMPARE(fieldOf(rows, 1, "end_reason"), reason);
     QCOMPARE(fieldOf(rows, 1, "ended"), ended);
     QCOMPARE(fieldOf(rows, 1, "bankroll_needed"), needed);
+}
+
+void TestSummary::sentenceForTheTotal_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<int>("result"); // of one unit at each of 100 entries
+    QTest::addColumn<QString>("z");
+    QTest::addColumn<QString>("sentence");
+
+    // 100 entries of one unit each: sum 37^2 V = 136800. A result of -3
+    // gives 37 M = -11, z = -0.03; -20, z = -1.73; -30, z = -2.73; -60,
+    // z = -5.73.
+    const QString inside = "The total's interval holds a fair wheel's -2.70% (z = Z, over 1 "
+                           "session): the spins behaved as a fair wheel would for the bets the "
+                           "method placed.";
+    const QString recorded = "The total's interval does not hold a fair wheel's -2.70% (z = Z, "
+                             "over 1 session): a fair wheel gives a result this far from -2.70% "
+                             "for these bets less than one time in twenty; with a figure for the "
+                             "total and one for each pair, one of them outside now and then is "
+                             "expected by chance.";
+    const QString fault = "The total's interval does not hold a fair wheel's -2.70% (z = Z, over "
+                          "1 session): the wheel this program draws is fair, and gives |z| above "
+                          "5 less than once in a million runs: please report it as a fault of the "
+                          "program.";
+    QTest::newRow("recorded, inside") << QByteArray("t.txt") << -3 << "-0.03" << inside;
+    QTest::newRow("drawn, inside") << QByteArray("seed:1") << -20 << "-1.73" << inside;
+    QTest::newRow("recorded, outside") << QByteArray("t.txt") << -30 << "-2.73" << recorded;
+    QTest::newRow("drawn, outside") << QByteArray("seed:1") << -30 << "-2.73" << recorded;
+    QTest::newRow("recorded, far outside") << QByteArray("t.txt") << -60 << "-5.73" << recorded;
+    QTest::newRow("drawn, far outside: a fault") << QByteArray("seed:1") << -60 << "-5.73" << fault;
+}
+
+// The sentence for the total says what the check means: inside, the spins
+// behaved as a fair wheel's; outside, how rare that is; and on the spins
+// this program draws, a |z| above 5 is a fault of the program.
+void TestSummary::sentenceForTheTotal()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(int, result);
+    QFETCH(QString, z);
+    QFETCH(QString, sentence);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("r.csv");
+    const QByteArray r = QByteArray::number(result);
+    writeFile(csv, kHeader + source + ",1,1,100,99," + r + ",0,0," + r + "," + r + ",0,0," + r +
+                       ",1,0,0,,,,100,0,0,100,1,,,101,136800,0,0,136800,nr,,\r\n");
+    const Outcome o = runArgs({"summary", csv});
+    QCOMPARE(QString::fromStdString(o.err), QString());
+    QCOMPARE(o.status, 0);
+    const QStringList lines = QString::fromStdString(o.out).split(u'\n');
+    QVERIFY2(lines.contains(QString(sentence).replace("z = Z", "z = " + z)), o.out.c_str());
 }
 
 // Money amounts of any width stay in their columns, right-aligned under

@@ -155,11 +155,13 @@ void writeFigures(Writer& w, const backtest::Figures& f,
         {QStringLiteral("per unit"),
          [](const auto& l) { return l.perUnit ? percent(*l.perUnit, 2) : QStringLiteral("none"); }},
         {QStringLiteral("95% interval"), [](const auto& l) { return intervalText(l.interval); }},
+        {QStringLiteral("z"),
+         [](const auto& l) { return l.z ? fixed(*l.z, 2) : QStringLiteral("none"); }},
         {fair,
          [](const backtest::LineFigures& l) {
-             return !l.interval                                      ? QString()
-                    : l.interval->contains(backtest::kFairWheelEdge) ? QStringLiteral("inside")
-                                                                     : QStringLiteral("outside");
+             return !l.inside   ? QString()
+                    : *l.inside ? QStringLiteral("inside")
+                                : QStringLiteral("outside");
          }},
     });
 
