@@ -540,13 +540,13 @@ void TestSummary::refusedRecords_data()
         << ":1: no column nr_staked: the records of an earlier version, which this summary "
            "cannot read (play the run again with this version)"
         << 2;
-    // The version before the variances of the entries.
+    // The version before the variances of the entries, its run hash last.
     QTest::newRow("records without the variances")
         << QByteArray("source,session,first,entries,rows,nr_final,pm_final,eo_final,total_final,"
                       "nr_low,pm_low,eo_low,total_low,nr_max_stake,pm_max_stake,eo_max_stake,"
                       "nr_alarm,pm_alarm,eo_alarm,nr_staked,pm_staked,eo_staked,total_staked,"
-                      "total_max_stake,ended,end_reason,bankroll_needed\r\n"
-                      "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2\r\n")
+                      "total_max_stake,ended,end_reason,bankroll_needed,run\r\n"
+                      "t.txt,1,1,5,4,0,0,4,4,0,0,0,0,2,0,2,,,,0,0,4,4,2,,,2,81d7a245e89172f5\r\n")
         << ":1: no column nr_var37: the records of an earlier version, which this summary "
            "cannot read (play the run again with this version)"
         << 2;
