@@ -1,13 +1,13 @@
 #pragma once
 
-#include "backtest/money.h"
-#include "backtest/perentry.h"
-#include "backtest/session.h"
 #include "backtest/shard.h"
-#include "backtest/summary.h"
 #include "command/commandstatus.h"
+#include "figures/money.h"
+#include "figures/perentry.h"
+#include "figures/summary.h"
 #include "input/inputreader.h"
 #include "output/csv.h"
+#include "play/session.h"
 #include "run/run.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backtest/session.h"
+#include "play/session.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,11 +4,11 @@
 // refused with nothing written.
 #include "backtest/draw.h"
 #include "backtest/orderedpool.h"
-#include "backtest/summary.h"
-#include "backtest/wide.h"
 #include "cli/commandline.h"
 #include "common/cli.h"
 #include "common/recordedspins.h"
+#include "figures/summary.h"
+#include "play/wide.h"
 #include "stats/fairwheel.h"
 #include "summarylines.h"
 

@@ -3,10 +3,10 @@
 // --csv writes, its figures are numbers, its progress can be read and it
 // can be cancelled from another thread; and its figures per entry.
 #include "backtest/job.h"
-#include "backtest/perentry.h"
 #include "common/cli.h"
 #include "common/qtest_std.h"
 #include "common/recordedspins.h"
+#include "figures/perentry.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // money figures, what it says when there is nothing to sum up, sessions
 // that reach the engine's bounds, and `quendrilo summary`, which prints it
 // again from the records, whole or cut into shards.
-#include "backtest/money.h"
-#include "backtest/summary.h"
 #include "common/cli.h"
 #include "common/qtest_std.h"
 #include "common/recordedspins.h"
+#include "figures/money.h"
+#include "figures/summary.h"
 #include "summarylines.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "viewtest.h"
 
-#include "backtest/session.h"
+#include "play/session.h"
 #include "run/carnet.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/analysis/analysischarts.h"
 
-#include "backtest/histogram.h"
+#include "figures/histogram.h"
 #include "ui/analysis/resultchart.h"
 #include "ui/common/roundticks.h"
 

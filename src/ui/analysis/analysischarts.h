@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backtest/money.h"
+#include "figures/money.h"
 #include "ui/analysis/analysisrun.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backtest/money.h"
-#include "backtest/summary.h"
+#include "figures/money.h"
+#include "figures/summary.h"
 
 #include <optional>
 

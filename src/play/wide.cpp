@@ -1,4 +1,4 @@
-#include "backtest/wide.h"
+#include "play/wide.h"
 
 #include <algorithm>
 #include <cmath>

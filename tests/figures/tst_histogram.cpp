@@ -1,6 +1,6 @@
 // The histogram of the sessions' final balances: every session in one bin,
 // the body in round bins, the far tails in the open bins at its ends.
-#include "backtest/histogram.h"
+#include "figures/histogram.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backtest/summary.h"
+#include "figures/summary.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "backtest/summary.h"
+#include "figures/summary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "backtest/histogram.h"
+#include "figures/histogram.h"
 
 #include <algorithm>
 #include <cmath>

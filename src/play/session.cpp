@@ -1,4 +1,4 @@
-#include "backtest/session.h"
+#include "play/session.h"
 
 #include "intake/wheel.h"
 

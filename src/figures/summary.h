@@ -1,8 +1,8 @@
 #pragma once
 
-#include "backtest/money.h"
-#include "backtest/session.h"
-#include "backtest/wide.h"
+#include "figures/money.h"
+#include "play/session.h"
+#include "play/wide.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "backtest/perentry.h"
+#include "figures/perentry.h"
 
-#include "backtest/money.h"
+#include "figures/money.h"
 #include "output/csv.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "backtest/money.h"
+#include "figures/money.h"
 
 #include <algorithm>
 #include <cmath>

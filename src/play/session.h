@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backtest/wide.h"
 #include "intake/pairs.h"
+#include "play/wide.h"
 #include "run/run.h"
 
 #include <array>
