@@ -3,6 +3,7 @@
 #include "journal/journaltext.h"
 #include "output/outputfile.h"
 #include "output/temporaryfile.h"
+#include "system/systemio.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,12 +28,6 @@ std::string formatLocal(std::time_t t, const char* format)
     char text[64];
     const std::size_t n = std::strftime(text, sizeof text, format, &local);
     return std::string(text, n);
-}
-
-// The folder of `path`, ending with '/', or "" for the current one.
-std::string folderOf(const std::string& path)
-{
-    return path.substr(0, path.rfind('/') + 1);
 }
 
 // Makes a name given in `folder` last as well.

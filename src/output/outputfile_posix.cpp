@@ -19,13 +19,6 @@
 
 namespace quendrilo::files {
 
-// The folder part of `path`, up to its last '/' included; "" if none.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 namespace {
 
 // As many links in a row as the system itself follows.

@@ -27,14 +27,6 @@
 
 namespace quendrilo::files {
 
-// The folder part of `path`, up to its last '/' or '\' (or the ':' of a
-// drive) included; "" if none.
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\:");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 namespace {
 
 // The descriptor `path` names, if it names one of this process's own.

@@ -22,9 +22,6 @@ struct OutputTarget {
 // False with errno set when the name cannot be followed.
 bool resolveOutput(const std::string& given, OutputTarget& target);
 
-// The folder part of `path`, up to its last separator included; "" if none.
-std::string folderOf(const std::string& path);
-
 // Why the output `given`, the file `target` once its links are followed,
 // cannot be written where it is: its folder cannot be written.
 std::string folderNotWritableText(const std::string& given, const std::string& target);

@@ -26,4 +26,9 @@ bool writeAll(int fd, std::string_view data);
 // Closes a descriptor of openForReading().
 void closeDescriptor(int fd);
 
+// The folder part of `path`, up to its last separator included ('/'; on
+// Windows '\' too, and the ':' of a drive); "" if none, for the current
+// folder.
+std::string folderOf(const std::string& path);
+
 } // namespace quendrilo::files

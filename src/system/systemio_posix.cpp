@@ -45,4 +45,9 @@ void closeDescriptor(int fd)
     ::close(fd);
 }
 
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
+
 } // namespace quendrilo::files

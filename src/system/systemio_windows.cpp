@@ -46,4 +46,9 @@ void closeDescriptor(int fd)
     ::_close(fd);
 }
 
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of("/\\:") + 1);
+}
+
 } // namespace quendrilo::files
