@@ -3,6 +3,7 @@
 #include "journal/journaltext.h"
 #include "output/outputfile.h"
 #include "output/temporaryfile.h"
+#include "system/fileidentity.h"
 #include "system/systemio.h"
 
 #include <algorithm>
@@ -39,6 +40,42 @@ void syncFolder(const std::string& folder)
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+// A journal opened and locked by its name.
+struct Locked {
+    enum class How {
+        Locked,
+        InUse,      // another Journal holds it
+        OpenFailed, // errno says why
+        LockFailed, // errno says why
+        Replaced,   // it was written whole again at every try
+    };
+    How how;
+    int fd = -1; // when Locked
+};
+
+// Opens the journal `path` names with `flags` and locks it, the lock that
+// counts being the one on the file that has the name: its window may
+// write it whole again, under the same name, between the open and the
+// lock. Then it is opened and locked again.
+Locked lockNamed(const std::string& path, int flags)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0)
+            return {Locked::How::OpenFailed};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            errno = reason;
+            return {reason == EWOULDBLOCK ? Locked::How::InUse : Locked::How::LockFailed};
+        }
+        if (namesDescriptor(path, fd))
+            return {Locked::How::Locked, fd};
+        ::close(fd);
+    }
+    return {Locked::How::Replaced};
 }
 
 } // namespace
@@ -127,54 +164,41 @@ Journal::Take Journal::take(const std::string& path, std::uint64_t maxBytes, std
             std::string("cannot ") + what + " the journal '" + path + "': " + std::strerror(errno);
         return Take::Failed;
     };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0)
-            return failed("write");
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const Locked locked = lockNamed(path, O_RDWR | O_APPEND);
+    switch (locked.how) {
+    case Locked::How::Locked: break;
+    case Locked::How::InUse: return Take::InUse;
+    case Locked::How::OpenFailed: return failed("write");
+    case Locked::How::LockFailed: return failed("lock");
+    case Locked::How::Replaced:
+        error = "cannot take the journal '" + path + "': it is being replaced all the time";
+        return Take::Failed;
+    }
+    const int fd = locked.fd;
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
             const int reason = errno;
             ::close(fd);
             errno = reason;
-            return reason == EWOULDBLOCK ? Take::InUse : failed("lock");
+            return failed("read");
         }
-        // Its window may have written it whole again, under the same name,
-        // between the open and the lock: the lock that counts is the one on
-        // the file that has the name.
-        struct stat locked {};
-        struct stat named {};
-        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
-            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > maxBytes) {
             ::close(fd);
-            continue;
+            error = "'" + path + "' is not a journal: it is larger than " +
+                    std::to_string(maxBytes / (1024 * 1024)) + " MB";
+            return Take::Failed;
         }
-
-        std::string text;
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int reason = errno;
-                ::close(fd);
-                errno = reason;
-                return failed("read");
-            }
-            if (n == 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(n));
-            if (text.size() > maxBytes) {
-                ::close(fd);
-                error = "'" + path + "' is not a journal: it is larger than " +
-                        std::to_string(maxBytes / (1024 * 1024)) + " MB";
-                return Take::Failed;
-            }
-        }
-        adopt(fd, path, std::move(text));
-        return Take::Taken;
     }
-    error = "cannot take the journal '" + path + "': it is being replaced all the time";
-    return Take::Failed;
+    adopt(fd, path, std::move(text));
+    return Take::Taken;
 }
 
 bool Journal::inUse(const std::string& path)
@@ -193,35 +217,25 @@ Journal::Removal Journal::remove(const std::string& path, std::string& error)
         error = "cannot delete the journal '" + path + "': " + std::strerror(errno);
         return Removal::Failed;
     };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return failed();
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int reason = errno;
-            ::close(fd);
-            errno = reason;
-            return reason == EWOULDBLOCK ? Removal::InUse : failed();
-        }
-        // As in take(): the lock must be on the file that has the name.
-        struct stat locked {};
-        struct stat named {};
-        if (::fstat(fd, &locked) != 0 || ::stat(path.c_str(), &named) != 0 ||
-            locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
-            ::close(fd);
-            continue;
-        }
-        const bool removed = ::unlink(path.c_str()) == 0;
-        const int reason = errno;
-        ::close(fd);
-        errno = reason;
-        if (!removed)
-            return failed();
-        syncFolder(folderOf(path));
-        return Removal::Removed;
+    const Locked locked = lockNamed(path, O_RDONLY);
+    switch (locked.how) {
+    case Locked::How::Locked: break;
+    case Locked::How::InUse: return Removal::InUse;
+    case Locked::How::OpenFailed:
+    case Locked::How::LockFailed: return failed();
+    case Locked::How::Replaced:
+        error = "cannot delete the journal '" + path + "': it is being replaced all the time";
+        return Removal::Failed;
     }
-    error = "cannot delete the journal '" + path + "': it is being replaced all the time";
-    return Removal::Failed;
+    // Locked while its name goes, so that no one takes it meanwhile.
+    const bool removed = ::unlink(path.c_str()) == 0;
+    const int reason = errno;
+    ::close(locked.fd);
+    errno = reason;
+    if (!removed)
+        return failed();
+    syncFolder(folderOf(path));
+    return Removal::Removed;
 }
 
 void Journal::adopt(int fd, const std::string& path, std::string text)

@@ -33,6 +33,11 @@ std::optional<FileFacts> factsOfPath(const std::string& path);
 // set, when the descriptor is not open.
 std::optional<FileFacts> factsOfDescriptor(int fd);
 
+// Whether `path` names the file open as `fd`: false when it names another
+// file, or none (replaced or removed since `fd` was opened), or either
+// cannot be known.
+bool namesDescriptor(const std::string& path, int fd);
+
 // Whether this process may create a file in `folder` ("" for the current
 // folder, else a path that ends with '/'); errno set when not.
 bool folderWritable(const std::string& folder);
