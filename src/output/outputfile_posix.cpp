@@ -1,14 +1,13 @@
 #include "output/outputfile.h"
 #include "output/outputtarget.h"
+#include "output/outputwriter.h"
 
-#include "input/quote.h"
 #include "output/temporaryfile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -114,83 +113,31 @@ bool writableByBits(const struct stat& st)
     return (st.st_mode & S_IWOTH) != 0;
 }
 
-class Writer {
-public:
-    Writer(const std::string& path, const Producer& produce, std::string& error)
-        : path_(path), produce_(produce), error_(error)
-    {
+// A regular file, or a new one, written to a temporary file beside it
+// that then takes its name.
+WriteStatus replace(OutputWriter& writer, const Target& target)
+{
+    TemporaryFile temp;
+    // A new file gets the mode the system gives; one replaced is made
+    // private at first, until it has the mode of the file it replaces.
+    if (!temp.create(folderOf(target.path), target.exists ? 0600 : 0666)) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return writer.fail(errno);
+        return writer.folderNotWritable(target.path);
     }
-
-    WriteStatus fail(int errorNumber)
-    {
-        error_ = "cannot write " + quoteName(path_) + ": " + std::strerror(errorNumber);
-        return WriteStatus::Failed;
+    if (target.exists) {
+        // Owner and group first: changing them clears the set-user-ID
+        // and set-group-ID bits, which the mode then puts back.
+        if (::fchown(temp.fd(), target.st.st_uid, target.st.st_gid) != 0)
+            (void)!::fchown(temp.fd(), static_cast<uid_t>(-1), target.st.st_gid);
+        if (::fchmod(temp.fd(), target.st.st_mode & 07777) != 0)
+            return writer.fail(errno);
     }
-
-    // Hands the output to `fd`; false, with errno set, if that failed.
-    bool produceTo(int fd)
-    {
-        int writeError = 0;
-        const bool ok = produce_([fd, &writeError](std::string_view piece) {
-            if (writeAll(fd, piece))
-                return true;
-            writeError = errno;
-            return false;
-        });
-        if (!ok)
-            errno = writeError != 0 ? writeError : EIO;
-        return ok;
-    }
-
-    WriteStatus toDescriptor(int fd)
-    {
-        if (::fcntl(fd, F_GETFL) < 0 || !produceTo(fd))
-            return fail(errno);
-        return WriteStatus::Written;
-    }
-
-    WriteStatus inPlace(const std::string& path)
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return fail(errno);
-        const bool ok = produceTo(fd);
-        const int reason = errno;
-        if (::close(fd) != 0 && ok)
-            return fail(errno);
-        return ok ? WriteStatus::Written : fail(reason);
-    }
-
-    WriteStatus replace(const Target& target)
-    {
-        TemporaryFile temp;
-        // A new file gets the mode the system gives; one replaced is made
-        // private at first, until it has the mode of the file it replaces.
-        if (!temp.create(folderOf(target.path), target.exists ? 0600 : 0666)) {
-            if (errno != EACCES && errno != EPERM && errno != EROFS)
-                return fail(errno);
-            error_ = folderNotWritableText(path_, target.path);
-            return WriteStatus::Failed;
-        }
-        if (target.exists) {
-            // Owner and group first: changing them clears the set-user-ID
-            // and set-group-ID bits, which the mode then puts back.
-            if (::fchown(temp.fd(), target.st.st_uid, target.st.st_gid) != 0)
-                (void)!::fchown(temp.fd(), static_cast<uid_t>(-1), target.st.st_gid);
-            if (::fchmod(temp.fd(), target.st.st_mode & 07777) != 0)
-                return fail(errno);
-        }
-        if (!produceTo(temp.fd()) || ::fsync(temp.fd()) != 0 || !temp.close() ||
-            !temp.renameTo(target.path))
-            return fail(errno);
-        return WriteStatus::Written;
-    }
-
-private:
-    const std::string& path_;
-    const Producer& produce_;
-    std::string& error_;
-};
+    if (!writer.produceTo(temp.fd()) || ::fsync(temp.fd()) != 0 || !temp.close() ||
+        !temp.renameTo(target.path))
+        return writer.fail(errno);
+    return WriteStatus::Written;
+}
 
 } // namespace
 
@@ -210,7 +157,7 @@ bool resolveOutput(const std::string& given, OutputTarget& output)
 WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
                                 const WriteOptions& options, std::string& error)
 {
-    Writer writer(path, produce, error);
+    OutputWriter writer(path, produce, error);
     Target target;
     if (!resolve(path, target))
         return writer.fail(errno);
@@ -218,11 +165,9 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
         return writer.toDescriptor(*target.descriptor);
     if (target.exists && !S_ISREG(target.st.st_mode))
         return writer.inPlace(target.path);
-    if (target.exists && !options.force && !writableByBits(target.st)) {
-        error = "cannot write " + quoteName(path) + ": the file is read-only";
-        return WriteStatus::ReadOnly;
-    }
-    return writer.replace(target);
+    if (target.exists && !options.force && !writableByBits(target.st))
+        return writer.readOnly();
+    return replace(writer, target);
 }
 
 } // namespace quendrilo::files

@@ -9,16 +9,14 @@
 // itself when it opens one; the link is replaced as a file.
 #include "output/outputfile.h"
 #include "output/outputtarget.h"
+#include "output/outputwriter.h"
 
-#include "input/quote.h"
 #include "output/temporaryfile.h"
 #include "system/systemio.h"
 #include "system/windowscalls.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -97,86 +95,33 @@ bool setReadOnly(const std::string& path, bool readOnly)
     return wanted == attributes || ::SetFileAttributesW(wide.c_str(), wanted) != 0;
 }
 
-class Writer {
-public:
-    Writer(const std::string& path, const Producer& produce, std::string& error)
-        : path_(path), produce_(produce), error_(error)
-    {
+// A file on a disk, or a new one, written to a temporary file beside it
+// that then takes its name.
+WriteStatus replace(OutputWriter& writer, const Target& target)
+{
+    const std::string& path = writer.path();
+    TemporaryFile temp;
+    if (!temp.create(folderOf(path), 0666)) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return writer.fail(errno);
+        return writer.folderNotWritable(path);
     }
-
-    WriteStatus fail(int errorNumber)
-    {
-        error_ = "cannot write " + quoteName(path_) + ": " + std::strerror(errorNumber);
-        return WriteStatus::Failed;
-    }
-
-    // Hands the output to `fd`; false, with errno set, if that failed.
-    bool produceTo(int fd)
-    {
-        int writeError = 0;
-        const bool ok = produce_([fd, &writeError](std::string_view piece) {
-            if (writeAll(fd, piece))
-                return true;
-            writeError = errno;
-            return false;
-        });
-        if (!ok)
-            errno = writeError != 0 ? writeError : EIO;
-        return ok;
-    }
-
-    WriteStatus toDescriptor(int fd)
-    {
-        if (::_get_osfhandle(fd) == -1 || !produceTo(fd))
-            return fail(errno == 0 ? EBADF : errno);
-        return WriteStatus::Written;
-    }
-
-    WriteStatus inPlace(const Target& target)
-    {
-        if (target.folder)
-            return fail(EISDIR);
-        const int fd = ::_wopen(widePath(path_).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-        if (fd < 0)
-            return fail(errno);
-        const bool ok = produceTo(fd);
+    if (!writer.produceTo(temp.fd()) || ::_commit(temp.fd()) != 0 || !temp.close())
+        return writer.fail(errno);
+    // A read-only file is replaced only when forced: it loses its
+    // attribute for the move, and the new file takes it.
+    if (target.readOnly && !setReadOnly(path, false))
+        return writer.fail(errnoOf(::GetLastError()));
+    if (!temp.renameTo(path)) {
         const int reason = errno;
-        if (::_close(fd) != 0 && ok)
-            return fail(errno);
-        return ok ? WriteStatus::Written : fail(reason);
-    }
-
-    WriteStatus replace(const Target& target)
-    {
-        TemporaryFile temp;
-        if (!temp.create(folderOf(path_), 0666)) {
-            if (errno != EACCES && errno != EPERM && errno != EROFS)
-                return fail(errno);
-            error_ = folderNotWritableText(path_, path_);
-            return WriteStatus::Failed;
-        }
-        if (!produceTo(temp.fd()) || ::_commit(temp.fd()) != 0 || !temp.close())
-            return fail(errno);
-        // A read-only file is replaced only when forced: it loses its
-        // attribute for the move, and the new file takes it.
-        if (target.readOnly && !setReadOnly(path_, false))
-            return fail(errnoOf(::GetLastError()));
-        if (!temp.renameTo(path_)) {
-            const int reason = errno;
-            if (target.readOnly)
-                setReadOnly(path_, true);
-            return fail(reason);
-        }
         if (target.readOnly)
-            setReadOnly(path_, true);
-        return WriteStatus::Written;
+            setReadOnly(path, true);
+        return writer.fail(reason);
     }
-
-private:
-    const std::string& path_;
-    const Producer& produce_;
-    std::string& error_;
-};
+    if (target.readOnly)
+        setReadOnly(path, true);
+    return WriteStatus::Written;
+}
 
 } // namespace
 
@@ -196,19 +141,19 @@ bool resolveOutput(const std::string& given, OutputTarget& output)
 WriteStatus writeFileAtomically(const std::string& path, const Producer& produce,
                                 const WriteOptions& options, std::string& error)
 {
-    Writer writer(path, produce, error);
+    OutputWriter writer(path, produce, error);
     Target target;
     if (!resolve(path, target))
         return writer.fail(errno);
     if (target.descriptor)
         return writer.toDescriptor(*target.descriptor);
+    if (target.exists && target.folder)
+        return writer.fail(EISDIR);
     if (target.exists && !target.regular)
-        return writer.inPlace(target);
-    if (target.exists && target.readOnly && !options.force) {
-        error = "cannot write " + quoteName(path) + ": the file is read-only";
-        return WriteStatus::ReadOnly;
-    }
-    return writer.replace(target);
+        return writer.inPlace(path);
+    if (target.exists && target.readOnly && !options.force)
+        return writer.readOnly();
+    return replace(writer, target);
 }
 
 } // namespace quendrilo::files

@@ -10,6 +10,10 @@ namespace quendrilo::files {
 // file names are given to it: a descriptor, or -1 with errno set.
 int openForReading(const std::string& path);
 
+// Opens the file `path` names for writing as it stands (not made, not
+// cut: a device, a pipe): a descriptor, or -1 with errno set.
+int openForWriting(const std::string& path);
+
 // Reads up to `size` bytes of `fd` into `buffer`, again when interrupted,
 // and waiting for input when the descriptor is non-blocking: the count, 0
 // at the end of the input, or -1 with errno set.
@@ -23,8 +27,9 @@ std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size);
 // short; false with errno set when it cannot.
 bool writeAll(int fd, std::string_view data);
 
-// Closes a descriptor of openForReading().
-void closeDescriptor(int fd);
+// Closes a descriptor of openForReading() or openForWriting(); false,
+// with errno set, when what was written to it may be lost.
+bool closeDescriptor(int fd);
 
 // The folder part of `path`, up to its last separator included ('/'; on
 // Windows '\' too, and the ':' of a drive); "" if none, for the current

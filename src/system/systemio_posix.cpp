@@ -14,6 +14,11 @@ int openForReading(const std::string& path)
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+int openForWriting(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+}
+
 std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size)
 {
     for (;;) {
@@ -40,9 +45,9 @@ std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size)
     }
 }
 
-void closeDescriptor(int fd)
+bool closeDescriptor(int fd)
 {
-    ::close(fd);
+    return ::close(fd) == 0;
 }
 
 std::string folderOf(const std::string& path)

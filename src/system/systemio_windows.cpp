@@ -26,6 +26,11 @@ int openForReading(const std::string& path)
     return fd;
 }
 
+int openForWriting(const std::string& path)
+{
+    return ::_wopen(widePath(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+}
+
 std::ptrdiff_t readDescriptor(int fd, char* buffer, std::size_t size)
 {
     const auto most = static_cast<unsigned>(size < INT_MAX ? size : INT_MAX);
@@ -41,9 +46,9 @@ std::ptrdiff_t writeDescriptor(int fd, const char* data, std::size_t size)
     return ::_write(fd, data, most);
 }
 
-void closeDescriptor(int fd)
+bool closeDescriptor(int fd)
 {
-    ::_close(fd);
+    return ::_close(fd) == 0;
 }
 
 std::string folderOf(const std::string& path)
