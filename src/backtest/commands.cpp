@@ -71,14 +71,22 @@ Outcome intoFile(const std::optional<std::string>& path, bool force, std::ostrea
     return Failure{files::writeFailureText(status, error)};
 }
 
-// The files a command writes, as its options name them.
-std::vector<std::string> outputsOf(const Common& common)
+// The files a command writes, and the options that name them.
+std::vector<files::CommandOutput> outputsOf(const Common& common)
 {
-    std::vector<std::string> outputs;
-    for (const auto* output : {&common.csv, &common.perEntry})
+    std::vector<files::CommandOutput> outputs;
+    for (const auto& [option, output] :
+         {std::pair{"--csv", &common.csv}, std::pair{"--per-entry", &common.perEntry}})
         if (*output)
-            outputs.push_back(**output);
+            outputs.push_back({option, **output});
     return outputs;
+}
+
+// Whether the summary goes to standard error: when standard output takes
+// records or figures per entry.
+bool summaryAside(const Common& common)
+{
+    return toStandardOutput(common.csv) || toStandardOutput(common.perEntry);
 }
 
 // Plays a run with the output files the options ask for: the records,
@@ -89,15 +97,24 @@ Outcome playIntoFiles(const Common& common, const std::vector<std::string>& inpu
                       std::ostream& out, std::FILE* progress,
                       const std::function<Outcome(const Watch&)>& play)
 {
-    const std::vector<std::string> outputs = outputsOf(common);
-    if (const auto refusal = files::checkCommandFiles({inputs, outputs, common.force}))
+    const std::vector<files::CommandOutput> outputs = outputsOf(common);
+    files::CommandFiles checked;
+    checked.inputs = inputs;
+    checked.outputs = outputs;
+    checked.force = common.force;
+    checked.resultsToStandardOutput = true; // the summary, if nothing else
+    checked.resultsToStandardError = summaryAside(common);
+    if (const auto refusal = files::checkCommandFiles(checked))
         return Failure{refusal->message, refusal->status};
+    std::vector<std::string> outputNames;
+    for (const files::CommandOutput& output : outputs)
+        outputNames.push_back(output.name);
     return intoFile(common.csv, common.force, out, [&](const files::Sink* records) {
         return intoFile(common.perEntry, common.force, out, [&](const files::Sink* perEntry) {
             Watch watch;
             watch.records = records;
             watch.perEntry = perEntry != nullptr;
-            watch.progressLine = progressTerminal(progress, outputs);
+            watch.progressLine = progressTerminal(progress, outputNames);
             Outcome outcome = play(watch);
             const auto* results = std::get_if<Results>(&outcome);
             if (results && perEntry && !(*perEntry)(results->perEntry->csv()))
@@ -114,13 +131,14 @@ int report(const Common& common, const Outcome& outcome, const std::string& head
            std::ostream& out, std::ostream& err)
 {
     if (const auto* failure = std::get_if<Failure>(&outcome)) {
-        err << failure->message << '\n';
+        if (!failure->message.empty())
+            err << failure->message << '\n';
         return failure->status;
     }
     if (!std::holds_alternative<Results>(outcome))
         return kExitFailure; // cancelled: the command line never cancels
-    const bool summaryAside = toStandardOutput(common.csv) || toStandardOutput(common.perEntry);
-    (summaryAside ? err : out) << heading << '\n' << std::get<Results>(outcome).summary.text();
+    (summaryAside(common) ? err : out) << heading << '\n'
+                                       << std::get<Results>(outcome).summary.text();
     return files::standardOutputStatus(out, err);
 }
 
@@ -216,8 +234,12 @@ int runSummary(const SummaryOptions& options, const files::ReadFunction& standar
                std::ostream& out, std::ostream& err)
 {
     // A file given twice would count its sessions twice.
-    if (const auto refusal = files::checkCommandFiles({options.files, {}, false})) {
-        err << refusal->message << '\n';
+    files::CommandFiles checked;
+    checked.inputs = options.files;
+    checked.resultsToStandardOutput = true;
+    if (const auto refusal = files::checkCommandFiles(checked)) {
+        if (!refusal->message.empty())
+            err << refusal->message << '\n';
         return refusal->status;
     }
     // The summary is made with the settings of the first record, which

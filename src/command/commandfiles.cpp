@@ -5,15 +5,17 @@
 #include "output/outputfile.h"
 #include "system/fileidentity.h"
 
+#include <algorithm>
+
 namespace quendrilo::files {
 
 namespace {
 
-constexpr const char* kStandardInput = "-";
+constexpr const char* kStandardStream = "-";
 
 std::string inputName(const std::string& name)
 {
-    return name == kStandardInput ? std::string("standard input") : quoteName(name);
+    return name == kStandardStream ? std::string("standard input") : quoteName(name);
 }
 
 FilesRefusal usage(const std::string& what)
@@ -21,12 +23,27 @@ FilesRefusal usage(const std::string& what)
     return {std::string(kProgram) + ": " + what, kExitUsage};
 }
 
+// The regular files a command reads, and the name each was first given as.
+struct Read {
+    std::vector<FileIdentity> files;
+    std::vector<const std::string*> names;
+
+    // The name of the input that is the file open as `fd`, if it is one.
+    const std::string* nameOfDescriptor(int fd) const
+    {
+        const auto facts = factsOfDescriptor(fd);
+        if (!facts || !facts->regular)
+            return nullptr;
+        const auto at = std::find(files.begin(), files.end(), facts->identity);
+        return at == files.end() ? nullptr : names[std::size_t(at - files.begin())];
+    }
+};
+
 // An output that checkOutput() refuses, and with what status.
-std::optional<FilesRefusal> checkOne(const std::string& output,
-                                     const std::vector<FileIdentity>& read, bool force)
+std::optional<FilesRefusal> checkOne(const std::string& output, const Read& read, bool force)
 {
     std::string error;
-    const OutputFault fault = checkOutput(output, read, {.force = force}, error);
+    const OutputFault fault = checkOutput(output, read.files, {.force = force}, error);
     switch (fault) {
     case OutputFault::None: return std::nullopt;
     case OutputFault::IsAnInput: return usage(error);
@@ -37,66 +54,85 @@ std::optional<FilesRefusal> checkOne(const std::string& output,
     return FilesRefusal{std::string(kProgram) + ": " + error, kExitFailure};
 }
 
-} // namespace
-
-std::optional<FilesRefusal> checkCommandFiles(const CommandFiles& files)
+std::optional<FilesRefusal> check(const CommandFiles& files, Read& read)
 {
-    // The regular files read, and the name each was first given as.
-    std::vector<FileIdentity> read;
-    std::vector<const std::string*> readAs;
     bool standardInput = false;
     for (const std::string& name : files.inputs) {
-        if (name == kStandardInput) {
+        if (name == kStandardStream) {
             if (standardInput)
                 return usage("standard input is given twice");
             standardInput = true;
         }
-        const auto facts = name == kStandardInput ? factsOfDescriptor(0) : factsOfPath(name);
+        const auto facts = name == kStandardStream ? factsOfDescriptor(0) : factsOfPath(name);
         if (!facts || !facts->regular)
             continue; // a file that cannot be read says so when it is read
-        for (std::size_t i = 0; i < read.size(); ++i)
-            if (read[i] == facts->identity)
-                return usage(*readAs[i] == name ? inputName(name) + " is given twice"
-                                                : inputName(name) + " is the same file as " +
-                                                      inputName(*readAs[i]));
-        read.push_back(facts->identity);
-        readAs.push_back(&name);
+        for (std::size_t i = 0; i < read.files.size(); ++i)
+            if (read.files[i] == facts->identity)
+                return usage(*read.names[i] == name ? inputName(name) + " is given twice"
+                                                    : inputName(name) + " is the same file as " +
+                                                          inputName(*read.names[i]));
+        read.files.push_back(facts->identity);
+        read.names.push_back(&name);
     }
+
+    // Standard output and error, where the shell sent them (>> in.txt),
+    // when the results go there.
+    const bool toStandardOutput =
+        files.resultsToStandardOutput ||
+        std::any_of(files.outputs.begin(), files.outputs.end(),
+                    [](const CommandOutput& o) { return o.name == kStandardStream; });
+    for (const auto& [fd, wanted, stream] :
+         {std::tuple{1, toStandardOutput, "standard output"},
+          std::tuple{2, files.resultsToStandardError, "standard error"}})
+        if (const std::string* input = wanted ? read.nameOfDescriptor(fd) : nullptr)
+            return usage(std::string("cannot write ") + stream + ": it is " + inputName(*input) +
+                         ", one of the files read");
 
     // The outputs, each once: standard output, or one file under one name
     // or two (the second would replace the first). A file not there yet is
     // told by its folder and its name in it.
-    bool standardOutput = false;
-    std::vector<std::pair<FileIdentity, std::string>> written;
-    for (std::size_t o = 0; o < files.outputs.size(); ++o) {
-        const std::string& name = files.outputs[o];
-        if (name == "-") {
+    const CommandOutput* standardOutput = nullptr;
+    std::vector<std::pair<std::pair<FileIdentity, std::string>, const std::string*>> written;
+    for (const CommandOutput& output : files.outputs) {
+        const std::string& name = output.name;
+        if (name == kStandardStream) {
             if (standardOutput)
                 return usage("standard output is given twice");
-            standardOutput = true;
+            standardOutput = &output;
             continue;
         }
+        // A device or a pipe may well take both.
         const auto facts = factsOfPath(name);
-        if (facts && !facts->regular)
-            continue; // a device or a pipe may well take both
         std::optional<std::pair<FileIdentity, std::string>> key;
-        if (facts) {
+        if (facts && facts->regular) {
             key.emplace(facts->identity, "");
-        } else {
+        } else if (!facts) {
             const std::size_t slash = name.rfind('/');
             const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
             if (const auto in = factsOfPath(folder))
                 key.emplace(in->identity, name.substr(slash + 1));
         }
-        for (std::size_t i = 0; key && i < written.size(); ++i)
-            if (written[i] == *key)
-                return usage(quoteName(name) + " is the same file as " +
-                             quoteName(files.outputs[i]));
+        for (const auto& [file, as] : written)
+            if (key && file == *key)
+                return usage(quoteName(name) + " is the same file as " + quoteName(*as));
         if (auto refusal = checkOne(name, read, files.force))
             return refusal;
-        written.push_back(key.value_or(std::pair{FileIdentity{}, name}));
+        if (key)
+            written.emplace_back(*key, &name);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FilesRefusal> checkCommandFiles(const CommandFiles& files)
+{
+    Read read;
+    auto refusal = check(files, read);
+    // Not a byte goes to a standard error that is one of the inputs.
+    if (refusal && read.nameOfDescriptor(2))
+        refusal->message.clear();
+    return refusal;
 }
 
 } // namespace quendrilo::files

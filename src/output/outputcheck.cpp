@@ -65,14 +65,21 @@ OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> i
         error = "cannot write " + quoteName(path) + ": " + std::strerror(errno);
         return OutputFault::Failed;
     }
-    if (target.descriptor || (target.exists && !target.regular))
+    const auto isAnInput = [&](const std::optional<FileFacts>& facts) {
+        if (!facts || !facts->regular ||
+            std::find(inputs.begin(), inputs.end(), facts->identity) == inputs.end())
+            return false;
+        error = "cannot write " + quoteName(path) + ": it is one of the files read";
+        return true;
+    };
+    if (target.descriptor)
+        return isAnInput(factsOfDescriptor(*target.descriptor)) ? OutputFault::IsAnInput
+                                                                : OutputFault::None;
+    if (target.exists && !target.regular)
         return OutputFault::None;
     if (target.exists) {
-        const auto facts = factsOfPath(target.path);
-        if (facts && std::find(inputs.begin(), inputs.end(), facts->identity) != inputs.end()) {
-            error = "cannot write " + quoteName(path) + ": it is one of the files read";
+        if (isAnInput(factsOfPath(target.path)))
             return OutputFault::IsAnInput;
-        }
         if (!options.force && target.size > 0) {
             const auto start = startOf(target.path, kStart);
             if (!start || !isOwnCsvStart(*start)) {

@@ -76,9 +76,10 @@ enum class OutputFault {
 // Whether `path` (followed as writeFileAtomically() follows it) may be the
 // output of a command that reads the files `inputs`, checked before
 // anything is read, so that a refused output costs nothing and destroys
-// nothing. A descriptor of this process (/dev/stdout, ...), a terminal, a
-// pipe or a device is never refused. A regular file is refused when it is
-// one of the inputs, or when it is not empty and does not start as a CSV
+// nothing. A terminal, a pipe or a device is never refused, nor is a
+// descriptor of this process (/dev/stdout, /dev/fd/N, ...) unless it is
+// one of the inputs. A regular file is refused when it is one of the
+// inputs, or when it is not empty and does not start as a CSV
 // file of this program (isOwnCsvStart()), unless `options.force`; a regular
 // file or a new one, when its folder cannot be written, for the file is
 // replaced through a temporary file beside it. `error` says why: "cannot

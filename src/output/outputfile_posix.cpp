@@ -146,7 +146,7 @@ bool resolveOutput(const std::string& given, OutputTarget& output)
     Target target;
     if (!resolve(given, target))
         return false;
-    output.descriptor = target.descriptor.has_value();
+    output.descriptor = target.descriptor;
     output.path = target.path;
     output.exists = target.exists;
     output.regular = target.exists && S_ISREG(target.st.st_mode);

@@ -130,7 +130,7 @@ bool resolveOutput(const std::string& given, OutputTarget& output)
     Target target;
     if (!resolve(given, target))
         return false;
-    output.descriptor = target.descriptor.has_value();
+    output.descriptor = target.descriptor;
     output.path = given; // the system follows a link itself
     output.exists = target.exists;
     output.regular = target.regular;

@@ -6,14 +6,15 @@
 // system (outputcheck.cpp).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quendrilo::files {
 
 // Where an output's name ends once its links are followed.
 struct OutputTarget {
-    bool descriptor = false; // one of this process's descriptors (/dev/stdout, ...)
-    std::string path;        // otherwise the file itself
+    std::optional<int> descriptor; // one of this process's descriptors (/dev/stdout, ...)
+    std::string path;              // otherwise the file itself
     bool exists = false;
     bool regular = false; // a regular file: not a folder, a device, a terminal or a pipe
     std::uint64_t size = 0;

@@ -57,11 +57,18 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
     // The notebook goes to standard output without --carnet, or with "-".
     const std::optional<std::string> carnet =
         options.carnet && *options.carnet != "-" ? options.carnet : std::nullopt;
-    if (const auto refusal =
-            files::checkCommandFiles({{options.input},
-                                      carnet ? std::vector{*carnet} : std::vector<std::string>{},
-                                      options.force})) {
-        err << refusal->message << '\n';
+    // The notebook goes to standard output, unless a file is named; the
+    // alarms and the capacity message go to standard error.
+    files::CommandFiles checked;
+    checked.inputs = {options.input};
+    if (carnet)
+        checked.outputs.push_back({"--carnet", *carnet});
+    checked.force = options.force;
+    checked.resultsToStandardOutput = !carnet;
+    checked.resultsToStandardError = true;
+    if (const auto refusal = files::checkCommandFiles(checked)) {
+        if (!refusal->message.empty())
+            err << refusal->message << '\n';
         return refusal->status;
     }
 

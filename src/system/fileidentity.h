@@ -14,8 +14,15 @@ namespace quendrilo::files {
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
+    // Always, but for a Windows handle whose volume the system does not
+    // tell (wine's, of a file a shell opened for the program): such a
+    // file is told by its index alone.
+    bool volumeKnown = true;
 
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b)
+    {
+        return a.index == b.index && (a.volume == b.volume || !a.volumeKnown || !b.volumeKnown);
+    }
 };
 
 // What the checks of a command's files need to know of one.

@@ -2,6 +2,7 @@
 // its index there (GetFileInformationByHandle). A console, a pipe or a
 // device has none: its identity is its kind, so that two of a kind (the
 // console as standard output and as standard error) are told the same.
+// Where the volume cannot be known, a file is told by its index alone.
 #include "system/fileidentity.h"
 
 #include "system/windowscalls.h"
@@ -29,15 +30,32 @@ std::optional<FileFacts> factsOfHandle(HANDLE handle)
         return facts;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle, &info)) {
+    if (::GetFileInformationByHandle(handle, &info)) {
+        facts.identity = {info.dwVolumeSerialNumber,
+                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+        facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        if (facts.regular)
+            facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        return facts;
+    }
+    // A handle whose volume the system cannot tell (wine's, of a file the
+    // shell opened for the program): the file's index and kind alone.
+    FILE_ID_INFO id{};
+    FILE_STANDARD_INFO standard{};
+    if (!::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id) ||
+        !::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard)) {
         setErrnoFromLastError();
         return std::nullopt;
     }
-    facts.identity = {info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-    facts.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    // The index is the identifier's first 64 bits, as
+    // GetFileInformationByHandle gives it.
+    std::uint64_t index = 0;
+    for (int i = 7; i >= 0; --i)
+        index = (index << 8) | id.FileId.Identifier[i];
+    facts.identity = {0, index, false};
+    facts.regular = !standard.Directory;
     if (facts.regular)
-        facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        facts.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     return facts;
 }
 

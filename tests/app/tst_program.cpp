@@ -26,6 +26,8 @@ private slots:
     void endlessInputRefusedAtOnce();
     void appendsWhereTheShellAppends_data();
     void appendsWhereTheShellAppends();
+    void standardStreamThatIsAnInput_data();
+    void standardStreamThatIsAnInput();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
     void signalRemovesTheTemporaryFile_data();
@@ -214,6 +216,114 @@ void TestProgram::appendsWhereTheShellAppends()
         all.endsWith("1,22,1,N,1,0,1,R,1,0,1,P,1,0,1,M,1,0,1,E,1,0,1,O,1,0,,0,0,,0,0,,0,0\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"app.csv", "spins.txt"}));
+}
+
+void TestProgram::standardStreamThatIsAnInput_data()
+{
+    QTest::addColumn<QStringList>(
+        "args");                         // run in a folder with in.txt (spins) and r.csv (records)
+    QTest::addColumn<QString>("input");  // the input the shell appends to
+    QTest::addColumn<int>("fd");         // what it appends: 1, 2 or 3
+    QTest::addColumn<bool>("fromStdin"); // standard input is the input too
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err"); // when standard error is not the input
+
+    const QStringList backtest{"backtest", "--session", "100"};
+    const QByteArray stdoutIsIn =
+        "quendrilo: cannot write standard output: it is 'in.txt', one of the files read\n";
+    QTest::newRow("records to standard output") << backtest + QStringList{"--csv", "-", "in.txt"}
+                                                << "in.txt" << 1 << false << 2 << stdoutIsIn;
+    QTest::newRow("records to /dev/stdout")
+        << backtest + QStringList{"--csv", "/dev/stdout", "in.txt"} << "in.txt" << 1 << false << 2
+        << stdoutIsIn;
+    QTest::newRow("figures per entry to standard output")
+        << backtest + QStringList{"--per-entry", "-", "in.txt"} << "in.txt" << 1 << false << 2
+        << stdoutIsIn;
+    QTest::newRow("a backtest's summary")
+        << backtest + QStringList{"in.txt"} << "in.txt" << 1 << false << 2 << stdoutIsIn;
+    QTest::newRow("a replay's notebook")
+        << QStringList{"replay", "in.txt"} << "in.txt" << 1 << false << 2 << stdoutIsIn;
+    QTest::newRow("a replay's notebook to /dev/fd/3")
+        << QStringList{"replay", "in.txt", "--carnet", "/dev/fd/3"} << "in.txt" << 3 << false << 2
+        << QByteArray("quendrilo: cannot write '/dev/fd/3': it is one of the files read\n");
+    QTest::newRow("a replay's notebook to /proc/self/fd/3")
+        << QStringList{"replay", "in.txt", "--carnet", "/proc/self/fd/3"} << "in.txt" << 3 << false
+        << 2
+        << QByteArray("quendrilo: cannot write '/proc/self/fd/3': it is one of the files read\n");
+    QTest::newRow("standard input and output one file")
+        << backtest + QStringList{"-"} << "in.txt" << 1 << true << 2
+        << QByteArray("quendrilo: cannot write standard output: it is standard input, one of the "
+                      "files read\n");
+    QTest::newRow("a summary of records")
+        << QStringList{"summary", "r.csv"} << "r.csv" << 1 << false << 2
+        << QByteArray("quendrilo: cannot write standard output: it is 'r.csv', one of the files "
+                      "read\n");
+    // Standard error that is an input is not written to at all.
+    QTest::newRow("the summary beside records on standard output")
+        << backtest + QStringList{"--csv", "-", "in.txt"} << "in.txt" << 2 << false << 2
+        << QByteArray();
+    QTest::newRow("a replay's alarms")
+        << QStringList{"replay", "in.txt", "--stop-loss", "nr=1", "--carnet", "out.csv"} << "in.txt"
+        << 2 << false << 2 << QByteArray();
+    // Where the results do not go, a stream may be anything.
+    QTest::newRow("standard output beside a notebook file")
+        << QStringList{"replay", "in.txt", "--carnet", "out.csv"} << "in.txt" << 1 << false << 0
+        << QByteArray();
+    QTest::newRow("standard error beside a summary")
+        << backtest + QStringList{"--csv", "out.csv", "in.txt"} << "in.txt" << 2 << false << 0
+        << QByteArray();
+}
+
+// quendrilo backtest --csv - in.txt >> in.txt: refused before anything is
+// read or written, and in.txt stays as it was.
+void TestProgram::standardStreamThatIsAnInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    QFETCH(int, fd);
+    QFETCH(bool, fromStdin);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray spins;
+    for (int i = 0; i < 500; ++i)
+        spins += QByteArray::number((i * 7) % 37) + '\n';
+    const QByteArray records = "source,session,first,entries,rows\r\nseed:1,1,1,5,4\r\n";
+    for (const auto& [name, data] : {std::pair{"in.txt", spins}, std::pair{"r.csv", records}}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString path = dir.filePath(input);
+    const QByteArray before = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    QProcess p;
+    setUp(p);
+    p.setWorkingDirectory(dir.path());
+    const QByteArray appended = QFile::encodeName(path);
+    p.setChildProcessModifier([appended, fd, fromStdin] {
+        const int file = ::open(appended.constData(), O_WRONLY | O_APPEND);
+        ::dup2(file, fd);
+        if (fromStdin)
+            ::dup2(::open(appended.constData(), O_RDONLY), 0);
+    });
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
+    QVERIFY(p.waitForStarted());
+    if (!fromStdin)
+        p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    if (fd != 2)
+        QCOMPARE(p.readAllStandardError(), err);
+    QCOMPARE(p.exitCode(), status);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QFile::exists(dir.filePath("out.csv")), status == 0);
 }
 
 void TestProgram::interruptedWriteLeavesNothing_data()

@@ -59,8 +59,9 @@ cp "$fixtures/spins.txt" "$fixtures/tâble été.txt"
     "$linux" backtest --session 20 --csv records.csv spins.txt >/dev/null &&
     cp old.csv locked.csv && chmod 444 locked.csv && printf 'not ours\n' >other.csv)
 
-# name | standard input (none, file:NAME or pipe:NAME) | arguments, after
-# the variables of the environment the program is given (NAME=VALUE)
+# name | standard streams (none; standard input from file:NAME or pipe:NAME;
+# standard output or error appended to out>>NAME or err>>NAME) | arguments,
+# after the variables of the environment the program is given (NAME=VALUE)
 cases='
 zeros-to-stdout      | none           | replay spins.txt
 crlf                 | none           | replay crlf.txt
@@ -90,6 +91,11 @@ simulate-shard-auto  | none           | SLURM_ARRAY_TASK_ID=2 simulate --session
 backtest-shard       | none           | backtest --session 20 --follow nr,pm,eo --shard 2/5 --csv records.csv spins.txt crlf.txt
 summary              | none           | summary --follow nr,pm,eo records.csv
 usage-error          | none           | backtest --session 0 spins.txt
+stdout-is-input      | out>>spins.txt | backtest --session 10 --csv - spins.txt
+stdout-is-input-too  | out>>spins.txt | replay spins.txt --carnet /dev/stdout
+notebook-into-input  | out>>spins.txt | replay spins.txt
+summary-into-input   | out>>records.csv | summary records.csv
+stderr-is-input      | err>>spins.txt | backtest --session 10 --per-entry - spins.txt
 absolute-path        | none           | backtest --session 20 "$fixtures/spins.txt"
 help                 | none           | --help
 '
@@ -111,6 +117,14 @@ run() {
         none) (cd "$dir" && "$@" "${argv[@]}" </dev/null) >"$dir.out" 2>"$dir.err" || status=$? ;;
         file:*) (cd "$dir" && "$@" "${argv[@]}" <"${stdin#file:}") >"$dir.out" 2>"$dir.err" || status=$? ;;
         pipe:*) (cd "$dir" && cat "${stdin#pipe:}" | "$@" "${argv[@]}") >"$dir.out" 2>"$dir.err" || status=$? ;;
+        out\>\>*)
+            : >"$dir.out"
+            (cd "$dir" && "$@" "${argv[@]}" </dev/null >>"${stdin#out>>}") 2>"$dir.err" || status=$?
+            ;;
+        err\>\>*)
+            : >"$dir.err"
+            (cd "$dir" && "$@" "${argv[@]}" </dev/null 2>>"${stdin#err>>}") >"$dir.out" || status=$?
+            ;;
     esac
     echo "$status" >"$dir.status"
 }
