@@ -89,10 +89,10 @@ std::optional<FilesRefusal> check(const CommandFiles& files, Read& read)
                          ", one of the files read");
 
     // The outputs, each once: standard output, or one file under one name
-    // or two (the second would replace the first). A file not there yet is
-    // told by its folder and its name in it.
+    // or two, links to nothing included (the second would replace the
+    // first).
     const CommandOutput* standardOutput = nullptr;
-    std::vector<std::pair<std::pair<FileIdentity, std::string>, const std::string*>> written;
+    std::vector<std::pair<OutputPlace, const std::string*>> written;
     for (const CommandOutput& output : files.outputs) {
         const std::string& name = output.name;
         if (name == kStandardStream) {
@@ -101,24 +101,14 @@ std::optional<FilesRefusal> check(const CommandFiles& files, Read& read)
             standardOutput = &output;
             continue;
         }
-        // A device or a pipe may well take both.
-        const auto facts = factsOfPath(name);
-        std::optional<std::pair<FileIdentity, std::string>> key;
-        if (facts && facts->regular) {
-            key.emplace(facts->identity, "");
-        } else if (!facts) {
-            const std::size_t slash = name.rfind('/');
-            const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-            if (const auto in = factsOfPath(folder))
-                key.emplace(in->identity, name.substr(slash + 1));
-        }
-        for (const auto& [file, as] : written)
-            if (key && file == *key)
+        const auto place = placeOfOutput(name);
+        for (const auto& [other, as] : written)
+            if (place && other == *place)
                 return usage(quoteName(name) + " is the same file as " + quoteName(*as));
         if (auto refusal = checkOne(name, read, files.force))
             return refusal;
-        if (key)
-            written.emplace_back(*key, &name);
+        if (place)
+            written.emplace_back(*place, &name);
     }
     return std::nullopt;
 }

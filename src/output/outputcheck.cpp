@@ -53,6 +53,25 @@ bool writeFileAtomically(const std::string& path, const Producer& produce, std::
     return writeFileAtomically(path, produce, WriteOptions{}, error) == WriteStatus::Written;
 }
 
+std::optional<OutputPlace> placeOfOutput(const std::string& path)
+{
+    OutputTarget target;
+    if (!resolveOutput(path, target))
+        return std::nullopt;
+    if (target.descriptor || target.exists) {
+        const auto facts =
+            target.descriptor ? factsOfDescriptor(*target.descriptor) : factsOfPath(target.path);
+        if (!facts || !facts->regular)
+            return std::nullopt;
+        return OutputPlace{facts->identity, ""};
+    }
+    const std::string folder = folderOf(target.path);
+    const auto in = factsOfPath(folder.empty() ? "." : folder);
+    if (!in)
+        return std::nullopt;
+    return OutputPlace{in->identity, comparableName(target.path)};
+}
+
 OutputFault checkOutput(const std::string& path, std::span<const FileIdentity> inputs,
                         const WriteOptions& options, std::string& error)
 {

@@ -5,6 +5,7 @@
 #include "system/systemio.h" // writeAll
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +64,21 @@ WriteStatus writeFileAtomically(const std::string& path, const Producer& produce
 
 // The same with the default options: true when written.
 bool writeFileAtomically(const std::string& path, const Producer& produce, std::string& error);
+
+// Where an output is written: two outputs write to one file exactly when
+// their places are equal.
+struct OutputPlace {
+    FileIdentity file;   // the file, or the folder of a file not there yet
+    std::string newName; // the name of a file not there yet (comparableName()), else ""
+
+    friend bool operator==(const OutputPlace&, const OutputPlace&) = default;
+};
+
+// Where `path` is written, followed as writeFileAtomically() follows it (a
+// link to nothing: the file it makes there); nothing for a terminal, a pipe
+// or a device, which may well take more than one output, and for a name
+// that cannot be followed, or whose folder cannot be reached.
+std::optional<OutputPlace> placeOfOutput(const std::string& path);
 
 // Why an output is refused before a command reads anything.
 enum class OutputFault {

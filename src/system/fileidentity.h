@@ -40,6 +40,13 @@ std::optional<FileFacts> factsOfPath(const std::string& path);
 // set, when the descriptor is not open.
 std::optional<FileFacts> factsOfDescriptor(int fd);
 
+// The name `path` ends with (after its folder, folderOf()) in the form the
+// system compares names in a folder: two names of one folder are of one
+// file exactly when these are equal. As it is on POSIX systems; on
+// Windows, whatever its case, and without the dots and spaces it ends
+// with, which the system drops.
+std::string comparableName(const std::string& path);
+
 // Whether `path` names the file open as `fd`: false when it names another
 // file, or none (replaced or removed since `fd` was opened), or either
 // cannot be known.

@@ -1,6 +1,8 @@
 // The identity of a file on a POSIX system: its device and its inode.
 #include "system/fileidentity.h"
 
+#include "system/systemio.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,11 @@ std::optional<FileFacts> factsOfDescriptor(int fd)
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     return factsOf(st);
+}
+
+std::string comparableName(const std::string& path)
+{
+    return path.substr(folderOf(path).size());
 }
 
 bool folderWritable(const std::string& folder)

@@ -5,9 +5,11 @@
 // Where the volume cannot be known, a file is told by its index alone.
 #include "system/fileidentity.h"
 
+#include "system/systemio.h"
 #include "system/windowscalls.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <io.h>
@@ -85,6 +87,25 @@ std::optional<FileFacts> factsOfDescriptor(int fd)
         return std::nullopt;
     }
     return factsOfHandle(handle);
+}
+
+std::string comparableName(const std::string& path)
+{
+    std::wstring name = widePath(path.substr(folderOf(path).size()));
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.pop_back();
+    if (name.empty())
+        return {};
+    // As NTFS compares names: each UTF-16 unit upper-cased, whatever the
+    // language of the user.
+    const int size = static_cast<int>(name.size());
+    std::wstring upper(name.size(), L'\0');
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), size, upper.data(),
+                        size, nullptr, nullptr, 0) != size)
+        upper = name;
+    std::string bytes(upper.size() * sizeof(wchar_t), '\0');
+    std::memcpy(bytes.data(), upper.data(), bytes.size());
+    return bytes;
 }
 
 bool folderWritable(const std::string& folder)

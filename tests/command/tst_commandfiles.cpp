@@ -127,6 +127,25 @@ void TestCommandFiles::refused_data()
         << QStringList{spins}
         << QStringList{"backtest", "a.txt", "--csv", "out.csv", "--per-entry", "./out.csv"} << 2
         << "quendrilo: './out.csv' is the same file as 'out.csv'";
+    // A link to nothing makes the file it names: the same file as an
+    // output given by that name, whichever option names which.
+    QTest::newRow("the figures per entry through a link to nothing")
+        << QStringList{spins, "y.csv->x.csv"}
+        << QStringList{"backtest", "a.txt", "--csv", "x.csv", "--per-entry", "y.csv"} << 2
+        << "quendrilo: 'y.csv' is the same file as 'x.csv'";
+    QTest::newRow("the records through a link to nothing")
+        << QStringList{spins, "y.csv->x.csv"}
+        << QStringList{"backtest", "a.txt", "--per-entry", "x.csv", "--csv", "y.csv"} << 2
+        << "quendrilo: 'x.csv' is the same file as 'y.csv'";
+    QTest::newRow("a link to nothing in another folder")
+        << QStringList{spins, "sub/keep=", "d.csv->sub/c.csv"}
+        << QStringList{"simulate", "--sessions",  "2",           "--spins", "3",
+                       "--csv",    "./sub/c.csv", "--per-entry", "d.csv"}
+        << 2 << "quendrilo: 'd.csv' is the same file as './sub/c.csv'";
+    QTest::newRow("links to nothing in a row")
+        << QStringList{spins, "e.csv->f.csv", "f.csv->x.csv"}
+        << QStringList{"backtest", "a.txt", "--csv", "e.csv", "--per-entry", "x.csv"} << 2
+        << "quendrilo: 'x.csv' is the same file as 'e.csv'";
     QTest::newRow("standard output for both")
         << QStringList{spins}
         << QStringList{"simulate", "--sessions", "2",           "--spins", "3",
@@ -219,6 +238,10 @@ void TestCommandFiles::accepted_data()
         << QStringList{spins, "pe.csv=entry,playing,p05,median,p95\r\n1,1,0.0,0.0,0.0\r\n"}
         << QStringList{"backtest", "a.txt", "--per-entry", "pe.csv"} << "pe.csv"
         << QByteArray("entry,playing,p05,median,p95\r\n1,1,");
+    QTest::newRow("a link to nothing beside another output")
+        << QStringList{spins, "y.csv->z.csv"}
+        << QStringList{"backtest", "a.txt", "--csv", "y.csv", "--per-entry", "x.csv"} << "z.csv"
+        << QByteArray("source,");
     QTest::newRow("standard input and a file")
         << QStringList{spins} << QStringList{"backtest", "-", "a.txt", "--csv", "out.csv"}
         << "out.csv" << QByteArray("source,");

@@ -215,6 +215,28 @@ else
 fi
 count=$((count + 1))
 
+# On Windows alone, names that differ only by their case, or by the dots
+# and spaces they end with, which the system drops, name one file: two
+# outputs so named are refused as one, before anything is written.
+mkdir "$work/one-name"
+if (cd "$work/one-name" && "$wine" "$exe" simulate --sessions 2 --spins 3 --seed 1 \
+    --csv Sims.csv --per-entry 'sims.CSV. ' </dev/null) >"$work/one-name.out" 2>"$work/one-name.err"; then
+    status=0
+else
+    status=$?
+fi
+if [ "$status" -eq 2 ] && [ ! -s "$work/one-name.out" ] &&
+    cmp -s "$work/one-name.err" <(echo "quendrilo: 'sims.CSV. ' is the same file as 'Sims.csv'") &&
+    [ -z "$(ls -A "$work/one-name")" ]; then
+    echo "ok   one-name"
+else
+    echo "FAIL one-name: two names of one file are not refused (status $status):" >&2
+    cat "$work/one-name.err" >&2
+    ls -A "$work/one-name" >&2
+    failed=1
+fi
+count=$((count + 1))
+
 # With no arguments, where Linux starts the window, quendrilo.exe says how
 # to use it, in CRLF lines, and ends (its standard input at its end: no
 # Enter to wait for).
