@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <sys/types.h>
@@ -12,11 +13,12 @@ namespace quendrilo::files {
 // it goes out of scope unless it was renamed over its target; and while it
 // exists, a signal that ends the process and is not ignored (SIGHUP,
 // SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ) removes it,
-// then ends the process with the signal's default action (one temporary file at
-// a time is covered so: another one created meanwhile is only removed at
-// the end of its scope). On Windows (temporaryfile_windows.cpp) Ctrl+C,
-// Ctrl+Break and the closing of the console do the same, through a console
-// control handler.
+// with every other temporary file of the process, then ends the process
+// with the signal's default action. Up to 16 files that exist at once are
+// covered so, far more than a command makes (one per output); one made
+// beyond them is only removed at the end of its scope. On Windows
+// (temporaryfile_windows.cpp) Ctrl+C, Ctrl+Break and the closing of the
+// console do the same, through a console control handler.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -46,12 +48,15 @@ public:
     // Hands its descriptor over to the caller, who closes it.
     int releaseDescriptor();
 
+    // The slot of a file the signal handlers do not know of.
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
 private:
     void forget();
 
     std::string path_;
     int fd_ = -1;
-    bool guarded_ = false; // the signal handlers know of it
+    std::size_t slot_ = kNoSlot; // where the signal handlers find its name
 };
 
 } // namespace quendrilo::files

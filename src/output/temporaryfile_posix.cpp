@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -27,19 +28,32 @@ namespace {
 constexpr std::array<int, 8> kSignals{SIGHUP,  SIGINT,  SIGTERM, SIGQUIT,
                                       SIGUSR1, SIGUSR2, SIGPIPE, SIGXFSZ};
 
-// What the signal handler may touch: a fixed buffer and lock-free flags.
-std::array<char, PATH_MAX + 1> gPath{};
-std::atomic<bool> gPathSet{false};
-std::atomic<bool> gSlotTaken{false};
+// The temporary files the signal handler removes, each in a slot of its
+// own: what the handler may touch is fixed buffers and lock-free flags. A
+// slot's name is written before it is marked set, and it is marked unset
+// before it goes back.
+constexpr std::size_t kSlots = 16;
+struct Slot {
+    std::array<char, PATH_MAX + 1> path{};
+    std::atomic<bool> set{false};
+};
+std::array<Slot, kSlots> gSlots;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Which slots are taken, and the handlers, installed while any is: changed
+// under this lock (which the handler never takes), with the handled
+// signals blocked in the thread that changes them.
+std::mutex gSlotsLock;
+std::array<bool, kSlots> gTaken{};
+std::size_t gTakenCount = 0;
 std::array<struct sigaction, kSignals.size()> gPrevious{};
 std::array<bool, kSignals.size()> gInstalled{};
 
-static_assert(std::atomic<bool>::is_always_lock_free);
-
 extern "C" void removeTemporaryAndDie(int signal)
 {
-    if (gPathSet.load())
-        ::unlink(gPath.data());
+    for (Slot& slot : gSlots)
+        if (slot.set.load())
+            ::unlink(slot.path.data());
     // The default action, once this handler returns and the signal, blocked
     // while it runs, is delivered again.
     struct sigaction dfl {};
@@ -97,6 +111,32 @@ void restoreHandlers()
             ::sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
+// Takes a free slot, the handlers installed with the first: its index, or
+// kNoSlot when every slot is taken.
+std::size_t takeSlot()
+{
+    const std::lock_guard lock(gSlotsLock);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (gTaken[i])
+            continue;
+        if (gTakenCount++ == 0)
+            installHandlers();
+        gTaken[i] = true;
+        return i;
+    }
+    return TemporaryFile::kNoSlot;
+}
+
+// Gives a slot back, the handlers restored with the last.
+void giveSlot(std::size_t i)
+{
+    gSlots[i].set.store(false);
+    const std::lock_guard lock(gSlotsLock);
+    gTaken[i] = false;
+    if (--gTakenCount == 0)
+        restoreHandlers();
+}
+
 std::uint64_t randomSeed()
 {
     std::uint64_t seed = 0;
@@ -123,25 +163,23 @@ TemporaryFile::~TemporaryFile()
 bool TemporaryFile::create(const std::string& folder, mode_t mode)
 {
     TemporaryNames names(folder, randomSeed());
-    if (names.size() >= gPath.size()) {
+    if (names.size() >= gSlots[0].path.size()) {
         errno = ENAMETOOLONG;
         return false;
     }
 
     const SignalsBlocked blocked;
-    const bool guard = !gSlotTaken.exchange(true);
-    if (guard)
-        installHandlers();
+    const std::size_t slot = takeSlot();
     for (int attempt = 0; attempt < TemporaryNames::kTries; ++attempt) {
         const std::string& path = names.next();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
             path_ = path;
-            guarded_ = guard;
-            if (guard) {
-                std::memcpy(gPath.data(), path.c_str(), path.size() + 1);
-                gPathSet.store(true);
+            slot_ = slot;
+            if (slot != kNoSlot) {
+                std::memcpy(gSlots[slot].path.data(), path.c_str(), path.size() + 1);
+                gSlots[slot].set.store(true);
             }
             return true;
         }
@@ -149,10 +187,8 @@ bool TemporaryFile::create(const std::string& folder, mode_t mode)
             break;
     }
     const int reason = errno;
-    if (guard) {
-        restoreHandlers();
-        gSlotTaken.store(false);
-    }
+    if (slot != kNoSlot)
+        giveSlot(slot);
     errno = reason;
     return false;
 }
@@ -200,12 +236,9 @@ void TemporaryFile::forget()
 {
     // Called with the handled signals blocked in this thread.
     path_.clear();
-    if (guarded_) {
-        gPathSet.store(false);
-        restoreHandlers();
-        gSlotTaken.store(false);
-        guarded_ = false;
-    }
+    if (slot_ != kNoSlot)
+        giveSlot(slot_);
+    slot_ = kNoSlot;
 }
 
 } // namespace quendrilo::files

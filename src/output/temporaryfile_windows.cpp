@@ -6,6 +6,7 @@
 #include "output/temporaryname.h"
 #include "system/windowscalls.h"
 
+#include <array>
 #include <cerrno>
 #include <mutex>
 #include <random>
@@ -19,23 +20,28 @@ namespace quendrilo::files {
 namespace {
 
 // The control handler runs on a thread of its own, which the system starts
-// for it: this lock keeps it and the renaming or removal of the file apart.
-// The handler, once installed, stays for the life of the process (doing
-// nothing when no file is made): installing and removing it takes the
-// console's own lock, which the system holds while it calls the handler.
+// for it: this lock keeps it and the renaming or removal of the files
+// apart. The handler, once installed, stays for the life of the process
+// (doing nothing when no file is made): installing and removing it takes
+// the console's own lock, which the system holds while it calls the
+// handler.
 std::mutex gLock;
-std::wstring gPath; // the file the handler removes; empty when none
-bool gSlotTaken = false;
+constexpr std::size_t kSlots = 16;
+std::array<std::wstring, kSlots> gPaths; // the files the handler removes; "" in a free slot
+std::array<bool, kSlots> gTaken{};
+bool gEnding = false; // the handler has run: nothing is renamed any more
 
-BOOL WINAPI removeTemporary(DWORD)
+BOOL WINAPI removeTemporaries(DWORD)
 {
     const std::lock_guard lock(gLock);
-    if (!gPath.empty()) {
-        // The file is open with FILE_SHARE_DELETE: it goes as the process
-        // ends and its descriptor is closed.
-        ::DeleteFileW(gPath.c_str());
-        gPath.clear();
+    // Each file is open with FILE_SHARE_DELETE: it goes as the process
+    // ends and its descriptor is closed.
+    for (std::wstring& path : gPaths) {
+        if (!path.empty())
+            ::DeleteFileW(path.c_str());
+        path.clear();
     }
+    gEnding = true;
     return FALSE; // the next handler, at last the system's, ends the process
 }
 
@@ -48,9 +54,7 @@ TemporaryFile::~TemporaryFile()
     if (!path_.empty()) {
         const std::lock_guard lock(gLock);
         ::DeleteFileW(widePath(path_).c_str());
-        path_.clear();
-        if (guarded_)
-            forget();
+        forget();
     }
 }
 
@@ -59,10 +63,15 @@ bool TemporaryFile::create(const std::string& folder, mode_t)
     // Windows files have no mode: a new file gets what its folder gives.
     TemporaryNames names(folder, std::random_device{}());
 
-    static const bool handled = ::SetConsoleCtrlHandler(removeTemporary, TRUE) != 0;
+    static const bool handled = ::SetConsoleCtrlHandler(removeTemporaries, TRUE) != 0;
     const std::lock_guard lock(gLock);
-    const bool guard = handled && !gSlotTaken;
-    gSlotTaken = gSlotTaken || guard;
+    std::size_t slot = 0;
+    while (slot < kSlots && gTaken[slot])
+        ++slot;
+    if (!handled || slot == kSlots)
+        slot = kNoSlot;
+    else
+        gTaken[slot] = true;
     int reason = EEXIST;
     for (int attempt = 0; attempt < TemporaryNames::kTries && reason == EEXIST; ++attempt) {
         const std::string& path = names.next();
@@ -83,13 +92,13 @@ bool TemporaryFile::create(const std::string& folder, mode_t)
         }
         fd_ = fd;
         path_ = path;
-        guarded_ = guard;
-        if (guard)
-            gPath = wide;
+        slot_ = slot;
+        if (slot != kNoSlot)
+            gPaths[slot] = wide;
         return true;
     }
-    if (guard)
-        gSlotTaken = false;
+    if (slot != kNoSlot)
+        gTaken[slot] = false;
     errno = reason;
     return false;
 }
@@ -104,8 +113,8 @@ bool TemporaryFile::close()
 bool TemporaryFile::renameTo(const std::string& target)
 {
     const std::lock_guard lock(gLock);
-    if (guarded_ && gPath.empty()) {
-        errno = EINTR; // the control handler has removed it: the process is ending
+    if (gEnding) {
+        errno = EINTR; // the control handler has removed the files: the process is ending
         return false;
     }
     if (!::MoveFileExW(widePath(path_).c_str(), widePath(target).c_str(),
@@ -113,7 +122,6 @@ bool TemporaryFile::renameTo(const std::string& target)
         setErrnoFromLastError();
         return false;
     }
-    path_.clear();
     forget();
     return true;
 }
@@ -121,7 +129,7 @@ bool TemporaryFile::renameTo(const std::string& target)
 bool TemporaryFile::renameToNew(const std::string& target)
 {
     const std::lock_guard lock(gLock);
-    if (guarded_ && gPath.empty()) {
+    if (gEnding) {
         errno = EINTR;
         return false;
     }
@@ -129,7 +137,6 @@ bool TemporaryFile::renameToNew(const std::string& target)
         setErrnoFromLastError();
         return false;
     }
-    path_.clear();
     forget();
     return true;
 }
@@ -145,10 +152,10 @@ void TemporaryFile::forget()
 {
     // Called with gLock held.
     path_.clear();
-    if (guarded_) {
-        gPath.clear();
-        gSlotTaken = false;
-        guarded_ = false;
+    if (slot_ != kNoSlot) {
+        gPaths[slot_].clear();
+        gTaken[slot_] = false;
+        slot_ = kNoSlot;
     }
 }
 

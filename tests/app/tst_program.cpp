@@ -433,31 +433,37 @@ void TestProgram::interruptedWriteLeavesNothing()
 void TestProgram::signalRemovesTheTemporaryFile_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGHUP") << SIGHUP;
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGTERM") << SIGTERM;
-    QTest::newRow("SIGQUIT") << SIGQUIT;
-    QTest::newRow("SIGUSR1") << SIGUSR1;
-    QTest::newRow("SIGUSR2") << SIGUSR2;
-    QTest::newRow("SIGPIPE") << SIGPIPE;
-    QTest::newRow("SIGXFSZ") << SIGXFSZ;
+    QTest::addColumn<bool>("backtest"); // else a simulation
+
+    for (const auto& [name, signal] :
+         {std::pair{"SIGHUP", SIGHUP}, std::pair{"SIGINT", SIGINT}, std::pair{"SIGTERM", SIGTERM},
+          std::pair{"SIGQUIT", SIGQUIT}, std::pair{"SIGUSR1", SIGUSR1},
+          std::pair{"SIGUSR2", SIGUSR2}, std::pair{"SIGPIPE", SIGPIPE},
+          std::pair{"SIGXFSZ", SIGXFSZ}}) {
+        QTest::addRow("simulate, %s", name) << signal << false;
+        QTest::addRow("backtest, %s", name) << signal << true;
+    }
 }
 
-// A simulation far too long to end by itself writes its records through a
-// temporary file; once that file is there, the signal comes. The program
-// must end by that signal, with the temporary file gone and the old
-// records as they were.
+// A simulation far too long to end by itself, or a backtest of a standard
+// input that never ends, writes its records and its figures per entry,
+// each through a temporary file; once both files are there, the signal
+// comes. The program must end by that signal, with both temporary files
+// gone and the old outputs as they were.
 void TestProgram::signalRemovesTheTemporaryFile()
 {
     QFETCH(int, signal);
+    QFETCH(bool, backtest);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString csv = dir.filePath("records.csv");
-    const QByteArray old = "source,session,first,entries,rows\r\nseed:1,1,1,5,4\r\n";
-    {
-        QFile f(csv);
+    const QString perEntry = dir.filePath("entries.csv");
+    const QByteArray oldRecords = "source,session,first,entries,rows\r\nseed:1,1,1,5,4\r\n";
+    const QByteArray oldEntries = "entry,playing,p05,median,p95\r\n1,1,0.0,0.0,0.0\r\n";
+    for (const auto& [path, data] : {std::pair{csv, oldRecords}, std::pair{perEntry, oldEntries}}) {
+        QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(old);
+        f.write(data);
     }
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     QVERIFY(watch >= 0);
@@ -469,12 +475,18 @@ void TestProgram::signalRemovesTheTemporaryFile()
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none); // SIGQUIT and SIGXFSZ dump no core
     });
-    p.start(QStringLiteral(QUENDRILO_PROGRAM),
-            {"simulate", "--sessions", "1000000000000", "--spins", "9990", "--seed", "1", "--jobs",
-             "1", "--csv", csv});
+    const QStringList outputs{"--jobs", "1", "--csv", csv, "--per-entry", perEntry};
+    if (backtest)
+        p.start(QStringLiteral(QUENDRILO_PROGRAM),
+                QStringList{"backtest", "--session", "10", "-"} + outputs);
+    else
+        p.start(QStringLiteral(QUENDRILO_PROGRAM),
+                QStringList{"simulate", "--sessions", "1000000000000", "--spins", "9990", "--seed",
+                            "1"} +
+                    outputs);
     QVERIFY(p.waitForStarted());
-    bool created = false;
-    while (!created) {
+    int created = 0;
+    while (created < 2) {
         pollfd pfd{watch, POLLIN, 0};
         if (::poll(&pfd, 1, 20000) <= 0)
             break;
@@ -482,21 +494,23 @@ void TestProgram::signalRemovesTheTemporaryFile()
         const ssize_t n = ::read(watch, buffer, sizeof buffer);
         for (ssize_t at = 0; at < n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            created = created || (e->len > 0 && e->name[0] == '.');
+            created += e->len > 0 && e->name[0] == '.';
             at += ssize_t(sizeof(inotify_event) + e->len);
         }
     }
     ::close(watch);
-    ::kill(pid_t(p.processId()), created ? signal : SIGKILL);
+    ::kill(pid_t(p.processId()), created == 2 ? signal : SIGKILL);
     QVERIFY(p.waitForFinished(60000));
-    QVERIFY2(created, "no temporary file was made");
+    QCOMPARE(created, 2);
     QCOMPARE(p.exitStatus(), QProcess::CrashExit);
     QCOMPARE(p.exitCode(), signal);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList{"records.csv"});
-    QFile f(csv);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), old);
+             (QStringList{"entries.csv", "records.csv"}));
+    for (const auto& [path, data] : {std::pair{csv, oldRecords}, std::pair{perEntry, oldEntries}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), data);
+    }
 }
 
 void TestProgram::folderThatCannotBeWritten_data()

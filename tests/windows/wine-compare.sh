@@ -171,10 +171,10 @@ while IFS='|' read -r name stdin args; do
     count=$((count + 1))
 done <<<"$cases"
 
-# Ctrl+C while the records are being written: the temporary file beside
-# them goes, and the records file keeps its old content. The records come
-# from standard input, a pipe held open and empty, so that the program
-# waits with its temporary file made. Wine turns SIGINT into the console's
+# Ctrl+C while the records and the figures per entry are being written:
+# the temporary file beside each goes, and the records file keeps its old
+# content. The records come from standard input, a pipe held open and
+# empty, so that the program waits with both temporary files made. Wine turns SIGINT into the console's
 # Ctrl+C event. (The exit statuses differ: a signal's on Linux, wine's own.)
 interrupted() {
     local dir="$1"
@@ -182,15 +182,17 @@ interrupted() {
     rm -f "$dir/in.fifo"
     mkfifo "$dir/in.fifo"
     exec {hold}<>"$dir/in.fifo"
-    (cd "$dir" && exec "$@" backtest --session 10 --csv records.csv - <in.fifo) \
-        >"$dir.out" 2>"$dir.err" &
+    (cd "$dir" && exec "$@" backtest --session 10 --csv records.csv --per-entry entries.csv - \
+        <in.fifo) >"$dir.out" 2>"$dir.err" &
     local pid=$!
     local waited=0
-    until compgen -G "$dir/.quendrilo-*" >/dev/null; do
+    local -a made=()
+    until [ "${#made[@]}" -ge 2 ]; do
         sleep 0.2
         waited=$((waited + 1))
+        mapfile -t made < <(compgen -G "$dir/.quendrilo-*" || true)
         if [ "$waited" -gt 300 ]; then
-            echo "FAIL interrupted: no temporary file appeared" >&2
+            echo "FAIL interrupted: no two temporary files appeared" >&2
             kill "$pid" 2>/dev/null || true
             failed=1
             break
