@@ -193,8 +193,9 @@ std::string exitStatusText(bool program)
                        std::to_string(files::kExitUsage) +
                        " bad options, a refused input or a refused output.";
     if (program)
-        text += " Names and tokens in messages show any byte that is not printable ASCII as "
-                "\\xNN.";
+        text += " Messages show names and tokens in UTF-8 as they are, in single quotes, or, "
+                "when a terminal would not show them as themselves (control bytes, bytes that "
+                "are not UTF-8, invisible characters), quoted as bash's $'...' with \\xNN.";
     return text;
 }
 

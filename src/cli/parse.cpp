@@ -304,7 +304,7 @@ std::string oneLine(std::string_view text)
         if (c == '\n')
             out += ' ';
         else if (c < 0x20 || c == 0x7f)
-            out += files::escapeName(std::string_view(&ch, 1));
+            out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 0xf];
         else
             out += ch;
     }

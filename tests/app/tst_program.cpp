@@ -166,7 +166,7 @@ void TestProgram::endlessInputRefusedAtOnce()
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 2);
-    QVERIFY(p.readAllStandardError().startsWith("/dev/zero:1:1: '\\x00\\x00"));
+    QVERIFY(p.readAllStandardError().startsWith("/dev/zero:1:1: $'\\x00\\x00"));
 }
 
 void TestProgram::appendsWhereTheShellAppends_data()

@@ -53,7 +53,7 @@ void TestParse::refused_data()
         << "--session: needs a value, and '-x' is an option";
     QTest::newRow("a long number")
         << QStringList{"backtest", "--session", QString(50, u'7'), "a.txt"}
-        << "--session: '" + QString(40, u'7') + "...' is not a whole number from 1 to 9990";
+        << "--session: '" + QString(40, u'7') + "'... is not a whole number from 1 to 9990";
     // "--" ends the options.
     QTest::newRow("an option after --")
         << QStringList{"simulate", "--sessions", "1", "--", "--spins", "1"}

@@ -55,7 +55,7 @@ void TestInputReader::namedInputThatCannotBeRead_data()
     QTest::newRow("the current folder") << QByteArray(".") << "cannot read '.': Is a directory";
     QTest::newRow("control bytes in the name")
         << QByteArray("/nonexistent/a\nb\x1b[31m\\")
-        << "cannot read '/nonexistent/a\\x0ab\\x1b[31m\\x5c': No such file or directory";
+        << "cannot read $'/nonexistent/a\\nb\\x1b[31m\\\\': No such file or directory";
 }
 
 void TestInputReader::namedInputThatCannotBeRead()

@@ -61,12 +61,12 @@ void TestSpinReader::refused_data()
     QTest::newRow("exponent") << QByteArray("1e3") << 1 << 1 << "'1e3'" + tail;
     QTest::newRow("too long for any integer") << QByteArray("1 99999999999999999999999999") << 1
                                               << 3 << "'99999999999999999999999999'" + tail;
-    QTest::newRow("NUL byte") << QByteArray("1 2\0 3", 6) << 1 << 3 << "'2\\x00'" + tail;
+    QTest::newRow("NUL byte") << QByteArray("1 2\0 3", 6) << 1 << 3 << "$'2\\x00'" + tail;
     QTest::newRow("after a comment line")
         << QByteArray("# 37 is fine here\n 0x10") << 2 << 2 << "'0x10'" + tail;
     QTest::newRow("semicolon") << QByteArray("1;2") << 1 << 1 << "'1;2'" + tail;
     QTest::newRow("long token is cut")
-        << QByteArray(60, 'x') << 1 << 1 << "'" + QString(40, 'x') + "...'" + tail;
+        << QByteArray(60, 'x') << 1 << 1 << "'" + QString(40, 'x') + "'..." + tail;
 }
 
 void TestSpinReader::refused()

@@ -120,22 +120,22 @@ void TestSpinScanner::piecesGiveTheWholeResult_data()
                                                        << "1:3: 'x'" + tail;
     QTest::newRow("byte-order mark twice") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
                                                          "5")
-                                           << "1:1: '\\xef\\xbb\\xbf5'" + tail;
+                                           << "1:1: $'\\xef\\xbb\\xbf5'" + tail;
     QTest::newRow("byte-order mark cut short") << QByteArray("\xef\xbb"
                                                              "5")
-                                               << "1:1: '\\xef\\xbb5'" + tail;
+                                               << "1:1: $'\\xef\\xbb5'" + tail;
     QTest::newRow("byte-order mark later on") << QByteArray("5\n1 \xef\xbb\xbf"
                                                             "6")
-                                              << "2:3: '\\xef\\xbb\\xbf6'" + tail;
+                                              << "2:3: $'\\xef\\xbb\\xbf6'" + tail;
     QTest::newRow("long run of zeros is a number") << QByteArray(90, '0') + "36 1"
                                                    << "36 1";
     QTest::newRow("long bad token, cut in the message")
         << "1 " + QByteArray(45, '0') + "x"
-        << "1:3: '" + QString(40, '0') + "...'" + tail;
+        << "1:3: '" + QString(40, '0') + "'..." + tail;
     QTest::newRow("bad token of 40 bytes, not cut") << "1 " + QByteArray(40, 'x') + " 2"
                                                     << "1:3: '" + QString(40, 'x') + "'" + tail;
     QTest::newRow("bad token of 41 bytes, cut")
-        << "1 " + QByteArray(41, 'x') << "1:3: '" + QString(40, 'x') + "...'" + tail;
+        << "1 " + QByteArray(41, 'x') << "1:3: '" + QString(40, 'x') + "'..." + tail;
     QTest::newRow("37 at the very end") << QByteArray("1 2 37") << "1:5: '37'" + tail;
 }
 
@@ -213,7 +213,7 @@ void TestSpinScanner::endlessTokenIsRefusedEarly()
     QCOMPARE(scanner.error()->line, 1);
     QCOMPARE(scanner.error()->column, 1);
     QCOMPARE(scanner.error()->message,
-             "'" + repeated("\\x00", 40) + "...' is not a roulette number (0 to 36)");
+             "$'" + repeated("\\x00", 40) + "'... is not a roulette number (0 to 36)");
     QVERIFY(!scanner.feed("1", spins));
     QVERIFY(spins.empty());
 }

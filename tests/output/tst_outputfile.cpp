@@ -204,7 +204,7 @@ void TestOutputFile::refused_data()
     QTest::newRow("control bytes in the name")
         << "no/\x1b[2J\n"
         << QStringList() << 0644 << WriteStatus::Failed
-        << "cannot write '%1/no/\\x1b[2J\\x0a': No such file or directory";
+        << "cannot write $'%1/no/\\x1b[2J\\n': No such file or directory";
 }
 
 void TestOutputFile::refused()

@@ -122,9 +122,9 @@ void TestReplay::usageErrors_data()
     QTest::newRow("force alone") << QStringList{"--force"} << "--force goes with --carnet";
     QTest::newRow("control bytes in an argument")
         << QStringList{"--replay", "-", "spins\x1b[31m.txt"}
-        << "unexpected argument 'spins\\x1b[31m.txt'";
+        << "unexpected argument $'spins\\x1b[31m.txt'";
     QTest::newRow("control bytes in a value") << QStringList{"--replay", "-", "--follow", "n\nr"}
-                                              << "--follow: 'n\\x0ar' is not one of nr, pm, eo";
+                                              << "--follow: $'n\\nr' is not one of nr, pm, eo";
     QTest::newRow("no file before force") << QStringList{"--replay", "", "--force", "--follow", "x"}
                                           << "the spin file is needed, or - for standard input";
     QTest::newRow("force before the pairs")
@@ -156,20 +156,20 @@ void TestReplay::usageErrors_data()
     QTest::newRow("Qt's options, then an unknown one")
         << QStringList{"-style", "fusion", "-qwindowtitle", "T", "-x"} << "unknown option '-x'";
     QTest::newRow("a long mistyped command")
-        << QStringList{QString(60, u'q')} << "unknown command '" + QString(40, u'q') + "...'";
+        << QStringList{QString(60, u'q')} << "unknown command '" + QString(40, u'q') + "'...";
     // Echoed values are shortened as refused tokens are.
     QTest::newRow("a long pair") << QStringList{"--replay", "-", "--follow", QString(60, u'n')}
                                  << "--follow: '" + QString(40, u'n') +
-                                        "...' is not one of nr, pm, eo";
+                                        "'... is not one of nr, pm, eo";
     QTest::newRow("a long limit") << QStringList{"--replay", "-", "--stop-loss",
                                                  "nr=" + QString(60, u'9')}
                                   << "--stop-loss: '" + QString(40, u'9') +
-                                         "...' is not a limit from 0 to 999";
+                                         "'... is not a limit from 0 to 999";
     QTest::newRow("a long option") << QStringList{"--replay", "-", "--" + QString(60, u'o')}
-                                   << "unknown option '--" + QString(38, u'o') + "...'";
+                                   << "unknown option '--" + QString(38, u'o') + "'...";
     QTest::newRow("a long value taken from the next option")
         << QStringList{"--replay", "-", "--carnet", "--" + QString(60, u'o')}
-        << "--carnet: needs a value, and '--" + QString(38, u'o') + "...' is an option";
+        << "--carnet: needs a value, and '--" + QString(38, u'o') + "'... is an option";
     // After "--" an argument is a name, even one that starts with '-'.
     QTest::newRow("an argument after --")
         << QStringList{"--replay", "-", "--", "-x"} << "unexpected argument '-x'";
@@ -210,11 +210,11 @@ void TestReplay::refusedInput_data()
                           << "spins.txt:1:3: 'five' is not a roulette "
                              "number (0 to 36)";
     QTest::newRow("NUL") << QByteArray("5\n\0", 3)
-                         << "spins.txt:2:1: '\\x00' is not a roulette number (0 to 36)";
+                         << "spins.txt:2:1: $'\\x00' is not a roulette number (0 to 36)";
     QTest::newRow("byte-order mark after the start")
         << QByteArray("5\n\xef\xbb\xbf"
                       "6\n")
-        << "spins.txt:2:1: '\\xef\\xbb\\xbf6' is not a roulette number (0 to 36)";
+        << "spins.txt:2:1: $'\\xef\\xbb\\xbf6' is not a roulette number (0 to 36)";
     // Past the capacity stop the run takes no more entries, but a bad token
     // still refuses the whole input: no capacity message, no notebook.
     QTest::newRow("after the capacity stop")
@@ -496,9 +496,12 @@ void TestReplay::unreadableInput_data()
     QTest::newRow("the same to standard output")
         << QStringList{"--replay", "-", "--stop-loss", "nr=1"} << "failing"
         << "quendrilo: cannot read '<stdin>': Input/output error";
+    QTest::newRow("accents and a backslash in the name")
+        << QStringList{"--replay", "%1/sp\xc3\xafns\\1.txt"} + carnet << ""
+        << "quendrilo: cannot read '%1/sp\xc3\xafns\\1.txt': No such file or directory";
     QTest::newRow("control bytes in the name")
         << QStringList{"--replay", "%1/no\x1b]0;x\a"} + carnet << ""
-        << "quendrilo: cannot read '%1/no\\x1b]0;x\\x07': No such file or directory";
+        << "quendrilo: cannot read $'%1/no\\x1b]0;x\\x07': No such file or directory";
 }
 
 // The input cannot be read, at the start or in the middle: one line, status
@@ -566,8 +569,8 @@ void TestReplay::endlessInputRefusedAtOnce()
 {
     const Outcome o = runCli({"--replay", "/dev/zero"});
     QCOMPARE(o.status, 2);
-    QCOMPARE(QString::fromStdString(o.err), "/dev/zero:1:1: '" + QString("\\x00").repeated(40) +
-                                                "...' is not a roulette number (0 to 36)\n");
+    QCOMPARE(QString::fromStdString(o.err), "/dev/zero:1:1: $'" + QString("\\x00").repeated(40) +
+                                                "'... is not a roulette number (0 to 36)\n");
     QVERIFY(o.out.empty());
 }
 

@@ -53,6 +53,9 @@ sed 's/$/\r/' "$fixtures/spins.txt" >"$fixtures/crlf.txt"
 { printf '\xef\xbb\xbf'; cat "$fixtures/spins.txt"; } >"$fixtures/bom.txt"
 printf '12 0 7\n5 x7 9\n' >"$fixtures/bad.txt"
 printf '3 4\x1a5 6\n' >"$fixtures/ctrlz.txt"
+printf '12 0 7\n5 t\xc3\xa2ble 9\n' >"$fixtures/accented-token.txt"
+printf '12 \xe2\x80\xaetxt.exe 9\n' >"$fixtures/bidi-token.txt"
+printf '12 0\n1\x1b[2J 5\n' >"$fixtures/escape-token.txt"
 cp "$recorded" "$fixtures/long.txt" # more entries than a run holds
 cp "$fixtures/spins.txt" "$fixtures/tâble été.txt"
 (cd "$fixtures" && "$linux" replay spins.txt --carnet old.csv &&
@@ -67,6 +70,9 @@ zeros-to-stdout      | none           | replay spins.txt
 crlf                 | none           | replay crlf.txt
 bom                  | none           | replay bom.txt
 bad-token            | none           | replay bad.txt
+accented-token       | none           | replay accented-token.txt
+hidden-token         | none           | replay bidi-token.txt
+escape-token         | none           | replay escape-token.txt
 ctrl-z-token-piped   | pipe:ctrlz.txt | replay -
 capacity-stop        | none           | replay long.txt --carnet long.csv
 crlf-piped           | pipe:crlf.txt  | replay - --carnet piped.csv
@@ -79,6 +85,8 @@ read-only-forced     | none           | replay spins.txt --carnet locked.csv --f
 not-our-file         | none           | replay spins.txt --carnet other.csv
 output-is-input      | none           | replay spins.txt --carnet spins.txt
 missing-input        | none           | replay missing.txt
+accented-missing     | none           | replay "spïns.txt"
+windows-path-missing | none           | replay "C:\Users\me\spïns.txt"
 missing-folder       | none           | replay spins.txt --carnet nowhere/out.csv
 folder-as-input      | none           | replay nowhere-but-here
 backtest             | none           | backtest --session 20 --follow nr,pm,eo spins.txt crlf.txt
