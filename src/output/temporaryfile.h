@@ -16,7 +16,9 @@ namespace quendrilo::files {
 // with every other temporary file of the process, then ends the process
 // with the signal's default action. Up to 16 files that exist at once are
 // covered so, far more than a command makes (one per output); one made
-// beyond them is only removed at the end of its scope. On Windows
+// beyond them is only removed at the end of its scope. A signal that comes
+// before renameTo() or renameToNew() has renamed the file wins: the file
+// is removed and the target stays as it was. On Windows
 // (temporaryfile_windows.cpp) Ctrl+C, Ctrl+Break and the closing of the
 // console do the same, through a console control handler.
 class TemporaryFile {

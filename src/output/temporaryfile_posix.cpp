@@ -202,16 +202,19 @@ bool TemporaryFile::close()
 
 bool TemporaryFile::renameTo(const std::string& target)
 {
-    const SignalsBlocked blocked;
+    // The signals stay open up to the rename: one that comes before it
+    // removes the file and ends the process there, and the target stays as
+    // it was. Blocked, a signal that came then was held back and the file
+    // renamed all the same.
     if (std::rename(path_.c_str(), target.c_str()) != 0)
         return false;
+    const SignalsBlocked blocked;
     forget();
     return true;
 }
 
 bool TemporaryFile::renameToNew(const std::string& target)
 {
-    const SignalsBlocked blocked;
     if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return false;
@@ -221,6 +224,7 @@ bool TemporaryFile::renameToNew(const std::string& target)
             return false;
         ::unlink(path_.c_str());
     }
+    const SignalsBlocked blocked;
     forget();
     return true;
 }

@@ -30,6 +30,7 @@ private slots:
     void standardStreamThatIsAnInput();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
+    void signalJustBeforeTheRename();
     void signalRemovesTheTemporaryFile_data();
     void signalRemovesTheTemporaryFile();
     void folderThatCannotBeWritten_data();
@@ -335,21 +336,25 @@ void TestProgram::interruptedWriteLeavesNothing_data()
 
 namespace {
 
-// Waits until the process is stopped (or gone).
-void waitUntilStopped(qint64 pid)
+// Waits until the process is stopped, as it is once it is back from the
+// call it is in, which on a busy disk may take a while: false if it never
+// stops, or is gone.
+bool waitUntilStopped(qint64 pid)
 {
     const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
-    for (int i = 0; i < 10000; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
         QFile f(stat);
         if (!f.open(QIODevice::ReadOnly))
-            return;
+            return false;
         const QByteArray line = f.readAll();
         const qsizetype paren = line.lastIndexOf(')');
-        if (paren < 0 || line.mid(paren + 2, 1) != "T")
-            QThread::usleep(100);
-        else
-            return;
+        if (paren >= 0 && line.mid(paren + 2, 1) == "T")
+            return true;
+        QThread::usleep(100);
     }
+    return false;
 }
 
 } // namespace
@@ -405,7 +410,8 @@ void TestProgram::interruptedWriteLeavesNothing()
         }
         QVERIFY2(!temporary.isEmpty(), "no temporary file was made");
         ::kill(pid_t(p.processId()), SIGSTOP);
-        waitUntilStopped(p.processId());
+        // Only a stopped program is where the check finds it.
+        QVERIFY2(waitUntilStopped(p.processId()), "the program did not stop");
         if (QFile::exists(temporary)) {
             ::kill(pid_t(p.processId()), signal);
             ++caught;
@@ -428,6 +434,48 @@ void TestProgram::interruptedWriteLeavesNothing()
     ::close(watch);
     if (caught == 0)
         QSKIP("the write was always over before the program could be stopped");
+}
+
+// The program stops itself (stopbeforerename) where its notebook is
+// written whole to the temporary file and is to take the carnet's name;
+// a signal then must still win: the program ends by it, the temporary file
+// gone and the carnet as it was.
+void TestProgram::signalJustBeforeTheRename()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString spins = dir.filePath("spins.txt");
+    const QString carnet = dir.filePath("carnet.csv");
+    for (const auto& [path, data] : {std::pair{spins, QByteArray("7 22 5\n")},
+                                     std::pair{carnet, kNotebookHeader + "1,old\r\n"}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QProcess p;
+    setUp(p);
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUENDRILO_STOP_BEFORE_RENAME));
+    // The sanitizers' run-time need not come first here.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + ":verify_asan_link_order=0");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), {"replay", spins, "--carnet", carnet});
+    QVERIFY(p.waitForStarted());
+    const bool stopped = waitUntilStopped(p.processId());
+    const QStringList during = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ::kill(pid_t(p.processId()), stopped ? SIGTERM : SIGKILL);
+    ::kill(pid_t(p.processId()), SIGCONT);
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(stopped, "the program did not stop before its rename");
+    QCOMPARE(during.size(), 3); // carnet.csv, spins.txt and the temporary file
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(p.exitCode(), SIGTERM);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"carnet.csv", "spins.txt"}));
+    QFile f(carnet);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), kNotebookHeader + "1,old\r\n");
 }
 
 void TestProgram::signalRemovesTheTemporaryFile_data()
