@@ -4,10 +4,11 @@
 #include "app/windowlaunch.h"
 #include "cli/commandline.h"
 #include "command/commandstatus.h"
+#include "system/descriptorbuffer.h"
 
 #include <cstdio>
-#include <iostream>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,14 @@ int main(int argc, char* argv[])
     }
     app::useBinaryStandardStreams();
     if (cl.mode != cli::Mode::Window) {
-        std::ios::sync_with_stdio(false);
-        return cli::commandLineMain(cl, files::descriptorReader(0), std::cout, std::cerr, stderr);
+        // Standard output and error through buffers that know why a write
+        // failed; standard error written at once, as std::cerr is.
+        files::DescriptorBuffer outBuffer(1);
+        files::DescriptorBuffer errBuffer(2);
+        std::ostream out(&outBuffer);
+        std::ostream err(&errBuffer);
+        err.setf(std::ios::unitbuf);
+        return cli::commandLineMain(cl, files::descriptorReader(0), out, err, stderr);
     }
     return app::startWindow(argc, argv);
 }

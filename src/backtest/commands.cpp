@@ -46,8 +46,12 @@ Outcome intoFile(const std::optional<std::string>& path, bool force, std::ostrea
             return static_cast<bool>(out);
         };
         Outcome outcome = body(&sink);
+        // Whatever is still held goes now: records that could not be
+        // written fail the run before its summary, however few they are.
+        if (std::holds_alternative<Results>(outcome) && !out.flush())
+            outcome = Failure{};
         if (auto* failure = std::get_if<Failure>(&outcome); failure && failure->message.empty())
-            failure->message = std::string(kProgram) + ": cannot write standard output";
+            failure->message = files::standardOutputFailureText(out);
         return outcome;
     }
     std::optional<Outcome> outcome;
@@ -137,9 +141,9 @@ int report(const Common& common, const Outcome& outcome, const std::string& head
     }
     if (!std::holds_alternative<Results>(outcome))
         return kExitFailure; // cancelled: the command line never cancels
-    (summaryAside(common) ? err : out) << heading << '\n'
-                                       << std::get<Results>(outcome).summary.text();
-    return files::standardOutputStatus(out, err);
+    const bool aside = summaryAside(common);
+    (aside ? err : out) << heading << '\n' << std::get<Results>(outcome).summary.text();
+    return aside ? files::standardStreamsStatus(out, err) : files::standardOutputStatus(out, err);
 }
 
 std::string counted(std::uint64_t n, const char* one, const char* many)

@@ -25,8 +25,8 @@ int commandLineMain(const CommandLine& cl, const files::ReadFunction& standardIn
 {
     try {
         switch (cl.mode) {
-        case Mode::Help: out << cl.help; return kExitOk;
-        case Mode::Version: out << versionText(); return kExitOk;
+        case Mode::Help: out << cl.help; return files::standardOutputStatus(out, err);
+        case Mode::Version: out << versionText(); return files::standardOutputStatus(out, err);
         case Mode::UsageError: err << kProgram << ": " << cl.error << '\n'; return kExitUsage;
         case Mode::Replay: return replay::runReplay(cl.options, standardInput, out, err);
         case Mode::Backtest:

@@ -1,5 +1,8 @@
 #include "command/commandstatus.h"
 
+#include "system/descriptorbuffer.h"
+
+#include <cstring>
 #include <ostream>
 
 namespace quendrilo::files {
@@ -18,13 +21,29 @@ std::string writeFailureText(WriteStatus status, const std::string& error)
     return text;
 }
 
+std::string standardOutputFailureText(const std::ostream& out)
+{
+    std::string text = std::string(kProgram) + ": cannot write standard output";
+    if (const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+        buffer && buffer->error() != 0)
+        text += std::string(": ") + std::strerror(buffer->error());
+    return text;
+}
+
 int standardOutputStatus(std::ostream& out, std::ostream& err)
 {
     out.flush();
     if (out)
         return kExitOk;
-    err << kProgram << ": cannot write standard output\n";
+    err << standardOutputFailureText(out) << '\n';
     return kExitFailure;
+}
+
+int standardStreamsStatus(std::ostream& out, std::ostream& err)
+{
+    const int status = standardOutputStatus(out, err);
+    err.flush();
+    return err ? status : kExitFailure;
 }
 
 } // namespace quendrilo::files

@@ -25,9 +25,19 @@ std::string refusalText(const std::string& displayName, const ReadError& error);
 // option that replaces a read-only one.
 std::string writeFailureText(WriteStatus status, const std::string& error);
 
+// "quendrilo: cannot write standard output: REASON", REASON the system's
+// when `out` writes through a DescriptorBuffer that knows it.
+std::string standardOutputFailureText(const std::ostream& out);
+
 // The end of a command's standard output `out`: flushes it and returns
 // kExitOk, or, if anything written to it was lost, says so on `err` and
 // returns kExitFailure.
 int standardOutputStatus(std::ostream& out, std::ostream& err);
+
+// The end of a command that wrote its results to standard error `err` too
+// (a summary beside records on standard output, a replay's alarms): the
+// status of standardOutputStatus(), or kExitFailure when anything written
+// to `err` was lost (which `err` cannot say).
+int standardStreamsStatus(std::ostream& out, std::ostream& err);
 
 } // namespace quendrilo::files

@@ -114,14 +114,14 @@ int runReplay(const Options& options, const files::ReadFunction& standardInput, 
             err << files::writeFailureText(status, error) << '\n';
             return kExitFailure;
         }
-        return kExitOk;
+        return err ? kExitOk : kExitFailure; // the alarms were lost
     }
     // The sink fails only when `out` has failed, which its status says.
     produce([&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(out);
     });
-    return files::standardOutputStatus(out, err);
+    return files::standardStreamsStatus(out, err);
 }
 
 } // namespace quendrilo::replay

@@ -28,6 +28,8 @@ private slots:
     void appendsWhereTheShellAppends();
     void standardStreamThatIsAnInput_data();
     void standardStreamThatIsAnInput();
+    void standardStreamThatCannotBeWritten_data();
+    void standardStreamThatCannotBeWritten();
     void interruptedWriteLeavesNothing_data();
     void interruptedWriteLeavesNothing();
     void signalJustBeforeTheRename();
@@ -325,6 +327,85 @@ void TestProgram::standardStreamThatIsAnInput()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
     QCOMPARE(QFile::exists(dir.filePath("out.csv")), status == 0);
+}
+
+void TestProgram::standardStreamThatCannotBeWritten_data()
+{
+    QTest::addColumn<QStringList>(
+        "args");                 // run in a folder with in.txt (spins) and r.csv (records)
+    QTest::addColumn<int>("fd"); // the stream sent to /dev/full: 1 or 2
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err"); // when standard error is not /dev/full
+
+    const QByteArray full = "quendrilo: cannot write standard output: No space left on device\n";
+    const QStringList backtest{"backtest", "--session", "100"};
+    QTest::newRow("the help") << QStringList{"--help"} << 1 << 1 << full;
+    QTest::newRow("a command's help") << QStringList{"simulate", "--help"} << 1 << 1 << full;
+    QTest::newRow("the version") << QStringList{"--version"} << 1 << 1 << full;
+    QTest::newRow("a replay's notebook") << QStringList{"replay", "in.txt"} << 1 << 1 << full;
+    QTest::newRow("records to standard output")
+        << backtest + QStringList{"--csv", "-", "in.txt"} << 1 << 1 << full;
+    QTest::newRow("figures per entry to standard output")
+        << backtest + QStringList{"--per-entry", "-", "in.txt"} << 1 << 1 << full;
+    QTest::newRow("a backtest's summary") << backtest + QStringList{"in.txt"} << 1 << 1 << full;
+    QTest::newRow("a summary of records") << QStringList{"summary", "r.csv"} << 1 << 1 << full;
+    // Standard error that takes results: they are lost, which nothing can
+    // say but the status.
+    QTest::newRow("the summary beside records on standard output")
+        << backtest + QStringList{"--csv", "-", "in.txt"} << 2 << 1 << QByteArray();
+    QTest::newRow("the summary beside figures per entry on standard output")
+        << backtest + QStringList{"--per-entry", "-", "in.txt"} << 2 << 1 << QByteArray();
+    QTest::newRow("a replay's alarms")
+        << QStringList{"replay", "in.txt", "--stop-loss", "nr=1", "--carnet", "out.csv"} << 2 << 1
+        << QByteArray();
+    // Standard error that takes no results.
+    QTest::newRow("standard error beside a summary")
+        << backtest + QStringList{"--csv", "out.csv", "in.txt"} << 2 << 0 << QByteArray();
+    QTest::newRow("standard error beside a notebook")
+        << QStringList{"replay", "in.txt"} << 2 << 0 << QByteArray();
+}
+
+// quendrilo --help > /dev/full: what could not be written is said, with
+// the system's reason, and the status is 1, as for any file that could not
+// be written.
+void TestProgram::standardStreamThatCannotBeWritten()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, fd);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray spins;
+    for (int i = 0; i < 500; ++i)
+        spins += QByteArray::number((i * 7) % 37) + '\n';
+    {
+        QFile f(dir.filePath("in.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(spins);
+    }
+    QProcess records;
+    records.setWorkingDirectory(dir.path());
+    records.start(QStringLiteral(QUENDRILO_PROGRAM),
+                  {"backtest", "--session", "100", "--csv", "r.csv", "in.txt"});
+    QVERIFY(records.waitForFinished(60000));
+    QCOMPARE(records.exitCode(), 0);
+
+    QProcess p;
+    setUp(p);
+    p.setWorkingDirectory(dir.path());
+    if (fd == 1)
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    else
+        p.setStandardErrorFile(QStringLiteral("/dev/full"));
+    p.start(QStringLiteral(QUENDRILO_PROGRAM), args);
+    QVERIFY(p.waitForStarted());
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    if (fd != 2)
+        QCOMPARE(p.readAllStandardError(), err);
+    QCOMPARE(p.exitCode(), status);
 }
 
 void TestProgram::interruptedWriteLeavesNothing_data()
