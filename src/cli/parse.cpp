@@ -517,19 +517,12 @@ public:
             cl.help = (sub ? *sub : app_).help();
             return cl;
         } catch (const CLI::ExtrasError&) {
-            // The command's own extras first; after "--" CLI11 may hand
-            // them to the program's.
-            const CLI::App* sub = parsedSubcommand();
-            std::vector<std::string> extras = sub ? sub->remaining() : std::vector<std::string>();
-            for (const std::string& extra : app_.remaining())
-                extras.push_back(extra);
-            std::erase(extras, std::string("--"));
-            const std::string first = extras.empty() ? std::string() : extras.front();
-            const auto end = std::find(line.begin(), line.end(), "--");
-            const bool afterEnd = end != line.end() && std::find(line.begin(), end, first) == end;
-            if (first.size() > 1 && first[0] == '-' && !afterEnd)
-                return fail(cl, "unknown option " + files::quoteToken(first));
-            return fail(cl, "unexpected argument " + files::quoteToken(first));
+            return fail(cl, extrasFault(line));
+        } catch (const CLI::RequiredError& e) {
+            // What is there and should not be comes first: "backtest -x"
+            // is an unknown option, not a missing file.
+            const std::string extras = extrasFault(line);
+            return fail(cl, extras.empty() ? std::string(e.what()) : extras);
         } catch (const CLI::ArgumentMismatch& e) {
             // The one mismatch left: an option with no value after it.
             const std::string what = e.what();
@@ -611,6 +604,28 @@ private:
             if (c->app().parsed())
                 return &c->app();
         return nullptr;
+    }
+
+    // What is wrong with the arguments CLI11 took for none of the options
+    // of `line`, the arguments it read: the first of them, an unknown
+    // option or an unexpected argument; "" if there is none.
+    std::string extrasFault(const std::vector<std::string>& line) const
+    {
+        // The command's own extras first; after "--" CLI11 may hand them to
+        // the program's.
+        const CLI::App* sub = parsedSubcommand();
+        std::vector<std::string> extras = sub ? sub->remaining() : std::vector<std::string>();
+        for (const std::string& extra : app_.remaining())
+            extras.push_back(extra);
+        std::erase(extras, std::string("--"));
+        if (extras.empty())
+            return {};
+        const std::string& first = extras.front();
+        const auto end = std::find(line.begin(), line.end(), "--");
+        const bool afterEnd = end != line.end() && std::find(line.begin(), end, first) == end;
+        if (first.size() > 1 && first[0] == '-' && !afterEnd)
+            return "unknown option " + files::quoteToken(first);
+        return "unexpected argument " + files::quoteToken(first);
     }
 
     CommandLine fail(CommandLine& cl, std::string_view error) const

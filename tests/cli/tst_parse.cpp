@@ -1,7 +1,7 @@
 // The rules of the command line of backtests and simulations: an empty
 // value never takes the next argument, a signed number is answered with
-// its range, "--" ends the options, and a stop-loss goes with a pair that
-// is played.
+// its range, "--" ends the options, what should not be there is said
+// before what is missing, and a stop-loss goes with a pair that is played.
 #include "cli/commandline.h"
 #include "common/cli.h"
 
@@ -54,10 +54,20 @@ void TestParse::refused_data()
     QTest::newRow("a long number")
         << QStringList{"backtest", "--session", QString(50, u'7'), "a.txt"}
         << "--session: '" + QString(40, u'7') + "'... is not a whole number from 1 to 9990";
-    // "--" ends the options.
+    // "--" ends the options: what follows is an argument, which a
+    // simulation does not take.
     QTest::newRow("an option after --")
         << QStringList{"simulate", "--sessions", "1", "--", "--spins", "1"}
-        << "--spins is required";
+        << "unexpected argument '--spins'";
+    // What is there and should not be is said before what is missing.
+    QTest::newRow("an unknown option before the file")
+        << QStringList{"backtest", "--session", "2", "-x"} << "unknown option '-x'";
+    QTest::newRow("an unknown option after the file")
+        << QStringList{"backtest", "a.txt", "--bogus"} << "unknown option '--bogus'";
+    QTest::newRow("an unknown option, --spins missing")
+        << QStringList{"simulate", "--sessions", "1", "--spin", "5"} << "unknown option '--spin'";
+    QTest::newRow("an unknown option of a replay")
+        << QStringList{"replay", "-x"} << "unknown option '-x'";
     // A stop-loss is met only by a pair that is played.
     QTest::newRow("limit of the pair not followed by default")
         << QStringList{"backtest", "--stop-loss", "eo=3", "a.txt"}
