@@ -193,7 +193,7 @@ public:
                       "end a session where a followed pair's stop-loss message would come at the "
                       "next entry, which is not played: its balance as the notebook recorded it "
                       "with its last net bet at or below its limit (what a zero took counts from "
-                      "the next number)");
+                      "the next number); goes with --stop-loss");
     }
 
     // A list that `parse` reads into `variable`.
@@ -541,7 +541,8 @@ public:
         }
         if (backtest_.app().parsed()) {
             cl.backtest = backtestOptions_;
-            done(cl, backtest_, Mode::Backtest, &backtestOptions_.common.settings);
+            done(cl, backtest_, Mode::Backtest, &backtestOptions_.common.settings,
+                 &backtestOptions_.common.rules);
             const auto& files = cl.backtest.files;
             if (cl.mode == Mode::Backtest && cl.backtest.shard &&
                 std::find(files.begin(), files.end(), "-") != files.end())
@@ -550,7 +551,8 @@ public:
         }
         if (simulate_.app().parsed()) {
             cl.simulate = simulateOptions_;
-            done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings);
+            done(cl, simulate_, Mode::Simulate, &simulateOptions_.common.settings,
+                 &simulateOptions_.common.rules);
             if (cl.mode == Mode::Simulate && cl.simulate.shard && cl.simulate.firstSession)
                 return fail(cl, "--shard and --first-session cut a run two ways: give one");
             return cl;
@@ -640,9 +642,11 @@ private:
 
     // The command's values, or the first fault they showed; `followedOnly`,
     // the settings of a command that plays the followed pairs alone, whose
-    // limits must then be those of followed pairs.
+    // limits must then be those of followed pairs, and `rules`, its
+    // stopping rules, of which --quit-on-alarm acts only with a limit.
     CommandLine done(CommandLine& cl, const Command& command, Mode mode,
-                     const Settings* followedOnly = nullptr) const
+                     const Settings* followedOnly = nullptr,
+                     const backtest::StopRules* rules = nullptr) const
     {
         if (command.fault())
             return fail(cl, *command.fault());
@@ -652,6 +656,11 @@ private:
             if (!fault.empty())
                 return fail(cl, "--stop-loss: " + fault);
         }
+        if (rules && rules->quitOnAlarm && followedOnly &&
+            std::none_of(followedOnly->stopLoss.begin(), followedOnly->stopLoss.end(),
+                         [](std::int32_t limit) { return limit > 0; }))
+            return fail(cl, "--quit-on-alarm goes with --stop-loss, a limit above 0: without one "
+                            "no alarm comes, and it would never end a session");
         cl.mode = mode;
         return cl;
     }

@@ -1,7 +1,8 @@
 // The rules of the command line of backtests and simulations: an empty
 // value never takes the next argument, a signed number is answered with
 // its range, "--" ends the options, what should not be there is said
-// before what is missing, and a stop-loss goes with a pair that is played.
+// before what is missing, a stop-loss goes with a pair that is played, and
+// --quit-on-alarm with a stop-loss.
 #include "cli/commandline.h"
 #include "common/cli.h"
 
@@ -68,6 +69,15 @@ void TestParse::refused_data()
         << QStringList{"simulate", "--sessions", "1", "--spin", "5"} << "unknown option '--spin'";
     QTest::newRow("an unknown option of a replay")
         << QStringList{"replay", "-x"} << "unknown option '-x'";
+    // --quit-on-alarm acts only on a stop-loss alarm.
+    const QString noAlarm = "--quit-on-alarm goes with --stop-loss, a limit above 0: without one "
+                            "no alarm comes, and it would never end a session";
+    QTest::newRow("quit on alarm with no limit")
+        << QStringList{"backtest", "--quit-on-alarm", "a.txt"} << noAlarm;
+    QTest::newRow("quit on alarm with limits of 0")
+        << QStringList{"simulate", "--sessions", "1",           "--spins",   "1",
+                       "--follow", "nr,eo",      "--stop-loss", "nr=0,eo=0", "--quit-on-alarm"}
+        << noAlarm;
     // A stop-loss is met only by a pair that is played.
     QTest::newRow("limit of the pair not followed by default")
         << QStringList{"backtest", "--stop-loss", "eo=3", "a.txt"}
