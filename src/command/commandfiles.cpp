@@ -97,7 +97,10 @@ std::optional<FilesRefusal> check(const CommandFiles& files, Read& read)
         const std::string& name = output.name;
         if (name == kStandardStream) {
             if (standardOutput)
-                return usage("standard output is given twice");
+                return usage("standard output is given twice (" + standardOutput->option +
+                             " - and " + output.option +
+                             " -): name a file for one of them, such as " + output.option +
+                             " out.csv");
             standardOutput = &output;
             continue;
         }

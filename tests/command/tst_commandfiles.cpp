@@ -150,7 +150,9 @@ void TestCommandFiles::refused_data()
         << QStringList{spins}
         << QStringList{"simulate", "--sessions", "2",           "--spins", "3",
                        "--csv",    "-",          "--per-entry", "-"}
-        << 2 << "quendrilo: standard output is given twice";
+        << 2
+        << "quendrilo: standard output is given twice (--csv - and --per-entry -): name a file for "
+           "one of them, such as --per-entry out.csv";
     QTest::newRow("the figures per entry over the input")
         << QStringList{spins} << QStringList{"backtest", "a.txt", "--per-entry", "a.txt"} << 2
         << "quendrilo: cannot write 'a.txt': it is one of the files read";
