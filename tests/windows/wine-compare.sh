@@ -8,7 +8,11 @@
 #   tests/windows/wine-compare.sh LINUX_PROGRAM WINDOWS_PROGRAM
 #
 # Wine that cannot run a console program here (no wine64, a prefix that
-# cannot be made) is an error that says so, never a silent pass.
+# cannot be made) is an error that says so, never a silent pass. Every
+# wait is bounded: a program that does not end within
+# QUENDRILO_WINE_BOUND seconds (120 by default; wine's prefix, five times
+# that) is killed and its case fails, however the script was started
+# (with SIGINT ignored, as a background job may be, included).
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: $0 LINUX_PROGRAM WINDOWS_PROGRAM" >&2
@@ -30,16 +34,20 @@ loud() {
 
 work="$(mktemp -d)"
 wineserver="$(dirname "$(realpath "$wine")")/wineserver"
+bound="${QUENDRILO_WINE_BOUND:-120}"
+# A command that must end within `bound` seconds: killed if it does not,
+# with status 124 (137 if it would not end by SIGTERM).
+bounded() { timeout -k 10 "$bound" "$@"; }
 # The prefix's wine server goes first, or it writes into a removed folder.
-trap '[ -x "$wineserver" ] && "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -x "$wineserver" ] && timeout 60 "$wineserver" -k 2>/dev/null; rm -rf "$work"' EXIT
 # No display: wine runs console programs without one.
 unset DISPLAY WAYLAND_DISPLAY
 export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml="
-if ! "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
+if ! timeout -k 10 "$((bound * 5))" "$wine" wineboot --init >"$work/wineboot.log" 2>&1; then
     cat "$work/wineboot.log" >&2
     loud "wine cannot make its prefix here: the Windows build is NOT tested"
 fi
-if ! "$wine" "$exe" --version >"$work/version" 2>&1 || ! cmp -s "$work/version" <("$linux" --version); then
+if ! bounded "$wine" "$exe" --version >"$work/version" 2>&1 || ! cmp -s "$work/version" <("$linux" --version); then
     cat "$work/version" >&2
     loud "quendrilo.exe does not run under wine here: the Windows build is NOT tested"
 fi
@@ -104,6 +112,13 @@ stdout-is-input-too  | out>>spins.txt | replay spins.txt --carnet /dev/stdout
 notebook-into-input  | out>>spins.txt | replay spins.txt
 summary-into-input   | out>>records.csv | summary records.csv
 stderr-is-input      | err>>spins.txt | backtest --session 10 --per-entry - spins.txt
+per-entry-into-input | out>>spins.txt | backtest --session 10 --per-entry - spins.txt
+stdout-twice         | none           | backtest --session 10 --csv - --per-entry - spins.txt
+unknown-option       | none           | backtest --session 2 -x
+quit-without-limit   | none           | simulate --sessions 5 --spins 10 --quit-on-alarm
+help-to-full-device  | out>>/dev/full | --help
+records-to-full      | out>>/dev/full | backtest --session 10 --csv - spins.txt
+summary-aside-lost   | err>>/dev/full | backtest --session 10 --csv - spins.txt
 absolute-path        | none           | backtest --session 20 "$fixtures/spins.txt"
 help                 | none           | --help
 '
@@ -119,7 +134,7 @@ run() {
         variables+=("${argv[0]}")
         argv=("${argv[@]:1}")
     done
-    set -- env "${variables[@]}" "$@"
+    set -- bounded env "${variables[@]}" "$@"
     local status=0
     case "$stdin" in
         none) (cd "$dir" && "$@" "${argv[@]}" </dev/null) >"$dir.out" 2>"$dir.err" || status=$? ;;
@@ -147,6 +162,15 @@ failed=0
 compare() {
     local name="$1"
     local l="$work/linux/$name" w="$work/wine/$name" what
+    for what in "$l" "$w"; do
+        case "$(cat "$what.status")" in
+            124 | 137)
+                echo "FAIL $name: ${what#"$work/"} did not end within $bound s" >&2
+                failed=1
+                return
+                ;;
+        esac
+    done
     for what in out err status; do
         if ! cmp -s "$l.$what" "$w.$what"; then
             echo "FAIL $name: standard ${what/out/output} differs (Linux, then wine):" >&2
@@ -184,14 +208,17 @@ done <<<"$cases"
 # content. The records come from standard input, a pipe held open and
 # empty, so that the program waits with both temporary files made. Wine turns SIGINT into the console's
 # Ctrl+C event. (The exit statuses differ: a signal's on Linux, wine's own.)
+# The program is started with SIGINT's default action, which it would not
+# have from a script started with SIGINT ignored, and each wait is bounded:
+# a program that does not end is killed, and the case fails.
 interrupted() {
     local dir="$1"
     shift
     rm -f "$dir/in.fifo"
     mkfifo "$dir/in.fifo"
     exec {hold}<>"$dir/in.fifo"
-    (cd "$dir" && exec "$@" backtest --session 10 --csv records.csv --per-entry entries.csv - \
-        <in.fifo) >"$dir.out" 2>"$dir.err" &
+    (cd "$dir" && exec env --default-signal=INT "$@" backtest --session 10 --csv records.csv \
+        --per-entry entries.csv - <in.fifo) >"$dir.out" 2>"$dir.err" &
     local pid=$!
     local waited=0
     local -a made=()
@@ -199,14 +226,23 @@ interrupted() {
         sleep 0.2
         waited=$((waited + 1))
         mapfile -t made < <(compgen -G "$dir/.quendrilo-*" || true)
-        if [ "$waited" -gt 300 ]; then
-            echo "FAIL interrupted: no two temporary files appeared" >&2
-            kill "$pid" 2>/dev/null || true
+        if [ "$waited" -gt $((bound * 5)) ]; then
+            echo "FAIL interrupted: no two temporary files appeared within $bound s" >&2
             failed=1
             break
         fi
     done
     kill -INT "$pid" 2>/dev/null || true
+    waited=0
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt $((bound * 5)) ]; do
+        sleep 0.2
+        waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "FAIL interrupted: ${dir#"$work/"} did not end within $bound s of SIGINT" >&2
+        kill -KILL "$pid" 2>/dev/null || true
+        failed=1
+    fi
     wait "$pid" || true
     exec {hold}>&-
     rm -f "$dir/in.fifo"
@@ -229,7 +265,7 @@ count=$((count + 1))
 # and spaces they end with, which the system drops, name one file: two
 # outputs so named are refused as one, before anything is written.
 mkdir "$work/one-name"
-if (cd "$work/one-name" && "$wine" "$exe" simulate --sessions 2 --spins 3 --seed 1 \
+if (cd "$work/one-name" && bounded "$wine" "$exe" simulate --sessions 2 --spins 3 --seed 1 \
     --csv Sims.csv --per-entry 'sims.CSV. ' </dev/null) >"$work/one-name.out" 2>"$work/one-name.err"; then
     status=0
 else
@@ -250,7 +286,7 @@ count=$((count + 1))
 # With no arguments, where Linux starts the window, quendrilo.exe says how
 # to use it, in CRLF lines, and ends (its standard input at its end: no
 # Enter to wait for).
-if "$wine" "$exe" </dev/null >"$work/intro" 2>&1 && head -n 1 "$work/intro" | tr -d '\r' | cmp -s - "$work/version" &&
+if bounded "$wine" "$exe" </dev/null >"$work/intro" 2>&1 && head -n 1 "$work/intro" | tr -d '\r' | cmp -s - "$work/version" &&
     grep -q '^  quendrilo --help'$'\r''$' "$work/intro" && ! grep -q $'[^\r]$' "$work/intro" &&
     ! grep -q $'\r\r' "$work/intro"; then
     echo "ok   no-arguments"
