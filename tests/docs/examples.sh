@@ -19,7 +19,9 @@
 #
 # Each document's examples run in order in a temporary folder of their
 # own, which holds a copy of examples/ and the program as
-# build/bin/quendrilo (and on the PATH as quendrilo).
+# build/bin/quendrilo (and on the PATH as quendrilo), with nothing on
+# standard input; one that does not end within 300 seconds is killed, a
+# fault.
 #
 # Arguments: the program, the source tree.
 set -uo pipefail
@@ -111,8 +113,13 @@ for doc in README.md docs/*.md; do
             fail "$doc" "$line" "$command" "reads ../shared/, which a clone does not have: open its block with \`\`\`sh full-set"
             continue
         fi
-        (cd "$folder" && PATH="$folder/build/bin:$PATH" bash -c "$command") >"$examples/$i.got" 2>&1
+        (cd "$folder" && PATH="$folder/build/bin:$PATH" timeout -k 10 300 bash -c "$command") \
+            </dev/null >"$examples/$i.got" 2>&1
         status=$?
+        if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+            fail "$doc" "$line" "$command" "did not end within 300 s"
+            continue
+        fi
         mapfile -t shown < <(grep -Ev "$timing" "$examples/$i.out")
         if [ "${#shown[@]}" -eq 0 ]; then
             [ "$status" -eq 0 ] || fail "$doc" "$line" "$command" "exited with status $status"
