@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -85,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char c = text[at];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == '#')
         std::abort(); // the place must be the start of the refused token
-    if (list.error->message.front() != '\'')
+    // The refused token comes first, quoted: '...', or $'...' when it holds
+    // a byte a terminal would not show as itself.
+    const std::string& message = list.error->message;
+    if (!message.starts_with('\'') && !message.starts_with("$'"))
         std::abort();
     return 0;
 }
