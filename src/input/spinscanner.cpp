@@ -28,9 +28,11 @@ constexpr std::array<std::uint8_t, 256> kKinds = [] {
 
 constexpr std::array<unsigned char, 3> kByteOrderMark{0xef, 0xbb, 0xbf};
 
-// A message quotes 40 bytes of a token and says whether there are more:
-// 41 bytes tell both.
-constexpr std::size_t kHeadMax = 41;
+// A message quotes 40 bytes of a token, never cutting a character, and
+// says whether there are more: 44 bytes tell both, the character that
+// starts at byte 40 whole (UTF-8 takes at most 4 bytes) however the input
+// came in pieces.
+constexpr std::size_t kHeadMax = 44;
 
 // The spins are written straight into the caller's vector, made large
 // enough for a block of input at a time: a token takes two bytes at least
