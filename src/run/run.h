@@ -35,20 +35,19 @@ public:
     // Whether a batch of entries goes on after the entry just taken; a
     // front that answers false ends the batch there.
     virtual bool batchGoesOn() const { return true; }
-    // The capacity stop: the window is to close.
-    virtual void closeWindow() {}
     // The spin list: one line per entry, zeros included.
-    virtual void appendSpin(std::int32_t /*NUM*/) {}
-    // The three letter memos: one line each, per non-zero spin.
-    virtual void appendLetters(std::string_view /*rn*/, std::string_view /*pm*/,
-                               std::string_view /*oe*/)
+    virtual void appendSpin(std::int32_t /*number*/) {}
+    // The three letter memos: one line each, per non-zero spin, pair by pair.
+    virtual void appendLetters(std::string_view /*blackRed*/, std::string_view /*highLow*/,
+                               std::string_view /*evenOdd*/)
     {
     }
-    // The six even-chance fields back to "0" on green.
-    virtual void CLTEXTSE() {}
-    // Field N (a code XR..XP) shows the stake PUNTA on yellow, written as
-    // GETSPUNTA writes it (decimal, a minus sign if negative).
-    virtual void MISECHS(std::int32_t /*N*/, std::int32_t /*PUNTA*/) {}
+    // No bet shows on any of the six even chances.
+    virtual void clearBets() {}
+    // Pair p's bet on its first (which 0) or second (which 1) letter, with
+    // `stake`, shows on that chance. The front puts it where the player
+    // reads it; the window on the chance's field, the stake in decimal.
+    virtual void showStake(std::int32_t /*p*/, int /*which*/, std::int32_t /*stake*/) {}
     // A notebook row was written.
     virtual void rowWritten(std::int32_t /*row*/) {}
 
@@ -124,7 +123,7 @@ public:
     // pair's open net bet.
     template <std::derived_from<Front> F> void showBets(F& front)
     {
-        front.CLTEXTSE();
+        front.clearBets();
         SEMISS(front);
     }
 
@@ -206,11 +205,11 @@ template <std::derived_from<Front> F> inline void Run::SETTEXT(std::int32_t NUM,
             engine_.SETSYS(NUM);
             writeRow();
             front.rowWritten(carnet_.YT().GETCN());
-            front.CLTEXTSE();
+            front.clearBets();
             SEMISS(front);
         }
     } else if (rout_.GETCN() > 1) {
-        front.CLTEXTSE();
+        front.clearBets();
         engine_.ZEROSYS();
         writeRow();
         front.rowWritten(carnet_.YT().GETCN());
@@ -223,7 +222,6 @@ template <std::derived_from<Front> F> inline void Run::GETEND(F& front)
         front.message(LIMIT_MESSAGE);
         carnet_.jumpRowCounter(ROW_AFTER_LIMIT);
         closeRequested_ = true;
-        front.closeWindow();
     }
 }
 
@@ -249,11 +247,10 @@ template <std::derived_from<Front> F> inline void Run::SEMISS(F& front)
         if (!front.follows(p))
             continue;
         SETPUNTA(engine_.netStake(p));
-        const PairFacts& f = pairFacts(p);
         if (engine_.netLetterIs(p, 0))
-            front.MISECHS(f.firstCode, PUNTA);
+            front.showStake(p, 0, PUNTA);
         if (engine_.netLetterIs(p, 1))
-            front.MISECHS(f.secondCode, PUNTA);
+            front.showStake(p, 1, PUNTA);
     }
 }
 

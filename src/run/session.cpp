@@ -17,16 +17,18 @@ PerPair<bool> followed(const Front& front)
     return f;
 }
 
-// Replays entries with no message box and no close: no alarm is raised
-// during a replay, so no limit is read. The bet fields' reports go through.
+// Replays entries with no message box: no alarm is raised during a
+// replay, so no limit is read. The bets' reports go through.
 class Replaying : public Front {
 public:
     explicit Replaying(Front& to) : to_(to), follows_(followed(to)) {}
 
     void message(const std::string&) override {}
-    void closeWindow() override {}
-    void CLTEXTSE() override { to_.CLTEXTSE(); }
-    void MISECHS(std::int32_t N, std::int32_t PUNTA) override { to_.MISECHS(N, PUNTA); }
+    void clearBets() override { to_.clearBets(); }
+    void showStake(std::int32_t p, int which, std::int32_t stake) override
+    {
+        to_.showStake(p, which, stake);
+    }
     std::int32_t stopLossLimit(std::int32_t) const override { return 0; }
     bool follows(std::int32_t p) const override { return follows_[p]; }
 
@@ -37,7 +39,7 @@ private:
     PerPair<bool> follows_;
 };
 
-// Replays entries whose lines are on screen already: only the bet fields'
+// Replays entries whose lines are on screen already: only the bets'
 // reports go through.
 class FieldsOnly final : public Replaying {
 public:
@@ -49,10 +51,11 @@ class Quiet final : public Replaying {
 public:
     using Replaying::Replaying;
 
-    void appendSpin(std::int32_t NUM) override { to_.appendSpin(NUM); }
-    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override
+    void appendSpin(std::int32_t number) override { to_.appendSpin(number); }
+    void appendLetters(std::string_view blackRed, std::string_view highLow,
+                       std::string_view evenOdd) override
     {
-        to_.appendLetters(rn, pm, oe);
+        to_.appendLetters(blackRed, highLow, evenOdd);
     }
     void rowWritten(std::int32_t row) override { to_.rowWritten(row); }
 };
@@ -123,7 +126,7 @@ PerPair<bool> Session::alarmsDueAtLastEntry(const Front& front) const
 void Session::showBets(Front& front)
 {
     if (entries_.empty() || entries_.back() == 0)
-        front.CLTEXTSE();
+        front.clearBets();
     else
         run_->showBets(front);
 }

@@ -34,8 +34,8 @@ struct RunChange {
 
 // The front of a session's run. When a run is rebuilt from its entries,
 // the session first hands the front the fresh run, then plays the entries
-// through it, quietly: no message box and no close is asked for (the
-// player saw them when the entries were made), and the entries before
+// through it, quietly: no message box (the player saw them when the
+// entries were made), and the entries before
 // `kept` report only what the bet fields need, their lines being on
 // screen already.
 class SessionFront : public Front {

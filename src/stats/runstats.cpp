@@ -8,9 +8,9 @@ namespace {
 
 // The pairs' first chances are black, high and even (kPairs); the enum
 // follows that order.
-static_assert(pairFacts(1).firstCode == XN && pairFacts(1).secondCode == XR);
-static_assert(pairFacts(2).firstCode == XP && pairFacts(2).secondCode == XM);
-static_assert(pairFacts(3).firstCode == XE && pairFacts(3).secondCode == XO);
+static_assert(letter(Chance::Black) == "N" && letter(Chance::Red) == "R");
+static_assert(letter(Chance::High) == "P" && letter(Chance::Low) == "M");
+static_assert(letter(Chance::Even) == "E" && letter(Chance::Odd) == "O");
 
 // Where a non-zero number counts: its dozen, its column and its chance in
 // each pair (indices into the enums).

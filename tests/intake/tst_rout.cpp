@@ -45,7 +45,6 @@ private slots:
     void readingBeyondTheCount();
     void historiesKeepEveryEntry();
     void fullHistoryWritesNothingFurther();
-    void codeNumbersOfTheChances();
 };
 
 void TestRout::classification_data()
@@ -440,16 +439,6 @@ void TestRout::fullHistoryWritesNothingFurther()
     QCOMPARE(f.rout.GETRNX(Rout::CAPACITY), std::string("R"));
     QCOMPARE(f.rout.GETPMX(Rout::CAPACITY), std::string("M"));
     QCOMPARE(f.rout.GETDOZZ(Rout::CAPACITY), std::string("D1"));
-}
-
-void TestRout::codeNumbersOfTheChances()
-{
-    QCOMPARE(quendrilo::XR, 7);
-    QCOMPARE(quendrilo::XN, 8);
-    QCOMPARE(quendrilo::XO, 9);
-    QCOMPARE(quendrilo::XE, 10);
-    QCOMPARE(quendrilo::XM, 11);
-    QCOMPARE(quendrilo::XP, 12);
 }
 
 QTEST_APPLESS_MAIN(TestRout)

@@ -17,8 +17,8 @@
 namespace runtest {
 
 // A front that writes down, in order, everything the pipeline tells it:
-//   "message <text>", "close", "spin <n>", "letters <rn>|<pm>|<oe>",
-//   "clear", "show <code> <stake>", "row <r>".
+//   "message <text>", "spin <n>", "letters <rn>|<pm>|<oe>", "clear",
+//   "show <letter> <stake>", "row <r>".
 // The stop-loss limits and the followed pairs are set by the test; at
 // start only the black/red pair is followed and every limit is 0.
 class Recorder : public quendrilo::Front {
@@ -31,8 +31,10 @@ public:
     {
         events << QStringLiteral("message ") + QString::fromStdString(text);
     }
-    void closeWindow() override { events << QStringLiteral("close"); }
-    void appendSpin(std::int32_t NUM) override { events << QStringLiteral("spin %1").arg(NUM); }
+    void appendSpin(std::int32_t number) override
+    {
+        events << QStringLiteral("spin %1").arg(number);
+    }
     void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override
     {
         events << QStringLiteral("letters %1|%2|%3")
@@ -40,10 +42,14 @@ public:
                            QString::fromUtf8(pm.data(), static_cast<qsizetype>(pm.size())),
                            QString::fromUtf8(oe.data(), static_cast<qsizetype>(oe.size())));
     }
-    void CLTEXTSE() override { events << QStringLiteral("clear"); }
-    void MISECHS(std::int32_t N, std::int32_t PUNTA) override
+    void clearBets() override { events << QStringLiteral("clear"); }
+    void showStake(std::int32_t p, int which, std::int32_t stake) override
     {
-        events << QStringLiteral("show %1 %2").arg(N).arg(PUNTA);
+        const quendrilo::PairFacts& f = quendrilo::pairFacts(p);
+        const std::string_view letter = which == 0 ? f.first : f.second;
+        events << QStringLiteral("show %1 %2")
+                      .arg(QString::fromUtf8(letter.data(), static_cast<qsizetype>(letter.size())))
+                      .arg(stake);
     }
     void rowWritten(std::int32_t row) override { events << QStringLiteral("row %1").arg(row); }
     std::int32_t stopLossLimit(std::int32_t p) const override { return limits[p]; }

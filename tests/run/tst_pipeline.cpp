@@ -136,7 +136,7 @@ void TestPipeline::stagesOfAnEngineSpin()
     front.take();
     run.SETTEXT(5, front);
     QCOMPARE(front.take(),
-             (QStringList{"spin 5", "letters     R|    M|    O", "row 2", "clear", "show 7 2"}));
+             (QStringList{"spin 5", "letters     R|    M|    O", "row 2", "clear", "show R 2"}));
     QCOMPARE(run.GETPUNTA(), 2);
 
     // A zero clears and shows nothing.
@@ -312,27 +312,27 @@ void TestPipeline::betDisplay_data()
 
     const std::vector<int> reds{1, 3, 5};
     QTest::newRow("reds, black/red only")
-        << reds << QList<bool>{true, false, false} << QStringList{"show 7 2"} << 2;
+        << reds << QList<bool>{true, false, false} << QStringList{"show R 2"} << 2;
     QTest::newRow("reds, black/red and even/odd")
-        << reds << QList<bool>{true, false, true} << QStringList{"show 7 2", "show 9 2"} << 2;
+        << reds << QList<bool>{true, false, true} << QStringList{"show R 2", "show O 2"} << 2;
     QTest::newRow("reds, high/low only")
-        << reds << QList<bool>{false, true, false} << QStringList{"show 11 2"} << 2;
+        << reds << QList<bool>{false, true, false} << QStringList{"show M 2"} << 2;
     QTest::newRow("reds, all three") << reds << QList<bool>{true, true, true}
-                                     << QStringList{"show 7 2", "show 11 2", "show 9 2"} << 2;
+                                     << QStringList{"show R 2", "show M 2", "show O 2"} << 2;
     QTest::newRow("reds, none") << reds << QList<bool>{false, false, false} << QStringList{} << 0;
 
     const std::vector<int> to17{32, 15, 19, 4, 21, 0, 2, 25, 17};
     QTest::newRow("to 17, even/odd")
-        << to17 << QList<bool>{false, false, true} << QStringList{"show 9 3"} << 3;
+        << to17 << QList<bool>{false, false, true} << QStringList{"show O 3"} << 3;
     // A followed pair without a net bet shows nothing.
     QTest::newRow("to 17, black/red")
         << to17 << QList<bool>{true, false, false} << QStringList{} << 0;
     std::vector<int> to34 = to17;
     to34.push_back(34);
     QTest::newRow("to 34, even/odd")
-        << to34 << QList<bool>{false, false, true} << QStringList{"show 10 1"} << 1;
+        << to34 << QList<bool>{false, false, true} << QStringList{"show E 1"} << 1;
     QTest::newRow("to 34, all three")
-        << to34 << QList<bool>{true, true, true} << QStringList{"show 10 1"} << 1;
+        << to34 << QList<bool>{true, true, true} << QStringList{"show E 1"} << 1;
     // After the engine's first spin no pair has a bet.
     QTest::newRow("7, 22, all three")
         << std::vector<int>{7, 22} << QList<bool>{true, true, true} << QStringList{} << 0;
@@ -373,7 +373,7 @@ void TestPipeline::followingIsReadAtTheNextNonZeroSpin()
     run.SETTEXT(0, front);
     QCOMPARE(front.take().filter(QStringLiteral("show")), QStringList());
     run.SETTEXT(34, front);
-    QCOMPARE(front.take().filter(QStringLiteral("show")), QStringList{"show 10 1"});
+    QCOMPARE(front.take().filter(QStringLiteral("show")), QStringList{"show E 1"});
 }
 
 void TestPipeline::capacity_data()
@@ -409,13 +409,13 @@ void TestPipeline::capacity()
     QCOMPARE(run->carnet().cellText(0, 9990), std::string("9990"));
     QVERIFY(!run->closeRequested());
 
-    // The one after meets the limit: message, close, and it is still
-    // recorded, at row 9992.
+    // The one after meets the limit: the message, the run asks to close,
+    // and the entry is still recorded, at row 9992.
     const std::int32_t countBefore = run->rout().GETCN();
     const std::int32_t kBefore = run->engine().spinIndex();
     run->SETTEXT(22, front);
     const QStringList events = front.take();
-    QCOMPARE(events.mid(0, 3), (QStringList{kLimitMessage, "close", "spin 22"}));
+    QCOMPARE(events.mid(0, 2), (QStringList{kLimitMessage, "spin 22"}));
     QVERIFY(events.contains(QStringLiteral("row 9992")));
     QVERIFY(run->closeRequested());
     QCOMPARE(run->rout().GETCN(), countBefore + 1);

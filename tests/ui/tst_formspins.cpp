@@ -309,6 +309,14 @@ void TstFormSpins::tickingShowsTheBetAtOnce_data()
     QTest::newRow("before the first net bet")
         << QList<int>{30, 1} << QList<bool>{true, true, true} << idle;
     QTest::newRow("no entry") << QList<int>{} << QList<bool>{true, true, true} << idle;
+    // Each chance's stake on its own field: red, low and odd; black, low
+    // and even; black, high and even.
+    QTest::newRow("R, M, O") << QList<int>{1, 3, 5} << QList<bool>{true, true, true}
+                             << QStringList{"2", "0", "2", "0", "2", "0"};
+    QTest::newRow("N, M, E") << QList<int>{2, 4, 6} << QList<bool>{true, true, true}
+                             << QStringList{"0", "2", "0", "2", "2", "0"};
+    QTest::newRow("N, P, E") << QList<int>{20, 22, 24} << QList<bool>{true, true, true}
+                             << QStringList{"0", "2", "0", "2", "0", "2"};
 }
 
 // A tick shows or clears its pair's bet at once: the fields show what the

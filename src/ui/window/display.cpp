@@ -21,6 +21,22 @@ namespace quendrilo::ui {
 
 namespace {
 
+// The bet fields are Edit7 to Edit12, each numbered by the code of its
+// chance.
+constexpr int XR = 7;  // red
+constexpr int XN = 8;  // black
+constexpr int XO = 9;  // odd
+constexpr int XE = 10; // even
+constexpr int XM = 11; // low, 1 to 18
+constexpr int XP = 12; // high, 19 to 36
+
+// The code of each pair's first and second letter.
+constexpr PerPair<std::array<int, 2>> kCodes{std::array{XN, XR}, std::array{XP, XM},
+                                             std::array{XE, XO}};
+static_assert(pairFacts(kBlackRed).first == "N" && pairFacts(kBlackRed).second == "R");
+static_assert(pairFacts(kHighLow).first == "P" && pairFacts(kHighLow).second == "M");
+static_assert(pairFacts(kEvenOdd).first == "E" && pairFacts(kEvenOdd).second == "O");
+
 // Keeps the first `lines` lines of a list, removing those after them.
 void keepLines(QPlainTextEdit* list, int lines)
 {
@@ -126,16 +142,17 @@ bool Display::batchGoesOn() const
     return !controls_.alarms || controls_.alarms->batchGoesOn();
 }
 
-void Display::appendSpin(std::int32_t NUM)
+void Display::appendSpin(std::int32_t number)
 {
     if (!spinLines_.isEmpty())
         spinLines_ += QLatin1Char('\n');
-    spinLines_ += QString::number(NUM);
+    spinLines_ += QString::number(number);
 }
 
-void Display::appendLetters(std::string_view rn, std::string_view pm, std::string_view oe)
+void Display::appendLetters(std::string_view blackRed, std::string_view highLow,
+                            std::string_view evenOdd)
 {
-    const std::string_view lines[] = {rn, pm, oe};
+    const std::string_view lines[] = {blackRed, highLow, evenOdd};
     for (std::size_t i = 0; i < letterLines_.size(); ++i) {
         if (lines[i].empty())
             continue;
@@ -146,16 +163,17 @@ void Display::appendLetters(std::string_view rn, std::string_view pm, std::strin
     }
 }
 
-void Display::CLTEXTSE()
+void Display::clearBets()
 {
     fields_.fill(BetField{});
 }
 
-void Display::MISECHS(std::int32_t N, std::int32_t PUNTA)
+void Display::showStake(std::int32_t p, int which, std::int32_t stake)
 {
-    if (N < XR || N > XP)
+    if (p < 1 || p > kPairCount || which < 0 || which > 1)
         return;
-    fields_[static_cast<std::size_t>(N - XR)] = BetField{std::to_string(PUNTA), true};
+    const int code = kCodes[p][static_cast<std::size_t>(which)];
+    fields_[static_cast<std::size_t>(code - XR)] = BetField{std::to_string(stake), true};
 }
 
 void Display::rowWritten(std::int32_t row)
@@ -181,7 +199,7 @@ void Display::rebuildStarts(const Run& fresh)
 {
     // A fresh run starts with every field idle; the rows of the notebook
     // it replaces are to be redrawn.
-    CLTEXTSE();
+    clearBets();
     rowWritten(1);
     rowWritten(controls_.carnet->carnet().lastWrittenRow());
     controls_.carnet->setCarnet(fresh.carnet());

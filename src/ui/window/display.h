@@ -26,7 +26,7 @@ class StopLossAlarms;
 struct DisplayControls {
     QPlainTextEdit* spinList = nullptr;           // Memo1
     std::array<QPlainTextEdit*, 3> letterMemos{}; // Memo3 to Memo5, pair by pair
-    std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12: codes XR to XP
+    std::array<QLineEdit*, 6> betFields{};        // Edit7 to Edit12, in that order
     // The pairs followed and the limits, read as each spin is taken.
     const PairSettings* settings = nullptr;
     CarnetModel* carnet = nullptr;
@@ -64,10 +64,11 @@ public:
     void message(const std::string& text) override;
     void stopLossAlarms(const PerPair<bool>& due) override;
     bool batchGoesOn() const override;
-    void appendSpin(std::int32_t NUM) override;
-    void appendLetters(std::string_view rn, std::string_view pm, std::string_view oe) override;
-    void CLTEXTSE() override;
-    void MISECHS(std::int32_t N, std::int32_t PUNTA) override;
+    void appendSpin(std::int32_t number) override;
+    void appendLetters(std::string_view blackRed, std::string_view highLow,
+                       std::string_view evenOdd) override;
+    void clearBets() override;
+    void showStake(std::int32_t p, int which, std::int32_t stake) override;
     void rowWritten(std::int32_t row) override;
     std::int32_t stopLossLimit(std::int32_t p) const override;
     bool follows(std::int32_t p) const override;

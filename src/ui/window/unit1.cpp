@@ -378,7 +378,7 @@ void TForm1::showAtAGlance()
 
 void TForm1::FormCreate()
 {
-    display_->CLTEXTSE();
+    display_->clearBets();
     CLTEXTDC();
     display_->flush();
     ui_->Memo2->hide();
