@@ -204,7 +204,7 @@ int main(int argc, char* argv[])
         std::vector<double> undos;
         for (int i = 0; i < 21; ++i)
             undos.push_back(timeUndoKey(w));
-        if (w.session().entries().size() != 9000 - 21)
+        if (w.undoableRun().entries().size() != 9000 - 21)
             qFatal("the undo key did not take entries back");
         std::printf("undo at 9000 entries (%s): %8.2f ms (median of 21, from the key to the "
                     "window painted; target < 30 ms)\n",

@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
             QTest::mouseClick(pad, Qt::LeftButton);
         }
         std::string line = "done";
-        for (std::int32_t n : form.session().entries())
+        for (std::int32_t n : form.undoableRun().entries())
             line += ' ' + std::to_string(n);
         print(line + '\n' + journalLine(form));
     }

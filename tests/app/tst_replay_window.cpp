@@ -72,7 +72,7 @@ class TestReplayWindow : public QObject {
 
 private slots:
     void replayEqualsThePadsGrid();
-    void longSession();
+    void longRun();
     void journalReplaysTheWindowsAlarms();
     void capacitySaidAlikeForAJournal_data();
     void capacitySaidAlikeForAJournal();
@@ -111,7 +111,7 @@ void TestReplayWindow::replayEqualsThePadsGrid()
 // 9990 entries through the window: every line of the spin list, the memos
 // and the notebook is there, in order, and the last row is what an
 // independent replay of the same spins gives.
-void TestReplayWindow::longSession()
+void TestReplayWindow::longRun()
 {
     std::vector<int> spins(9990);
     std::mt19937 gen(1216);

@@ -184,7 +184,7 @@ inline void enter(TForm1& form, const QList<int>& spins)
 
 inline QList<int> entriesOf(const TForm1& form)
 {
-    const auto e = form.session().entries();
+    const auto e = form.undoableRun().entries();
     return QList<int>(e.begin(), e.end());
 }
 

@@ -220,11 +220,11 @@ void TstFormAlarms::batchEndsAtABox()
     std::vector<std::int32_t> rest(spins.begin(), spins.end());
     int batches = 0;
     while (!rest.empty()) {
-        const std::size_t before = form.session().entries().size();
+        const std::size_t before = form.undoableRun().entries().size();
         const qsizetype boxesBefore = messages_->texts.size();
         form.enterSpins(rest);
         ++batches;
-        const std::size_t taken = form.session().entries().size() - before;
+        const std::size_t taken = form.undoableRun().entries().size() - before;
         QVERIFY(taken > 0);
         if (taken < rest.size())
             QVERIFY2(ends && messages_->texts.size() > boxesBefore, "ended with no box");

@@ -1077,7 +1077,7 @@ void TstFormFiles::aFullRunIsTaken()
     form.show();
     QVERIFY(form.fileCommands().openSpinFile(path));
     QVERIFY(form.isVisible());
-    QCOMPARE(form.session().entries().size(), std::size_t(9994));
+    QCOMPARE(form.undoableRun().entries().size(), std::size_t(9994));
     QCOMPARE(form.run().carnet().YT().GETCN(), 9990);
     QVERIFY(messages_->texts.isEmpty());
     QVERIFY(warnings_->texts.isEmpty());

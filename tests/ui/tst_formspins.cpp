@@ -107,7 +107,7 @@ private slots:
 
     void capacityStop();
     void batchEndsAtTheCapacityStop();
-    void longSession();
+    void longRun();
 
 private:
     std::optional<MessageRecorder> messages_;
@@ -504,7 +504,7 @@ void TstFormSpins::batchEndsAtTheCapacityStop()
     QVERIFY(!form.isVisible());
 }
 
-void TstFormSpins::longSession()
+void TstFormSpins::longRun()
 {
     // 9990 entries, zeros among them, one action at a time.
     std::mt19937 random(20240601);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/session.h"
+#include "run/undoablerun.h"
 #include "ui/chart/balancehistory.h"
 #include "ui/common/runview.h"
 

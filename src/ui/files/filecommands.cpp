@@ -1,6 +1,6 @@
 #include "ui/files/filecommands.h"
 
-#include "run/session.h"
+#include "run/undoablerun.h"
 #include "ui/common/messages.h"
 #include "ui/files/journalkeeper.h"
 #include "ui/files/sessionsdialog.h"
@@ -51,9 +51,9 @@ bool holdsNothing(const files::JournalText& journal)
 
 } // namespace
 
-FileCommands::FileCommands(QWidget* window, const Session& session, JournalKeeper& journal,
+FileCommands::FileCommands(QWidget* window, const UndoableRun& undoable, JournalKeeper& journal,
                            Load load, ApplySettings applySettings)
-    : window_(window), session_(session), journal_(journal), load_(std::move(load)),
+    : window_(window), undoable_(undoable), journal_(journal), load_(std::move(load)),
       applySettings_(std::move(applySettings))
 {
 }
@@ -83,7 +83,7 @@ std::optional<SpinFile> FileCommands::readForARun(const QString& path)
 
 bool FileCommands::mayReplaceRun(const QString& with)
 {
-    const std::size_t entries = session_.entries().size();
+    const std::size_t entries = undoable_.entries().size();
     if (entries == 0)
         return true;
     const QString journal = journal_.path();
@@ -192,7 +192,7 @@ bool FileCommands::goOnFromFull(const files::JournalText& read, const QString& p
 bool FileCommands::saveSpinFile(const QString& path)
 {
     QString error;
-    if (writeSpinFile(path, session_.entries(), error))
+    if (writeSpinFile(path, undoable_.entries(), error))
         return true;
     showWarning(window_, error);
     return false;
@@ -201,7 +201,7 @@ bool FileCommands::saveSpinFile(const QString& path)
 bool FileCommands::exportNotebook(const QString& path)
 {
     QString error;
-    if (writeNotebook(path, session_.run().carnet(), error))
+    if (writeNotebook(path, undoable_.run().carnet(), error))
         return true;
     showWarning(window_, error);
     return false;

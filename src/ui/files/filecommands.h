@@ -15,7 +15,7 @@
 class QWidget;
 
 namespace quendrilo {
-class Session;
+class UndoableRun;
 }
 
 namespace quendrilo::ui {
@@ -34,9 +34,9 @@ public:
     // Sets the window's follow check boxes and stop-loss limits.
     using ApplySettings = std::function<void(const Settings& settings)>;
 
-    // `window` is the parent of the boxes and dialogs; `session` the
+    // `window` is the parent of the boxes and dialogs; `undoable` the
     // window's run and its entries, `journal` its journal.
-    FileCommands(QWidget* window, const Session& session, JournalKeeper& journal, Load load,
+    FileCommands(QWidget* window, const UndoableRun& undoable, JournalKeeper& journal, Load load,
                  ApplySettings applySettings);
 
     // The commands with their file given; each is false, after a box that
@@ -87,7 +87,7 @@ private:
     void remember(bool done, const QString& path);
 
     QWidget* window_;
-    const Session& session_;
+    const UndoableRun& undoable_;
     JournalKeeper& journal_;
     Load load_;
     ApplySettings applySettings_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/session.h"
+#include "run/undoablerun.h"
 #include "stats/runstats.h"
 #include "ui/common/runview.h"
 #include "ui/stats/statspad.h"

@@ -134,7 +134,7 @@ void Display::stopLossAlarms(const PerPair<bool>& due)
 {
     // The window's alarm mode says which alarms are boxes; a box's text is
     // the design's.
-    SessionFront::stopLossAlarms(controls_.alarms ? controls_.alarms->boxes(due) : due);
+    RebuildFront::stopLossAlarms(controls_.alarms ? controls_.alarms->boxes(due) : due);
 }
 
 bool Display::batchGoesOn() const

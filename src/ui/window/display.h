@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/session.h"
+#include "run/undoablerun.h"
 
 #include <QString>
 
@@ -47,7 +47,7 @@ struct DisplayControls {
 //
 // The capacity stop's close is not done here: the window closes once the
 // entry that met the limit is recorded (see TForm1).
-class Display final : public SessionFront {
+class Display final : public RebuildFront {
 public:
     Display(QWidget* window, const DisplayControls& controls, std::function<void()> beforeBox);
 

@@ -221,10 +221,11 @@ void TForm1::setUpGrid()
     // Tab leaves the grid instead of walking its cells.
     grid->setTabKeyNavigation(false);
 
-    carnetModel_ = new CarnetModel(session_.run().carnet(), this);
+    carnetModel_ = new CarnetModel(undoable_.run().carnet(), this);
     grid->setModel(carnetModel_);
     // The row cursor counts the rows written; the first is model row 0.
-    auto* latest = new LatestRow(grid, [this] { return session_.run().carnet().YT().GETCN() - 1; });
+    auto* latest =
+        new LatestRow(grid, [this] { return undoable_.run().carnet().YT().GETCN() - 1; });
     connect(this, &TForm1::runChanged, latest, &LatestRow::follow);
 }
 
@@ -253,10 +254,10 @@ void TForm1::setUpDisplay()
     // The window's own views of the run follow its changes first: the
     // lists, the fields and the notebook, then the journal.
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
-        display_->show(change, session_.entries());
+        display_->show(change, undoable_.entries());
         journalRun();
-        undoAction_->setEnabled(session_.canUndo());
-        redoAction_->setEnabled(session_.canRedo());
+        undoAction_->setEnabled(undoable_.canUndo());
+        redoAction_->setEnabled(undoable_.canRedo());
     });
 }
 
@@ -264,9 +265,9 @@ void TForm1::setUpFiles()
 {
     journal_ = std::make_unique<JournalKeeper>(this);
     fileCommands_ = std::make_unique<FileCommands>(
-        this, session_, *journal_,
+        this, undoable_, *journal_,
         [this](std::vector<std::int32_t> entries) {
-            changed(session_.load(std::move(entries), *display_));
+            changed(undoable_.load(std::move(entries), *display_));
         },
         [this](const Settings& settings) { settings_->show(settings); });
 }
@@ -342,8 +343,8 @@ void TForm1::setUpViews()
         tab->installEventFilter(this);
     connect(ui_->PageControl1, &QTabWidget::currentChanged, this, [this] { fitAnalysis(); });
     connect(this, &TForm1::runChanged, this, [this](const RunChange& change) {
-        statsView_->follow(change, session_.entries());
-        balanceChart_->follow(change, session_.run().carnet());
+        statsView_->follow(change, undoable_.entries());
+        balanceChart_->follow(change, undoable_.run().carnet());
     });
     balanceChart_->setSettings(settings_->settings());
 }
@@ -506,12 +507,12 @@ void TForm1::SETTEXT(std::int32_t NUM)
 
 void TForm1::enterSpins(std::span<const std::int32_t> numbers)
 {
-    changed(session_.enter(numbers, *display_));
+    changed(undoable_.enter(numbers, *display_));
 }
 
 bool TForm1::undo()
 {
-    const std::optional<RunChange> change = session_.undo(*display_);
+    const std::optional<RunChange> change = undoable_.undo(*display_);
     if (change)
         changed(*change);
     return change.has_value();
@@ -519,7 +520,7 @@ bool TForm1::undo()
 
 bool TForm1::redo()
 {
-    const std::optional<RunChange> change = session_.redo(*display_);
+    const std::optional<RunChange> change = undoable_.redo(*display_);
     if (change)
         changed(*change);
     return change.has_value();
@@ -532,11 +533,11 @@ void TForm1::changed(const RunChange& change)
     if (change.cause == ChangeCause::Entry)
         alarms_->changeEnds();
     else
-        alarms_->changeEndsQuietly(session_.alarmsDueAtLastEntry(*display_));
+        alarms_->changeEndsQuietly(undoable_.alarmsDueAtLastEntry(*display_));
     emit runChanged(change);
     // The entry that met the capacity stop is on screen and in the journal:
     // the window closes, as the run asked, and the next start says so.
-    if (session_.run().closeRequested()) {
+    if (undoable_.run().closeRequested()) {
         noteCapacityStop(journal_->path());
         close();
     }
@@ -547,13 +548,13 @@ void TForm1::settingsChanged(PairSettings::Cause cause)
     // A change the player made is in the journal at once; a run's settings
     // put on screen are the journal's already, or go in with its run.
     if (cause == PairSettings::Cause::Player)
-        journal_->settingsChanged(session_.entries(), settings_->settings());
+        journal_->settingsChanged(undoable_.entries(), settings_->settings());
     // A tick shows or clears its pair's bet at once. (The original design
     // changed nothing until the next non-zero spin, so that the fields
     // showed an earlier choice of pairs until then, and an undo the one of
     // now.) The fields always show what the last entry would show with the
     // ticks of now.
-    session_.showBets(*display_);
+    undoable_.showBets(*display_);
     display_->flush();
     balanceChart_->setSettings(settings_->settings());
 }
@@ -562,7 +563,7 @@ void TForm1::journalRun()
 {
     // The entries made so far: in a click under way, those whose lines the
     // spin list shows.
-    journal_->follow(session_.entries(), settings_->settings());
+    journal_->follow(undoable_.entries(), settings_->settings());
 }
 
 QString TForm1::journalPath() const
@@ -598,7 +599,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button1Click()
 {
-    const Rout& rout = session_.run().rout();
+    const Rout& rout = undoable_.run().rout();
     const std::int32_t cn = rout.GETCN();
     const QString line = QString::fromStdString(rout.GETCOL(cn)) + QStringLiteral(" test  ") +
                          QString::fromStdString(rout.GETDOZZ(cn));

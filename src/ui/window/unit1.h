@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backtest/draw.h"
-#include "run/session.h"
+#include "run/undoablerun.h"
 #include "ui/window/pairsettings.h"
 
 #include <QPoint>
@@ -42,7 +42,7 @@ class StopLossAlarms;
 // alarm's mode and the balances in the tab bar's corner; two views of the
 // run, its statistics ("Stats") and its balances ("Chart"); and the
 // backtests and simulations of the player's settings ("Analysis"). It owns
-// the session (the run and its entries) and wires the parts that do the
+// the run with its entries (UndoableRun) and wires the parts that do the
 // rest: every entry goes through Run::SETTEXT with the window's Display as
 // the run's front; the pairs followed and the limits are held by
 // PairSettings, the journal is kept by a JournalKeeper, the files by
@@ -69,8 +69,8 @@ public:
     bool undo();
     bool redo();
 
-    const Session& session() const { return session_; }
-    const Run& run() const { return session_.run(); }
+    const UndoableRun& undoableRun() const { return undoable_; }
+    const Run& run() const { return undoable_.run(); }
     const CarnetModel& carnetModel() const { return *carnetModel_; }
     // The journal of this run; empty until its first entry.
     QString journalPath() const;
@@ -91,7 +91,7 @@ public:
 signals:
     // The run changed. A view of the run (the lists, the bet fields, the
     // notebook, the journal, any tab added later) connects here and reads
-    // session().entries() and session().run() again; it keeps no reference
+    // undoableRun().entries() and run() again; it keeps no reference
     // into the run, which a rebuild replaces. `change` says which entries
     // stayed as they were, for views that update only what is new.
     void runChanged(const quendrilo::RunChange& change);
@@ -142,7 +142,7 @@ private:
     void journalRun();
 
     std::unique_ptr<::Ui::TForm1> ui_;
-    Session session_;
+    UndoableRun undoable_;
     PairSettings* settings_ = nullptr;
     CarnetModel* carnetModel_ = nullptr;
     std::unique_ptr<StopLossAlarms> alarms_;

@@ -32,28 +32,27 @@ struct RunChange {
     bool rebuilt = false;
 };
 
-// The front of a session's run. When a run is rebuilt from its entries,
-// the session first hands the front the fresh run, then plays the entries
-// through it, quietly: no message box (the player saw them when the
-// entries were made), and the entries before
-// `kept` report only what the bet fields need, their lines being on
-// screen already.
-class SessionFront : public Front {
+// The front of an undoable run, which is told when the run is rebuilt from
+// its entries: the undoable run first hands the front the fresh run, then
+// plays the entries through it, quietly: no message box (the player saw
+// them when the entries were made), and the entries before `kept` report
+// only what the bet fields need, their lines being on screen already.
+class RebuildFront : public Front {
 public:
     virtual void rebuildStarts(const Run& fresh) = 0;
 };
 
-// A run and the entries that made it, with undo and redo. The run keeps no
-// list of its entries (it may take any number of zeros before its engine
-// starts); the session does, and rebuilds the run from them when an entry
-// is taken back. Rebuilding reads the follow flags and stop-loss limits
+// A run and the entries that made it, with undo and redo: the window's
+// run. The run keeps no list of its entries (it may take any number of
+// zeros before its engine starts); the undoable run does, and rebuilds the
+// run from them when an entry is taken back. Rebuilding reads the follow flags and stop-loss limits
 // that the front gives at that moment.
-class Session {
+class UndoableRun {
 public:
-    Session();
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    UndoableRun();
+    ~UndoableRun();
+    UndoableRun(const UndoableRun&) = delete;
+    UndoableRun& operator=(const UndoableRun&) = delete;
 
     const Run& run() const { return *run_; }
     std::span<const std::int32_t> entries() const { return entries_; }
@@ -67,9 +66,9 @@ public:
     RunChange enter(std::span<const std::int32_t> numbers, Front& front);
 
     // Takes back the last entry; nothing when there is none.
-    std::optional<RunChange> undo(SessionFront& front);
+    std::optional<RunChange> undo(RebuildFront& front);
     // Puts back the last entry taken back; nothing when there is none.
-    std::optional<RunChange> redo(SessionFront& front);
+    std::optional<RunChange> redo(RebuildFront& front);
 
     // The stop-loss alarms that were due at the last entry, before it was
     // recorded, for the limits the front gives now: what its pipeline
@@ -84,11 +83,11 @@ public:
     // Replaces the run by one made of `entries`, with nothing to undo or
     // redo. The caller makes sure the capacity stop is not met (see
     // Run::capacity()).
-    RunChange load(std::vector<std::int32_t> entries, SessionFront& front);
+    RunChange load(std::vector<std::int32_t> entries, RebuildFront& front);
 
 private:
     // A fresh run that has played entries_, the first `kept` of them quietly.
-    void rebuild(std::size_t kept, SessionFront& front);
+    void rebuild(std::size_t kept, RebuildFront& front);
 
     std::unique_ptr<Run> run_;
     std::vector<std::int32_t> entries_;

@@ -1,4 +1,4 @@
-#include "run/session.h"
+#include "run/undoablerun.h"
 
 #include "intake/pairs.h"
 
@@ -62,11 +62,11 @@ public:
 
 } // namespace
 
-Session::Session() : run_(std::make_unique<Run>()) {}
+UndoableRun::UndoableRun() : run_(std::make_unique<Run>()) {}
 
-Session::~Session() = default;
+UndoableRun::~UndoableRun() = default;
 
-RunChange Session::enter(std::span<const std::int32_t> numbers, Front& front)
+RunChange UndoableRun::enter(std::span<const std::int32_t> numbers, Front& front)
 {
     const std::size_t before = entries_.size();
     for (std::int32_t n : numbers) {
@@ -82,7 +82,7 @@ RunChange Session::enter(std::span<const std::int32_t> numbers, Front& front)
     return {ChangeCause::Entry, before, before, entries_.size(), false};
 }
 
-std::optional<RunChange> Session::undo(SessionFront& front)
+std::optional<RunChange> UndoableRun::undo(RebuildFront& front)
 {
     if (entries_.empty())
         return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<RunChange> Session::undo(SessionFront& front)
     return RunChange{ChangeCause::Undo, entries_.size(), before, entries_.size(), true};
 }
 
-std::optional<RunChange> Session::redo(SessionFront& front)
+std::optional<RunChange> UndoableRun::redo(RebuildFront& front)
 {
     if (redo_.empty() || run_->closeRequested())
         return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<RunChange> Session::redo(SessionFront& front)
     return RunChange{ChangeCause::Redo, before, before, entries_.size(), false};
 }
 
-PerPair<bool> Session::alarmsDueAtLastEntry(const Front& front) const
+PerPair<bool> UndoableRun::alarmsDueAtLastEntry(const Front& front) const
 {
     PerPair<bool> due{false, false, false};
     if (entries_.empty())
@@ -123,7 +123,7 @@ PerPair<bool> Session::alarmsDueAtLastEntry(const Front& front) const
     return due;
 }
 
-void Session::showBets(Front& front)
+void UndoableRun::showBets(Front& front)
 {
     if (entries_.empty() || entries_.back() == 0)
         front.clearBets();
@@ -131,7 +131,7 @@ void Session::showBets(Front& front)
         run_->showBets(front);
 }
 
-RunChange Session::load(std::vector<std::int32_t> entries, SessionFront& front)
+RunChange UndoableRun::load(std::vector<std::int32_t> entries, RebuildFront& front)
 {
     const std::size_t before = entries_.size();
     entries_ = std::move(entries);
@@ -140,7 +140,7 @@ RunChange Session::load(std::vector<std::int32_t> entries, SessionFront& front)
     return {ChangeCause::Load, 0, before, entries_.size(), true};
 }
 
-void Session::rebuild(std::size_t kept, SessionFront& front)
+void UndoableRun::rebuild(std::size_t kept, RebuildFront& front)
 {
     auto fresh = std::make_unique<Run>();
     front.rebuildStarts(*fresh);

@@ -1,9 +1,9 @@
-// A session's run as its front sees the stop-loss alarms: which were due at
+// An undoable run as its front sees the stop-loss alarms: which were due at
 // the last entry, after entries and after an undo, and a batch the front
 // ends.
 
 #include "common/qtest_std.h"
-#include "run/session.h"
+#include "run/undoablerun.h"
 
 #include <QTest>
 
@@ -17,7 +17,7 @@ namespace {
 
 // A front that writes down the alarms the pipeline hands it at each
 // entry, and may end a batch after a given number of entries.
-class AlarmFront final : public SessionFront {
+class AlarmFront final : public RebuildFront {
 public:
     PerPair<std::int32_t> limits{0, 0, 0};
     std::vector<PerPair<bool>> due; // one per entry
@@ -51,7 +51,7 @@ QString dueText(const PerPair<bool>& d)
 
 } // namespace
 
-class TestSession : public QObject {
+class TestUndoableRun : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,7 +60,7 @@ private slots:
     void frontEndsABatch();
 };
 
-void TestSession::alarmsDueAtLastEntry_data()
+void TestUndoableRun::alarmsDueAtLastEntry_data()
 {
     QTest::addColumn<unsigned>("seed");
     QTest::addColumn<QList<int>>("limits");
@@ -71,7 +71,7 @@ void TestSession::alarmsDueAtLastEntry_data()
 
 // Entry by entry, and then taking entries back one by one: the alarms due
 // at the last entry are those its pipeline handed the front.
-void TestSession::alarmsDueAtLastEntry()
+void TestUndoableRun::alarmsDueAtLastEntry()
 {
     QFETCH(unsigned, seed);
     QFETCH(QList<int>, limits);
@@ -82,38 +82,38 @@ void TestSession::alarmsDueAtLastEntry()
     for (int p = 1; p <= 3; ++p)
         front.limits[p] = limits[p - 1];
 
-    Session session;
-    QCOMPARE(dueText(session.alarmsDueAtLastEntry(front)), QStringLiteral("000"));
+    UndoableRun undoable;
+    QCOMPARE(dueText(undoable.alarmsDueAtLastEntry(front)), QStringLiteral("000"));
     int alarms = 0;
     for (std::int32_t n : spins) {
-        session.enter(std::vector<std::int32_t>{n}, front);
-        QCOMPARE(dueText(session.alarmsDueAtLastEntry(front)), dueText(front.due.back()));
+        undoable.enter(std::vector<std::int32_t>{n}, front);
+        QCOMPARE(dueText(undoable.alarmsDueAtLastEntry(front)), dueText(front.due.back()));
         alarms += front.due.back()[1] + front.due.back()[2] + front.due.back()[3];
     }
     QVERIFY(alarms > 0);
-    while (session.entries().size() > 1) {
-        QVERIFY(session.undo(front));
-        QCOMPARE(dueText(session.alarmsDueAtLastEntry(front)),
-                 dueText(front.due[session.entries().size() - 1]));
+    while (undoable.entries().size() > 1) {
+        QVERIFY(undoable.undo(front));
+        QCOMPARE(dueText(undoable.alarmsDueAtLastEntry(front)),
+                 dueText(front.due[undoable.entries().size() - 1]));
     }
 }
 
 // A front that ends the batch after an entry: the rest is not entered, and
 // the change says so.
-void TestSession::frontEndsABatch()
+void TestUndoableRun::frontEndsABatch()
 {
     const std::vector<std::int32_t> spins = randomSpins(20, 5);
     AlarmFront front;
     front.batchEndsAfter = 7;
-    Session session;
-    const RunChange first = session.enter(spins, front);
+    UndoableRun undoable;
+    const RunChange first = undoable.enter(spins, front);
     QCOMPARE(first.before, std::size_t{0});
     QCOMPARE(first.entries, std::size_t{7});
-    QCOMPARE(session.entries().size(), std::size_t{7});
-    const RunChange second = session.enter(std::span(spins).subspan(7), front);
+    QCOMPARE(undoable.entries().size(), std::size_t{7});
+    const RunChange second = undoable.enter(std::span(spins).subspan(7), front);
     QCOMPARE(second.entries, std::size_t{14});
-    QVERIFY(std::equal(spins.begin(), spins.begin() + 14, session.entries().begin()));
+    QVERIFY(std::equal(spins.begin(), spins.begin() + 14, undoable.entries().begin()));
 }
 
-QTEST_GUILESS_MAIN(TestSession)
-#include "tst_session.moc"
+QTEST_GUILESS_MAIN(TestUndoableRun)
+#include "tst_undoablerun.moc"
