@@ -33,8 +33,6 @@ void BM_SETSYS(benchmark::State& state)
         state.PauseTiming();
         engine.reset(); // the previous run is released outside the clock
         rout = std::make_unique<quendrilo::Rout>();
-        rout->SETTBNN();
-        rout->SETTBRR();
         engine = std::make_unique<quendrilo::Engine>(*rout);
         rout->SETALL(spins[0]);
         state.ResumeTiming();

@@ -43,12 +43,17 @@ public:
 
     void SETCN() { ++CN; }
     std::int32_t GETCN() const { return CN; }
+    // Clears the count, and gives it: 0.
     std::int32_t GETCNCL()
     {
-        CN = 0;
+        clearCount();
         return CN;
     }
 
+    // The red and the black numbers in the colour tables TBRR and TBNN,
+    // slots 1 to 18, the count serving as the cursor (left at 0). The
+    // classification reads the colours from the wheel's facts (wheel.h),
+    // not from the tables.
     void SETTBRR();
     void SETTBNN();
 
@@ -80,11 +85,9 @@ private:
     static constexpr std::array<TextWord, 3> kDozenWords = kWordsOf(kDozenLabels);
     static constexpr std::array<TextWord, 3> kColumnWords = kWordsOf(kColumnLabels);
 
-    // The colour letter of each number 0 to 36 as the tables give it.
-    void scanColours();
+    void clearCount() { CN = 0; }
 
     std::int32_t CN = 0;
-    std::array<TextWord, 37> colour_{}; // 0: in neither table
     OneBased<std::int32_t, 20> TBRR_;
     OneBased<std::int32_t, 20> TBNN_;
     // The histories, each written at slot CN: the letters of each pair,
@@ -114,26 +117,33 @@ inline void Rout::SETALL(std::int32_t NUM)
     SETCOONNE(NUM);
 }
 
+// A number without chances (off the wheel) leaves each slot as it was,
+// empty; so does SETALL's zero, which it does not record.
+
 inline void Rout::SETRNX(std::int32_t NUM)
 {
-    if (NUM < 0 || NUM >= static_cast<std::int32_t>(colour_.size()))
-        return; // in neither table
-    if (const TextWord letter = colour_[static_cast<std::size_t>(NUM)]; letter != 0)
-        RN().setTextWord(letter, CN);
+    if (isBlack(NUM))
+        RN().setTextWord(letterWord(kBlackRed, 0), CN); // N
+    else if (isRed(NUM))
+        RN().setTextWord(letterWord(kBlackRed, 1), CN); // R
 }
 
 inline void Rout::SETPMX(std::int32_t NUM)
 {
-    if (NUM >= 1)
-        PM().setTextWord(letterWord(kHighLow, NUM > 18 ? 0 : 1), CN); // P, M
+    if (isHigh(NUM))
+        PM().setTextWord(letterWord(kHighLow, 0), CN); // P
+    else if (isLow(NUM))
+        PM().setTextWord(letterWord(kHighLow, 1), CN); // M
 }
 
 inline void Rout::SETOEX(std::int32_t NUM)
 {
-    OE().setTextWord(letterWord(kEvenOdd, NUM % 2 > 0 ? 1 : 0), CN); // O, E
+    if (isEven(NUM))
+        OE().setTextWord(letterWord(kEvenOdd, 0), CN); // E
+    else if (isOdd(NUM))
+        OE().setTextWord(letterWord(kEvenOdd, 1), CN); // O
 }
 
-// A number outside the wheel is in no dozen and no column.
 inline void Rout::SETDOZZINE(std::int32_t NUM)
 {
     if (const int d = dozenOf(NUM); d != 0)

@@ -6,8 +6,6 @@ namespace quendrilo {
 
 Run::Run(Notebook notebook) : notebook_(notebook)
 {
-    rout_.SETTBNN();
-    rout_.SETTBRR();
     carnet_.HEADST();
     XTLIM_.SETVLINT(LIMIT);
 }

@@ -81,10 +81,12 @@ private:
 // const access; only SETTEXT moves them.
 class Run {
 public:
+    // The capacity: the notebook rows a run holds, and what the player is
+    // told at it (the number in the message is the capacity's).
     static constexpr std::int32_t LIMIT = 9990;
     static constexpr const char* LIMIT_MESSAGE = "limit of  progam is 9990 spin ";
     // Where the capacity stop puts the notebook's row counter.
-    static constexpr std::int32_t ROW_AFTER_LIMIT = 9991;
+    static constexpr std::int32_t ROW_AFTER_LIMIT = LIMIT + 1;
 
     // What the run's notebook keeps: every row (the window's, the replay's),
     // or only their count (a backtest's session, which reads nothing else
@@ -184,6 +186,16 @@ private:
     bool closeRequested_ = false;
     Notebook notebook_;
 };
+
+static_assert(
+    [] {
+        std::int32_t said = 0;
+        for (const char c : std::string_view(Run::LIMIT_MESSAGE))
+            if (c >= '0' && c <= '9')
+                said = said * 10 + (c - '0');
+        return said == Run::LIMIT;
+    }(),
+    "the capacity message says the capacity");
 
 // The pipeline, for each kind of front.
 

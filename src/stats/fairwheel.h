@@ -8,8 +8,6 @@
 
 namespace quendrilo::stats {
 
-inline constexpr int kNumberCount = kHighestNumber + 1; // 0 to 36
-
 // The fair-wheel check: Pearson's chi-square of the 37 counts against equal
 // shares (entries / 37 expected for every number), with 36 degrees of
 // freedom, at the 1% level. The test is only sound once every number is

@@ -28,8 +28,8 @@ constexpr std::array<Places, kNumberCount> placesTable()
         p.dozen = std::uint8_t(dozenOf(n) - 1);
         p.column = std::uint8_t(columnOf(n) - 1);
         p.chances[kBlackRed] = std::uint8_t(isRed(n) ? Chance::Red : Chance::Black);
-        p.chances[kHighLow] = std::uint8_t(n > 18 ? Chance::High : Chance::Low);
-        p.chances[kEvenOdd] = std::uint8_t(n % 2 == 0 ? Chance::Even : Chance::Odd);
+        p.chances[kHighLow] = std::uint8_t(isHigh(n) ? Chance::High : Chance::Low);
+        p.chances[kEvenOdd] = std::uint8_t(isEven(n) ? Chance::Even : Chance::Odd);
     }
     return table;
 }

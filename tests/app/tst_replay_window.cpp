@@ -140,8 +140,6 @@ void TestReplayWindow::longRun()
     const QStringList pm = memoLines(form, "Memo4");
     const QStringList oe = memoLines(form, "Memo5");
     Rout rout;
-    rout.SETTBNN();
-    rout.SETTBRR();
     int line = 0;
     for (int s : spins) {
         if (s == 0)

@@ -522,7 +522,7 @@ void TestBacktest::drawsFitAFairWheel_data()
 void TestBacktest::drawsFitAFairWheel()
 {
     QFETCH(int, along);
-    std::array<std::int32_t, stats::kNumberCount> counts{};
+    std::array<std::int32_t, kNumberCount> counts{};
     backtest::SessionDraw one(2026, 0);
     for (std::uint64_t i = 0; i < 37'000; ++i) {
         const std::int8_t n = along == 0   ? one.next()

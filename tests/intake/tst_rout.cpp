@@ -13,7 +13,8 @@ using quendrilo::Rout;
 
 namespace {
 
-// A classification as the window sets it up: both colour tables filled.
+// The colour tables filled, as the design's start-up fills them. The
+// classification does not read them.
 struct Filled {
     Rout rout;
     Filled()
@@ -235,16 +236,15 @@ void TestRout::classification_data()
                         << "E"
                         << "D3"
                         << "C3";
-    // Outside the wheel: no colour, no dozen, no column; high/low and
-    // even/odd still apply.
+    // Off the wheel: counted, with no letter and no label.
     QTest::newRow("37") << 37 << ""
-                        << "P"
-                        << "O"
+                        << ""
+                        << ""
                         << ""
                         << "";
     QTest::newRow("-3") << -3 << ""
                         << ""
-                        << "E"
+                        << ""
                         << ""
                         << "";
 }
@@ -258,25 +258,25 @@ void TestRout::classification()
     QFETCH(QString, dozen);
     QFETCH(QString, column);
 
-    Filled f;
-    f.rout.SETALL(num);
-    QCOMPARE(f.rout.GETCN(), 1);
-    QCOMPARE(qs(f.rout.GETRNX(1)), rn);
-    QCOMPARE(qs(f.rout.GETPMX(1)), pm);
-    QCOMPARE(qs(f.rout.GETOEX(1)), oe);
-    QCOMPARE(qs(f.rout.GETDOZZ(1)), dozen);
-    QCOMPARE(qs(f.rout.GETCOL(1)), column);
+    Rout rout;
+    rout.SETALL(num);
+    QCOMPARE(rout.GETCN(), 1);
+    QCOMPARE(qs(rout.GETRNX(1)), rn);
+    QCOMPARE(qs(rout.GETPMX(1)), pm);
+    QCOMPARE(qs(rout.GETOEX(1)), oe);
+    QCOMPARE(qs(rout.GETDOZZ(1)), dozen);
+    QCOMPARE(qs(rout.GETCOL(1)), column);
 
     // The same number recorded later in a run lands in its own slot.
-    Filled g;
-    g.rout.SETALL(num == 1 ? 2 : 1);
-    g.rout.SETALL(num);
-    QCOMPARE(g.rout.GETCN(), 2);
-    QCOMPARE(qs(g.rout.GETRNX(2)), rn);
-    QCOMPARE(qs(g.rout.GETPMX(2)), pm);
-    QCOMPARE(qs(g.rout.GETOEX(2)), oe);
-    QCOMPARE(qs(g.rout.GETDOZZ(2)), dozen);
-    QCOMPARE(qs(g.rout.GETCOL(2)), column);
+    Rout later;
+    later.SETALL(num == 1 ? 2 : 1);
+    later.SETALL(num);
+    QCOMPARE(later.GETCN(), 2);
+    QCOMPARE(qs(later.GETRNX(2)), rn);
+    QCOMPARE(qs(later.GETPMX(2)), pm);
+    QCOMPARE(qs(later.GETOEX(2)), oe);
+    QCOMPARE(qs(later.GETDOZZ(2)), dozen);
+    QCOMPARE(qs(later.GETCOL(2)), column);
 }
 
 void TestRout::colourTablesHoldEachNumberOnce()
@@ -302,6 +302,17 @@ void TestRout::colourTablesHoldEachNumberOnce()
             seen += (f.rout.TBRR()[i] == n) + (f.rout.TBNN()[i] == n);
         QVERIFY2(seen == 1, qPrintable(QStringLiteral("number %1 seen %2 times").arg(n).arg(seen)));
     }
+
+    // The classification, which reads the wheel's facts, gives each
+    // number the colour of its table.
+    for (int i = 1; i <= 18; ++i) {
+        Rout fromRed;
+        fromRed.SETALL(f.rout.TBRR()[i]);
+        QCOMPARE(fromRed.GETRNX(1), std::string("R"));
+        Rout fromBlack;
+        fromBlack.SETALL(f.rout.TBNN()[i]);
+        QCOMPARE(fromBlack.GETRNX(1), std::string("N"));
+    }
 }
 
 void TestRout::freshAfterTableFill()
@@ -324,62 +335,62 @@ void TestRout::freshAfterTableFill()
 
 void TestRout::zeroRecordsNothing()
 {
-    Filled f;
-    f.rout.SETALL(0);
-    f.rout.SETALL(0);
-    QCOMPARE(f.rout.GETCN(), 0);
-    QCOMPARE(f.rout.GETRNX(1), std::string());
-    QCOMPARE(f.rout.GETOEX(1), std::string());
-    QCOMPARE(f.rout.GETCOL(1), std::string());
+    Rout rout;
+    rout.SETALL(0);
+    rout.SETALL(0);
+    QCOMPARE(rout.GETCN(), 0);
+    QCOMPARE(rout.GETRNX(1), std::string());
+    QCOMPARE(rout.GETOEX(1), std::string());
+    QCOMPARE(rout.GETCOL(1), std::string());
 
-    f.rout.SETALL(36);
-    QCOMPARE(f.rout.GETCN(), 1);
-    QCOMPARE(f.rout.GETRNX(1), std::string("R"));
-    QCOMPARE(f.rout.GETDOZZ(1), std::string("D3"));
+    rout.SETALL(36);
+    QCOMPARE(rout.GETCN(), 1);
+    QCOMPARE(rout.GETRNX(1), std::string("R"));
+    QCOMPARE(rout.GETDOZZ(1), std::string("D3"));
 
     // A zero after recorded spins leaves both the count and the slots alone.
-    f.rout.SETALL(0);
-    QCOMPARE(f.rout.GETCN(), 1);
-    QCOMPARE(f.rout.GETRNX(1), std::string("R"));
-    QCOMPARE(f.rout.GETRNX(2), std::string());
+    rout.SETALL(0);
+    QCOMPARE(rout.GETCN(), 1);
+    QCOMPARE(rout.GETRNX(1), std::string("R"));
+    QCOMPARE(rout.GETRNX(2), std::string());
 }
 
 void TestRout::sevenZeroTwentyTwo()
 {
-    Filled f;
+    Rout rout;
     for (int n : {7, 0, 22})
-        f.rout.SETALL(n);
-    QCOMPARE(f.rout.GETCN(), 2);
-    QCOMPARE(f.rout.GETRNX(1), std::string("R"));
-    QCOMPARE(f.rout.GETPMX(1), std::string("M"));
-    QCOMPARE(f.rout.GETOEX(1), std::string("O"));
-    QCOMPARE(f.rout.GETDOZZ(1), std::string("D1"));
-    QCOMPARE(f.rout.GETCOL(1), std::string("C1"));
-    QCOMPARE(f.rout.GETRNX(2), std::string("N"));
-    QCOMPARE(f.rout.GETPMX(2), std::string("P"));
-    QCOMPARE(f.rout.GETOEX(2), std::string("E"));
-    QCOMPARE(f.rout.GETDOZZ(2), std::string("D2"));
-    QCOMPARE(f.rout.GETCOL(2), std::string("C1"));
-    QCOMPARE(f.rout.GETRNX(3), std::string());
+        rout.SETALL(n);
+    QCOMPARE(rout.GETCN(), 2);
+    QCOMPARE(rout.GETRNX(1), std::string("R"));
+    QCOMPARE(rout.GETPMX(1), std::string("M"));
+    QCOMPARE(rout.GETOEX(1), std::string("O"));
+    QCOMPARE(rout.GETDOZZ(1), std::string("D1"));
+    QCOMPARE(rout.GETCOL(1), std::string("C1"));
+    QCOMPARE(rout.GETRNX(2), std::string("N"));
+    QCOMPARE(rout.GETPMX(2), std::string("P"));
+    QCOMPARE(rout.GETOEX(2), std::string("E"));
+    QCOMPARE(rout.GETDOZZ(2), std::string("D2"));
+    QCOMPARE(rout.GETCOL(2), std::string("C1"));
+    QCOMPARE(rout.GETRNX(3), std::string());
 }
 
 void TestRout::getcnclClearsTheCount()
 {
-    Filled f;
-    QCOMPARE(f.rout.GETCNCL(), 0);
-    QCOMPARE(f.rout.GETCN(), 0);
+    Rout rout;
+    QCOMPARE(rout.GETCNCL(), 0);
+    QCOMPARE(rout.GETCN(), 0);
 
-    f.rout.SETALL(5);
-    f.rout.SETALL(8);
-    QCOMPARE(f.rout.GETCN(), 2);
-    QCOMPARE(f.rout.GETCNCL(), 0);
-    QCOMPARE(f.rout.GETCN(), 0);
+    rout.SETALL(5);
+    rout.SETALL(8);
+    QCOMPARE(rout.GETCN(), 2);
+    QCOMPARE(rout.GETCNCL(), 0);
+    QCOMPARE(rout.GETCN(), 0);
     // The histories are not cleared, and the next spin lands in slot 1 again.
-    QCOMPARE(f.rout.GETRNX(2), std::string("N"));
-    f.rout.SETALL(11);
-    QCOMPARE(f.rout.GETCN(), 1);
-    QCOMPARE(f.rout.GETRNX(1), std::string("N"));
-    QCOMPARE(f.rout.GETOEX(1), std::string("O"));
+    QCOMPARE(rout.GETRNX(2), std::string("N"));
+    rout.SETALL(11);
+    QCOMPARE(rout.GETCN(), 1);
+    QCOMPARE(rout.GETRNX(1), std::string("N"));
+    QCOMPARE(rout.GETOEX(1), std::string("O"));
 }
 
 void TestRout::readingBeyondTheCount_data()
@@ -397,48 +408,48 @@ void TestRout::readingBeyondTheCount_data()
 void TestRout::readingBeyondTheCount()
 {
     QFETCH(int, index);
-    Filled f;
+    Rout rout;
     for (int n : {1, 20, 33})
-        f.rout.SETALL(n);
-    QCOMPARE(f.rout.GETCN(), 3);
-    QCOMPARE(f.rout.GETRNX(index), std::string());
-    QCOMPARE(f.rout.GETPMX(index), std::string());
-    QCOMPARE(f.rout.GETOEX(index), std::string());
-    QCOMPARE(f.rout.GETDOZZ(index), std::string());
-    QCOMPARE(f.rout.GETCOL(index), std::string());
+        rout.SETALL(n);
+    QCOMPARE(rout.GETCN(), 3);
+    QCOMPARE(rout.GETRNX(index), std::string());
+    QCOMPARE(rout.GETPMX(index), std::string());
+    QCOMPARE(rout.GETOEX(index), std::string());
+    QCOMPARE(rout.GETDOZZ(index), std::string());
+    QCOMPARE(rout.GETCOL(index), std::string());
 }
 
 void TestRout::historiesKeepEveryEntry()
 {
     // A long run: every slot keeps the letters of its own spin, up to 9999.
-    Filled f;
+    Rout rout;
     for (int i = 0; i < Rout::CAPACITY; ++i)
-        f.rout.SETALL(i % 36 + 1);
-    QCOMPARE(f.rout.GETCN(), Rout::CAPACITY);
+        rout.SETALL(i % 36 + 1);
+    QCOMPARE(rout.GETCN(), Rout::CAPACITY);
     for (std::int32_t ix : {1, 2, 9909, 9910, 9989, 9990, 9998, 9999}) {
         const int num = (ix - 1) % 36 + 1;
-        Filled one;
-        one.rout.SETALL(num);
-        QCOMPARE(f.rout.GETRNX(ix), one.rout.GETRNX(1));
-        QCOMPARE(f.rout.GETPMX(ix), one.rout.GETPMX(1));
-        QCOMPARE(f.rout.GETOEX(ix), one.rout.GETOEX(1));
-        QCOMPARE(f.rout.GETDOZZ(ix), one.rout.GETDOZZ(1));
-        QCOMPARE(f.rout.GETCOL(ix), one.rout.GETCOL(1));
+        Rout one;
+        one.SETALL(num);
+        QCOMPARE(rout.GETRNX(ix), one.GETRNX(1));
+        QCOMPARE(rout.GETPMX(ix), one.GETPMX(1));
+        QCOMPARE(rout.GETOEX(ix), one.GETOEX(1));
+        QCOMPARE(rout.GETDOZZ(ix), one.GETDOZZ(1));
+        QCOMPARE(rout.GETCOL(ix), one.GETCOL(1));
     }
 }
 
 void TestRout::fullHistoryWritesNothingFurther()
 {
-    Filled f;
+    Rout rout;
     for (int i = 0; i < Rout::CAPACITY; ++i)
-        f.rout.SETALL(1);
-    f.rout.SETALL(22);
-    QCOMPARE(f.rout.GETCN(), Rout::CAPACITY + 1);
-    QCOMPARE(f.rout.GETRNX(Rout::CAPACITY + 1), std::string());
-    QCOMPARE(f.rout.GETCOL(Rout::CAPACITY + 1), std::string());
-    QCOMPARE(f.rout.GETRNX(Rout::CAPACITY), std::string("R"));
-    QCOMPARE(f.rout.GETPMX(Rout::CAPACITY), std::string("M"));
-    QCOMPARE(f.rout.GETDOZZ(Rout::CAPACITY), std::string("D1"));
+        rout.SETALL(1);
+    rout.SETALL(22);
+    QCOMPARE(rout.GETCN(), Rout::CAPACITY + 1);
+    QCOMPARE(rout.GETRNX(Rout::CAPACITY + 1), std::string());
+    QCOMPARE(rout.GETCOL(Rout::CAPACITY + 1), std::string());
+    QCOMPARE(rout.GETRNX(Rout::CAPACITY), std::string("R"));
+    QCOMPARE(rout.GETPMX(Rout::CAPACITY), std::string("M"));
+    QCOMPARE(rout.GETDOZZ(Rout::CAPACITY), std::string("D1"));
 }
 
 QTEST_APPLESS_MAIN(TestRout)

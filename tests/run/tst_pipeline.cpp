@@ -60,8 +60,6 @@ void TestPipeline::startUp()
     Run run;
     QCOMPARE(run.XTLIM().GETVLINT(), 9990);
     QCOMPARE(run.rout().GETCN(), 0);
-    QCOMPARE(run.rout().TBRR()[1], 1);
-    QCOMPARE(run.rout().TBNN()[18], 35);
     QCOMPARE(run.engine().spinIndex(), 0);
     QCOMPARE(run.carnet().cellText(1, 0), std::string("perm"));
     QCOMPARE(run.carnet().YT().GETCN(), 0);

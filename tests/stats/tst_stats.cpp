@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace quendrilo::stats;
+using quendrilo::kNumberCount;
 using V = std::vector<std::int32_t>;
 
 Q_DECLARE_METATYPE(std::vector<std::int32_t>)

@@ -60,8 +60,8 @@ void StatsPad::setShade(Shade shade)
 void StatsPad::recolour()
 {
     const bool hits = shade_ == Shade::Hits;
-    std::array<std::int32_t, stats::kNumberCount> value{};
-    for (int n = 0; n < stats::kNumberCount; ++n) {
+    std::array<std::int32_t, kNumberCount> value{};
+    for (int n = 0; n < kNumberCount; ++n) {
         const stats::Figures f = stats_.number(n);
         value[std::size_t(n)] = hits ? f.hits : f.sleeper;
     }
@@ -69,7 +69,7 @@ void StatsPad::recolour()
     // show even when every number has come many times.
     const auto [least, most] = std::minmax_element(value.begin(), value.end());
     const double range = *most - *least;
-    for (int n = 0; n < stats::kNumberCount; ++n) {
+    for (int n = 0; n < kNumberCount; ++n) {
         const stats::Figures f = stats_.number(n);
         const double strength = range > 0 ? (value[std::size_t(n)] - *least) / range : 0.0;
         Cell& c = cells_[std::size_t(n)];
@@ -119,7 +119,7 @@ void StatsPad::paintEvent(QPaintEvent*)
     figure.setPixelSize(11);
     const QColor grid(200, 196, 188);
 
-    for (int n = 0; n < stats::kNumberCount; ++n) {
+    for (int n = 0; n < kNumberCount; ++n) {
         const Cell& c = cells_[std::size_t(n)];
         const QRectF r = cellRect(n);
         painter.fillRect(r, c.colour);
@@ -150,7 +150,7 @@ bool StatsPad::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        for (int n = 0; n < stats::kNumberCount; ++n) {
+        for (int n = 0; n < kNumberCount; ++n) {
             if (cellRect(n).contains(help->pos())) {
                 QToolTip::showText(help->globalPos(), cells_[std::size_t(n)].toolTip, this,
                                    cellRect(n).toRect());

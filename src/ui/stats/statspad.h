@@ -58,7 +58,7 @@ private:
 
     stats::RunStats stats_;
     Shade shade_ = Shade::Hits;
-    std::array<Cell, stats::kNumberCount> cells_;
+    std::array<Cell, kNumberCount> cells_;
 };
 
 } // namespace quendrilo::ui

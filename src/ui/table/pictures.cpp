@@ -1,5 +1,6 @@
 #include "ui/table/pictures.h"
 
+#include "intake/wheel.h"
 #include "ui/common/look.h"
 
 #include <QFontMetricsF>
@@ -29,7 +30,7 @@ public:
 
         const double m = size * 0.08;
         const QRectF ring = outer.adjusted(m, m, -m, -m);
-        constexpr int pockets = 37;
+        constexpr int pockets = kNumberCount;
         constexpr double span = 360.0 / pockets;
         for (int i = 0; i < pockets; ++i) {
             p->setBrush(i == 0 ? kWheelGreen : (i % 2 == 1 ? kWheelRed : kWheelBlack));
