@@ -132,10 +132,13 @@ private:
         s.MS.SETVLAINT(s.SIT.GETVLINT(), j);
     }
 
-    // The net bet of pair V4 (V5) from the S bet V3 with stake V1 and the A
-    // bet V4 with stake V2; the letters as their words.
-    void SET001UGUALI(std::int32_t V1, std::int32_t V2, TextWord V3, std::int32_t V4);
-    void SET001(std::int32_t V1, std::int32_t V2, TextWord V3, TextWord V4, std::int32_t V5);
+    // Pair p's net bet from its S sub-system's bet, stake sStake, and its A
+    // sub-system's, stake aStake; the letters as their words. When both
+    // bet the same letter (SET001UGUALI), on it; when they bet opposite
+    // letters, sLetter and aLetter (SET001), on the larger stake's.
+    void SET001UGUALI(std::int32_t sStake, std::int32_t aStake, TextWord letter, std::int32_t p);
+    void SET001(std::int32_t sStake, std::int32_t aStake, TextWord sLetter, TextWord aLetter,
+                std::int32_t p);
 
     // The pair's letter of history slot IX: 1 black/red, 2 high/low, 3 even/odd.
     std::string_view pairLetter(std::int32_t p, std::int32_t IX) const

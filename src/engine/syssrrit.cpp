@@ -73,28 +73,29 @@ void Engine::SET04()
     }
 }
 
-void Engine::SET001UGUALI(std::int32_t V1, std::int32_t V2, TextWord V3, std::int32_t V4)
+void Engine::SET001UGUALI(std::int32_t sStake, std::int32_t aStake, TextWord letter, std::int32_t p)
 {
     const std::int32_t k = MCN_.GETCN();
-    SRRIT& P = TBMM_[V4];
-    P.MP.setTextWord(V3, k);
-    P.MT.SETVLAINT(saturate32(std::int64_t{V1} + V2), k);
+    SRRIT& P = TBMM_[p];
+    P.MP.setTextWord(letter, k);
+    P.MT.SETVLAINT(saturate32(std::int64_t{sStake} + aStake), k);
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
 }
 
-void Engine::SET001(std::int32_t V1, std::int32_t V2, TextWord V3, TextWord V4, std::int32_t V5)
+void Engine::SET001(std::int32_t sStake, std::int32_t aStake, TextWord sLetter, TextWord aLetter,
+                    std::int32_t p)
 {
     const std::int32_t k = MCN_.GETCN();
-    SRRIT& P = TBMM_[V5];
-    if (V1 == V2) {
+    SRRIT& P = TBMM_[p];
+    if (sStake == aStake) {
         P.MP.setTextWord(0, k);
         P.MT.SETVLAINT(0, k);
-    } else if (V1 > V2) {
-        P.MP.setTextWord(V3, k);
-        P.MT.SETVLAINT(saturate32(std::int64_t{V1} - V2), k);
+    } else if (sStake > aStake) {
+        P.MP.setTextWord(sLetter, k);
+        P.MT.SETVLAINT(saturate32(std::int64_t{sStake} - aStake), k);
     } else {
-        P.MP.setTextWord(V4, k);
-        P.MT.SETVLAINT(saturate32(std::int64_t{V2} - V1), k);
+        P.MP.setTextWord(aLetter, k);
+        P.MT.SETVLAINT(saturate32(std::int64_t{aStake} - sStake), k);
     }
     P.MS.SETVLAINT(P.SIT.GETVLINT(), k);
 }
