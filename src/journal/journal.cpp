@@ -99,6 +99,7 @@ Journal& Journal::operator=(Journal&& other) noexcept
     path_ = std::move(other.path_);
     text_ = std::move(other.text_);
     contents_ = std::move(other.contents_);
+    tornTail_ = other.tornTail_;
     other.close();
     return *this;
 }
@@ -110,6 +111,7 @@ void Journal::close()
     fd_ = -1;
     path_.clear();
     text_.clear();
+    tornTail_ = false;
     contents_ = JournalText();
 }
 
@@ -331,6 +333,7 @@ bool Journal::cut(std::size_t keep, std::string& error)
     const std::uint64_t size = contents_.entryOffsets[keep];
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fdatasync(fd_) != 0)
         return cannotWrite(error);
+    tornTail_ = false;
     text_.resize(size);
     contents_.entries.resize(keep);
     contents_.entryOffsets.resize(keep);
@@ -339,13 +342,14 @@ bool Journal::cut(std::size_t keep, std::string& error)
 
 bool Journal::append(std::string_view more, std::string& error)
 {
+    // The file holds whole lines only, those it held before: whatever part
+    // of a failed append went in is cut off again, then or before the next.
+    if (tornTail_ && ::ftruncate(fd_, static_cast<off_t>(text_.size())) != 0)
+        return cannotWrite(error);
+    tornTail_ = false;
     if (!writeAll(fd_, more) || ::fdatasync(fd_) != 0) {
         const bool ok = cannotWrite(error);
-        // Whatever part of it went in is cut off again: the file holds
-        // whole lines only, those it held before.
-        if (::ftruncate(fd_, static_cast<off_t>(text_.size())) != 0) {
-            // Nothing more can be done here; the next write tries again.
-        }
+        tornTail_ = ::ftruncate(fd_, static_cast<off_t>(text_.size())) != 0;
         return ok;
     }
     text_ += more;
@@ -359,16 +363,17 @@ bool Journal::replace(std::string text, std::string& error)
     TemporaryFile temporary;
     if (::fstat(fd_, &old) != 0 || !temporary.create(folder, 0600))
         return cannotWrite(error);
-    // The journal's mode, where this process may give it.
-    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) {
-    }
-    if (!writeAll(temporary.fd(), text) || ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
+    // The journal keeps its mode, or is not written whole again (as an
+    // output file replaced keeps its own).
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0 || !writeAll(temporary.fd(), text) ||
+        ::flock(temporary.fd(), LOCK_EX | LOCK_NB) != 0 ||
         ::fcntl(temporary.fd(), F_SETFL, O_APPEND) != 0 || ::fdatasync(temporary.fd()) != 0 ||
         !temporary.renameTo(path_))
         return cannotWrite(error);
     syncFolder(folder);
     ::close(fd_); // the journal replaced, and its lock
     fd_ = temporary.releaseDescriptor();
+    tornTail_ = false;
     text_ = std::move(text);
     contents_ = readJournal(text_);
     return true;

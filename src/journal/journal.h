@@ -95,6 +95,9 @@ private:
     std::string path_;
     std::string text_; // what the file holds
     JournalText contents_;
+    // Part of a failed append may follow text_ in the file, which could not
+    // be cut off then.
+    bool tornTail_ = false;
 };
 
 } // namespace quendrilo::files

@@ -178,11 +178,16 @@ void TstJournal::settingsAreRecordedWhenTheyChange()
     QCOMPARE(contents(j.path()), start + settingsLine + "3\n");
     QCOMPARE(inode(), before);
 
-    // Written whole: the settings line after the entry taken back stays.
+    // Written whole: the settings line after the entry taken back stays,
+    // and the journal keeps the mode it was given.
+    QCOMPARE(::chmod(j.path().c_str(), 0640), 0);
     QVERIFY(j.write(Entries{1}, kAllSettings, error));
     QCOMPARE(contents(j.path()),
              "# settings: --follow=nr --stop-loss=nr=0,pm=0,eo=0\n1\n" + settingsLine);
     QVERIFY(inode() != before);
+    struct stat st {};
+    QCOMPARE(::stat(j.path().c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t{0640});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     // The new file is as locked as the one it replaced, and goes on.
     QVERIFY(Journal::inUse(j.path()));
