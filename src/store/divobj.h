@@ -91,18 +91,6 @@ private:
     std::int32_t size_ = 0; // slots 1..size_ have been reached
 };
 
-// Whole-string equality, inline: the run compares one-letter strings by
-// the hundred per spin, too short to be worth a call to memcmp.
-inline bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 // A text of up to seven bytes as one word: its bytes, the rest zero, and
 // its length in the last byte. Two such texts are equal exactly when their
 // words are, and the empty text is 0. A longer text has no word of its own.
@@ -194,32 +182,6 @@ public:
     // The text of slot IX as a word (0 when empty or never written,
     // kLongText for a text of more than seven bytes).
     TextWord wordVLASTR(std::int32_t IX) const { return VLASTR.reached(IX) ? VLASTR.at(IX) : 0; }
-    // Whether slot IX holds `text`, given with its word.
-    bool sameVLASTR(std::int32_t IX, std::string_view text, TextWord word) const
-    {
-        const TextWord w = wordVLASTR(IX);
-        if (w != kLongText && word != kLongText) [[likely]]
-            return w == word;
-        return sameText(viewVLASTR(IX), text);
-    }
-    // Whether slot IA of `a` and slot IB of `b` hold the same text.
-    static bool sameVLASTR(const DIVERS& a, std::int32_t IA, const DIVERS& b, std::int32_t IB)
-    {
-        const TextWord wa = a.wordVLASTR(IA);
-        const TextWord wb = b.wordVLASTR(IB);
-        if (wa != kLongText && wb != kLongText) [[likely]]
-            return wa == wb;
-        return sameText(a.viewVLASTR(IA), b.viewVLASTR(IB));
-    }
-    // Slot IX := slot IFROM of `from` (which may be this store).
-    void copyVLASTR(const DIVERS& from, std::int32_t IFROM, std::int32_t IX)
-    {
-        const TextWord w = from.wordVLASTR(IFROM);
-        if (w != kLongText) [[likely]]
-            setText(w, {}, IX);
-        else
-            SETVLASTR(from.viewVLASTR(IFROM), IX);
-    }
     void SETVLABOOL(bool VL, std::int32_t IX) { VLABOOL.write(IX, VL ? 1 : 0); }
     bool GETVLABOOL(std::int32_t IX) const { return VLABOOL.reached(IX) && VLABOOL.at(IX) != 0; }
 

@@ -53,7 +53,6 @@ public:
     QSpinBox* entries() const { return entries_; }
     QLineEdit* seed() const { return seed_; }
     QListWidget* files() const { return files_; }
-    QPushButton* addFile() const { return addFile_; }
     QCheckBox* follow(int p) const { return follow_[static_cast<std::size_t>(p - 1)]; }
     QSpinBox* stopLoss(int p) const { return stopLoss_[static_cast<std::size_t>(p - 1)]; }
     QDoubleSpinBox* bankroll() const { return bankroll_; }

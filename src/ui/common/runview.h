@@ -28,7 +28,6 @@ protected:
     // Makes the widgets if they are not made yet and draws what is out of
     // date, now, shown or not.
     void bringUpToDate();
-    bool built() const { return built_; }
     UpdatePacer* pacer() const { return pacer_; }
 
     void showEvent(QShowEvent* event) override;

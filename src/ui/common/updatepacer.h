@@ -26,8 +26,6 @@ public:
     void request();
     // Drops an update that waits (the view was hidden, or drawn otherwise).
     void cancel();
-    // An update waits.
-    bool pending() const { return timer_.isActive(); }
     // Time the view spent putting the last update on screen after it ran
     // (its painting, which comes later): it counts in the update's cost.
     void spent(qint64 ns) { lastCostNs_ += ns; }

@@ -36,10 +36,6 @@ public:
     // Puts a run's settings on the controls; changed() comes once.
     void show(const Settings& settings);
 
-    // The controls, for the window's layout and keyboard order.
-    QCheckBox* followBox(std::int32_t p) const { return follow_[p]; }
-    QSpinBox* stopLossBox(std::int32_t p) const { return stopLoss_[p]; }
-
 signals:
     void changed(quendrilo::ui::PairSettings::Cause cause);
 
