@@ -56,8 +56,9 @@ int main(int argc, char* argv[])
 {
     using namespace quendrilo;
 
-    // Qt takes its own standard options (-platform, -style, -reverse, ...)
-    // out of the arguments; anything left is not for the window.
+    // Qt takes its own standard options (-platform, -style, -reverse, ...,
+    // which the command line knows from cli/windowoptions.h) out of the
+    // arguments; anything left is not for the window.
     std::unique_ptr<QApplication> app;
     {
         const StartUpMessages quiet;

@@ -4,6 +4,7 @@
 #include "cli/checks.h"
 #include "cli/commandline.h"
 #include "cli/help.h"
+#include "cli/windowoptions.h"
 #include "command/commandstatus.h"
 #include "input/quote.h"
 #include "journal/settingslists.h"
@@ -320,53 +321,6 @@ std::string listText(const std::vector<std::string>& items)
     for (std::size_t i = 0; i < items.size(); ++i)
         text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
     return text;
-}
-
-// The options Qt's application objects take from the window's command line
-// (QGuiApplication's, those of its X11 platform, QApplication's), written
-// with one dash or two; one that takes a value has it next, or after '='.
-struct QtOption {
-    std::string_view name;
-    bool value;
-};
-constexpr std::array<QtOption, 24> kQtOptions{{
-    {"platform", true},
-    {"platformpluginpath", true},
-    {"platformtheme", true},
-    {"plugin", true},
-    {"qwindowgeometry", true},
-    {"qwindowicon", true},
-    {"qwindowtitle", true},
-    {"reverse", false},
-    {"session", true},
-    {"testability", false},
-    {"qmljsdebugger", true},
-    {"display", true},
-    {"geometry", true},
-    {"title", true},
-    {"icon", true},
-    {"name", true},
-    {"visual", true},
-    {"ncols", true},
-    {"cmap", false},
-    {"nograb", false},
-    {"dograb", false},
-    {"style", true},
-    {"stylesheet", true},
-    {"widgetcount", false},
-}};
-
-// The Qt option `arg` is, if it is one.
-const QtOption* qtOption(std::string_view arg)
-{
-    if (!arg.starts_with('-'))
-        return nullptr;
-    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
-    const std::string_view name = arg.substr(0, arg.find('='));
-    for (const QtOption& o : kQtOptions)
-        if (o.name == name && (o.value || name.size() == arg.size()))
-            return &o;
-    return nullptr;
 }
 
 class Parser {
