@@ -1,5 +1,6 @@
 #include "figures/perentry.h"
 
+#include "figures/bins.h"
 #include "figures/money.h"
 #include "output/csv.h"
 
@@ -12,60 +13,10 @@ namespace quendrilo::backtest {
 
 namespace {
 
-// The bins of a magnitude m >= 0: 0 to 63 one each, then 32 to each power
-// of two up to 2^33; a greater magnitude falls in the last.
-constexpr std::uint64_t kExact = 64;
-constexpr unsigned kSubBits = 5;   // 32 bins to a power of two
-constexpr unsigned kTopPower = 32; // the bins end at 2^(kTopPower + 1) - 1
-constexpr std::size_t kSideBins = kExact + (kTopPower - 6 + 1) * (1u << kSubBits);
-constexpr std::size_t kBins = 2 * kSideBins;
-constexpr std::uint64_t kTopMagnitude = (std::uint64_t{2} << kTopPower) - 1;
-static_assert(3 * (std::uint64_t{1} << 31) <= kTopMagnitude); // every total of three pairs
-
-constexpr std::size_t sideBin(std::uint64_t m)
-{
-    m = std::min(m, kTopMagnitude);
-    if (m < kExact)
-        return m;
-    const unsigned power = static_cast<unsigned>(std::bit_width(m)) - 1; // 6 to kTopPower
-    const std::uint64_t sub = (m >> (power - kSubBits)) & ((1u << kSubBits) - 1);
-    return kExact + (power - 6) * (1u << kSubBits) + sub;
-}
-
-// The bins in the order of the values: the negative values (-1 - m for the
-// bins of m, mirrored), then 0 and the positive ones.
-constexpr std::size_t binOf(std::int64_t value)
-{
-    if (value >= 0)
-        return kSideBins + sideBin(static_cast<std::uint64_t>(value));
-    return kSideBins - 1 - sideBin(~static_cast<std::uint64_t>(value));
-}
-
-// The least and greatest values of bin `bin`.
-struct Span {
-    double least, greatest;
-};
-constexpr Span spanOf(std::size_t bin)
-{
-    const bool negative = bin < kSideBins;
-    const std::size_t side = negative ? kSideBins - 1 - bin : bin - kSideBins;
-    std::uint64_t low = side, high = side;
-    if (side >= kExact) {
-        const std::size_t q = side - kExact;
-        const unsigned power = static_cast<unsigned>(6 + (q >> kSubBits));
-        low = ((std::uint64_t{1} << kSubBits) + (q & ((1u << kSubBits) - 1))) << (power - kSubBits);
-        high = low + (std::uint64_t{1} << (power - kSubBits)) - 1;
-    }
-    if (negative)
-        return {-1.0 - static_cast<double>(high), -1.0 - static_cast<double>(low)};
-    return {static_cast<double>(low), static_cast<double>(high)};
-}
-
-static_assert(binOf(-1) + 1 == binOf(0) && binOf(63) + 1 == binOf(64));
-static_assert(binOf(INT64_MIN) == 0 && binOf(INT64_MAX) == kBins - 1);
-static_assert(spanOf(binOf(-64)).least == -64 && spanOf(binOf(-65)).greatest == -65);
-static_assert(spanOf(binOf(100)).least == 100 && spanOf(binOf(100)).greatest == 101);
-static_assert(spanOf(kBins - 1).greatest == double(kTopMagnitude));
+using bins::binOf;
+using bins::kBins;
+using bins::Span;
+using bins::spanOf;
 
 } // namespace
 
@@ -85,7 +36,7 @@ PerEntryTally::PerEntryTally(std::size_t entries)
       counts_((entries + kBlockEntries - 1) / kBlockEntries * kBlockEntries * kBins),
       lengths_(entries + 1)
 {
-    static_assert(kBins == backtest::kBins);
+    static_assert(kBins == bins::kBins);
 }
 
 void PerEntryTally::bump(std::size_t at)
@@ -170,7 +121,8 @@ PerEntry PerEntryTally::figures() const
                 const Span span = spanOf(bin);
                 const double place = (static_cast<double>(ranks[order[next]] - before) + 0.5) /
                                      static_cast<double>(n);
-                values[order[next]] = span.least + (span.greatest - span.least) * place;
+                values[order[next]] = static_cast<double>(span.least) +
+                                      static_cast<double>(span.greatest - span.least) * place;
             }
             before += n;
         }

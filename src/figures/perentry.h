@@ -47,11 +47,9 @@ private:
 // entries, 74 MB for the longest, 9990). Several threads may add sessions
 // at once.
 //
-// Each entry's balances are counted in bins: every value from -64 to 63
-// its own, and beyond, 32 bins to each power of two up to 2^33 (a bin
-// spans at most 1/32 of the values in it; the followed pairs' total of
-// 32-bit balances stays within -3 * 2^31 and 3 * 2^31, and a value beyond
-// 2^33 falls in the outermost bin). A percentile is interpolated between
+// Each entry's balances are counted in bins (figures/bins.h): every value
+// from -64 to 63 its own, and beyond, 32 bins to each power of two up to
+// 2^33, a bin spanning at most 1/32 of the values in it. A percentile is interpolated between
 // the ranks around (count - 1) p, as the summary's are, a value of a wider
 // bin taken at its place among the bin's values as if they were spread
 // evenly: exact while the balances stay within -64 to 63, and within a

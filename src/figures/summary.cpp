@@ -67,112 +67,50 @@ double Distribution::shareAboveZero() const
     return static_cast<double>(above) / static_cast<double>(count_);
 }
 
-void EdgeCheck::add(std::int64_t result, std::int64_t staked, UInt128 var37)
-{
-    result_ += result;
-    staked_ += staked;
-    overflowed_ = overflowed_ || __builtin_add_overflow(var37_, var37, &var37_);
-}
-
-std::optional<double> EdgeCheck::ratio() const
-{
-    if (staked_ <= 0)
-        return std::nullopt;
-    return static_cast<double>(static_cast<long double>(result_) /
-                               static_cast<long double>(staked_));
-}
-
-namespace {
-
-// 1.96 = 49 / 25, the half-width of a 95% interval in standard errors.
-constexpr std::uint32_t kZ95Numerator = 49;
-constexpr std::uint32_t kZ95Denominator = 25;
-
-} // namespace
-
-std::optional<Interval> EdgeCheck::interval95() const
-{
-    if (!checked())
-        return std::nullopt;
-    const long double r = static_cast<long double>(result_) / static_cast<long double>(staked_);
-    const long double half = 1.96L * std::sqrt(static_cast<long double>(var37_)) / 37 /
-                             static_cast<long double>(staked_);
-    return Interval{static_cast<double>(r - half), static_cast<double>(r + half)};
-}
-
-std::optional<double> EdgeCheck::z() const
-{
-    if (!checked())
-        return std::nullopt;
-    return static_cast<double>(ratioToRoot(m37(), var37_));
-}
-
-std::optional<bool> EdgeCheck::holdsFairEdge() const
-{
-    if (!checked())
-        return std::nullopt;
-    return withinRootTimes(m37(), var37_, kZ95Numerator, kZ95Denominator);
-}
-
-bool EdgeCheck::beyond(std::uint32_t bound) const
-{
-    return checked() && !withinRootTimes(m37(), var37_, bound, 1);
-}
-
 Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
-    : settings_(settings), unit_(unit)
+    : state_(settings), unit_(unit)
 {
 }
 
-void Summary::addTo(Line& line, const Session& s)
+Summary::Summary(SummaryState state, std::optional<MoneyUnit> unit)
+    : state_(std::move(state)), unit_(unit), exact_(false)
 {
-    line.finals.add(s.final);
-    line.stopped += s.stopped ? 1 : 0;
-    line.lowest = std::min(line.lowest, s.low);
-    line.highestStake = std::max(line.highestStake, s.stake);
-    line.edge.add(s.final, s.staked, s.var37);
 }
 
 void Summary::add(const SessionResult& r, Spins spins)
 {
-    ++sessions_;
-    entries_ += static_cast<std::uint64_t>(r.entries);
-    rows_ += static_cast<std::uint64_t>(r.rows);
-    ++endedBy_[static_cast<std::size_t>(r.endReason)];
-    // A saturated session's figures are the bounds', not the method's.
-    if (r.endReason == EndReason::Saturated)
+    state_.add(r, spins);
+    if (!exact_ || r.endReason == EndReason::Saturated)
         return;
-    allDrawn_ = allDrawn_ && spins == Spins::Drawn;
-    countedEntries_ += static_cast<std::uint64_t>(r.entries);
-    bool anyStopped = false;
-    for (int p = 1; p <= kPairCount; ++p) {
-        if (!settings_.follow[p])
-            continue;
-        const bool stopped = r.firstAlarm[p] != 0;
-        anyStopped = anyStopped || stopped;
-        addTo(pairs_[p], {r.finalBalance[p], r.lowBalance[p], r.maxStake[p], r.staked[p],
-                          r.var37[p], stopped});
-    }
-    addTo(total_,
-          {r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, r.totalVar37, anyStopped});
-    if (r.endReason == EndReason::Bankroll) {
-        ruinedWithin100_ += r.ended <= 100 ? 1 : 0;
-        ruinedWithin1000_ += r.ended <= 1000 ? 1 : 0;
-    }
-    bankrollNeeded_.add(r.bankrollNeeded);
+    for (int p = 1; p <= kPairCount; ++p)
+        if (state_.settings.follow[p])
+            values_.pairs[p].add(r.finalBalance[p]);
+    values_.total.add(r.totalFinal);
+    values_.bankrollNeeded.add(r.bankrollNeeded);
 }
 
-LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
+LineFigures Summary::lineFigures(const std::string& name, const LineState& l,
+                                 const Distribution& values, bool& binned) const
 {
     const std::uint64_t counted = l.finals.count();
     const double n = counted == 0 ? 1.0 : static_cast<double>(counted);
     LineFigures f;
     f.name = name;
-    f.mean = l.finals.mean();
-    f.median = l.finals.percentile(0.5);
-    f.p05 = l.finals.percentile(0.05);
-    f.p95 = l.finals.percentile(0.95);
-    f.aboveZero = l.finals.shareAboveZero();
+    f.mean = counted == 0 ? 0.0
+                          : static_cast<double>(static_cast<long double>(l.edge.result()) /
+                                                static_cast<long double>(counted));
+    double* const percentiles[] = {&f.median, &f.p05, &f.p95};
+    const double shares[] = {0.5, 0.05, 0.95};
+    for (std::size_t i = 0; i < std::size(shares); ++i) {
+        if (exact_) {
+            *percentiles[i] = values.percentile(shares[i]);
+            continue;
+        }
+        const BinCounts::Read read = l.finals.percentile(shares[i]);
+        *percentiles[i] = read.value;
+        binned = binned || !read.exact;
+    }
+    f.aboveZero = static_cast<double>(l.finals.aboveZero()) / n;
     f.stopLoss = static_cast<double>(l.stopped) / n;
     f.lowestLow = l.lowest;
     f.highestStake = l.highestStake;
@@ -185,35 +123,63 @@ LineFigures Summary::lineFigures(const std::string& name, const Line& l) const
     return f;
 }
 
+namespace {
+
+// The 0-based rank of the smallest value that at least a share p of
+// `count` values are at or below (Distribution::nearestRankIndex()).
+std::uint64_t nearestRankIndex(double p, std::uint64_t count)
+{
+    if (count == 0)
+        return 0;
+    const auto needed =
+        static_cast<std::uint64_t>(std::ceil(std::clamp(p, 0.0, 1.0) * static_cast<double>(count)));
+    return std::max<std::uint64_t>(needed, 1) - 1;
+}
+
+} // namespace
+
 Figures Summary::figures() const
 {
+    const SummaryState& s = state_;
     Figures f;
-    f.sessions = sessions_;
-    f.entries = entries_;
-    f.rows = rows_;
-    f.counted = total_.finals.count();
-    f.lines.push_back(lineFigures("total", total_));
+    f.sessions = s.sessions;
+    f.entries = s.entries;
+    f.rows = s.rows;
+    f.counted = s.counted();
+    f.lines.push_back(lineFigures("total", s.total, values_.total, f.binned));
     for (int p = 1; p <= kPairCount; ++p)
-        if (settings_.follow[p])
-            f.lines.push_back(lineFigures(std::string(pairFacts(p).key), pairs_[p]));
-    f.endedBy = endedBy_;
+        if (s.settings.follow[p])
+            f.lines.push_back(
+                lineFigures(std::string(pairFacts(p).key), s.pairs[p], values_.pairs[p], f.binned));
+    f.endedBy = s.endedBy;
     f.meanEntries = f.counted == 0
                         ? 0.0
-                        : static_cast<double>(countedEntries_) / static_cast<double>(f.counted);
-    f.ruinedWithin100 = ruinedWithin100_;
-    f.ruinedWithin1000 = ruinedWithin1000_;
+                        : static_cast<double>(s.countedEntries) / static_cast<double>(f.counted);
+    f.ruinedWithin100 = s.ruinedWithin100;
+    f.ruinedWithin1000 = s.ruinedWithin1000;
     // A bankroll a player can bring: the smallest that at least the share
     // of the sessions needed no more than (one session's figure, never one
     // between two), so that --bankroll with it ends at most the rest. The
     // sessions the bankroll ended needed more than any other, so they hold
     // the highest ranks, and their figure is only what they needed at
-    // least.
-    const std::uint64_t ruined = f.endedFor(EndReason::Bankroll);
+    // least. From bins, a figure is its bin's greatest value, so that it
+    // still ends at most the rest, and among the sessions the bankroll
+    // ended, its least, which they needed at least.
+    const std::uint64_t kept = s.bankrollNeeded.count();
     const std::array<double, 3> shares{0.5, 0.95, 0.99};
-    for (std::size_t i = 0; i < shares.size(); ++i)
-        f.bankroll[i] = {static_cast<double>(bankrollNeeded_.nearestRank(shares[i])),
-                         ruined > 0 &&
-                             bankrollNeeded_.nearestRankIndex(shares[i]) >= f.counted - ruined};
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const std::uint64_t rank = nearestRankIndex(shares[i], f.counted);
+        BankrollFigure& figure = f.bankroll[i];
+        figure.atLeast = s.bankrollRuined.count() > 0 && rank >= kept;
+        if (exact_) {
+            figure.units = static_cast<double>(values_.bankrollNeeded.nearestRank(shares[i]));
+            continue;
+        }
+        const bins::Span span = figure.atLeast ? s.bankrollRuined.placeOf(rank - kept).span
+                                               : s.bankrollNeeded.placeOf(rank).span;
+        figure.units = static_cast<double>(figure.atLeast ? span.least : span.greatest);
+        f.binned = f.binned || !span.exact();
+    }
     return f;
 }
 
@@ -352,17 +318,18 @@ std::string verdict(const LineFigures& total, const EdgeCheck& check, std::uint6
 
 std::string Summary::text() const
 {
-    if (sessions_ == 0)
+    const SummaryState& s = state_;
+    if (s.sessions == 0)
         return "no sessions\n";
     const Figures f = figures();
     std::string out;
     out +=
         format("Sessions: %llu, entries: %llu, notebook rows: %llu\n",
-               static_cast<unsigned long long>(sessions_),
-               static_cast<unsigned long long>(entries_), static_cast<unsigned long long>(rows_));
-    out += "Followed pairs: " + followedText(settings_) +
-           "; stop-loss: " + stopLossText(settings_) + "\n";
-    if (rows_ == 0)
+               static_cast<unsigned long long>(s.sessions),
+               static_cast<unsigned long long>(s.entries), static_cast<unsigned long long>(s.rows));
+    out += "Followed pairs: " + followedText(s.settings) +
+           "; stop-loss: " + stopLossText(s.settings) + "\n";
+    if (s.rows == 0)
         return out + "no notebook rows\n";
     const std::uint64_t saturated = f.endedFor(EndReason::Saturated);
     if (saturated > 0)
@@ -394,7 +361,7 @@ std::string Summary::text() const
                       intervalText(l.interval).c_str(), l.z ? fixedText(*l.z, 2).c_str() : "none",
                       verdictWord);
     }
-    out += verdict(f.lines.front(), total_.edge, f.counted, allDrawn_) + "\n";
+    out += verdict(f.lines.front(), s.total.edge, f.counted, s.allDrawn) + "\n";
 
     const double n = static_cast<double>(f.counted);
     out += "Ended by a rule:";
@@ -435,6 +402,10 @@ std::string Summary::text() const
         out += table.text();
         out += "Bankroll needed:" + bankrollLine(money) + "\n";
     }
+    if (f.binned)
+        out += "Percentiles read from a state's bins, where a bin holds more than one value: each "
+               "within its bin's width (at most 1/32 of its value) of the sessions' own; a "
+               "bankroll needed is its bin's greatest value, and after \"at least\" its least.\n";
     return out;
 }
 

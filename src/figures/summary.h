@@ -1,6 +1,7 @@
 #pragma once
 
 #include "figures/money.h"
+#include "figures/summarystate.h"
 #include "play/session.h"
 #include "play/wide.h"
 
@@ -50,50 +51,6 @@ private:
     long double sum_ = 0;
 };
 
-// A 95% confidence interval.
-struct Interval {
-    double low = 0;
-    double high = 0;
-};
-
-// The house-edge check of one line of the summary, over the sessions it
-// takes: the result per unit staked R = (sum of results) / (sum of
-// stakes), and how far it lies from a fair wheel's -1/37, measured where
-// the uncertainty arises, at each entry. The stakes are fixed before an
-// entry, so its result has a known variance V on a fair wheel; each
-// session gives the sum of 37^2 V over its entries (a whole number), and
-// z = 37 M / sqrt(sum 37^2 V), with 37 M = 37 sum(result) + sum(staked),
-// is near a standard normal on a fair wheel. The 95% interval is
-// R +- 1.96 sqrt(sum V) / sum(staked), which holds -1/37 exactly when
-// |z| <= 1.96. Every sum is of whole numbers, kept exactly: the sessions
-// may come in any number and in any order.
-class EdgeCheck {
-public:
-    void add(std::int64_t result, std::int64_t staked, UInt128 var37);
-
-    Int128 result() const { return result_; }
-    Int128 staked() const { return staked_; }
-    // Nothing while nothing was staked.
-    std::optional<double> ratio() const;
-    // Nothing while nothing was staked, or once the sum of the variances
-    // passed 128 bits (some 10^11 sessions at the highest stakes).
-    std::optional<Interval> interval95() const;
-    std::optional<double> z() const;
-    // Whether the interval holds -1/37 (|z| <= 1.96), and whether |z| is
-    // above `bound`, decided on the whole numbers.
-    std::optional<bool> holdsFairEdge() const;
-    bool beyond(std::uint32_t bound) const;
-
-private:
-    bool checked() const { return staked_ > 0 && !overflowed_; }
-    Int128 m37() const { return 37 * result_ + staked_; }
-
-    Int128 result_ = 0;
-    Int128 staked_ = 0;
-    UInt128 var37_ = 0;
-    bool overflowed_ = false;
-};
-
 // One line of the summary: the total of the followed pairs, or one pair.
 struct LineFigures {
     std::string name; // "total", or the pair's key
@@ -139,16 +96,15 @@ struct Figures {
     std::uint64_t ruinedWithin1000 = 0;
     // The 50th, 95th and 99th percentiles of the bankroll needed.
     std::array<BankrollFigure, 3> bankroll{};
+    // Whether a percentile (of a final balance or of the bankroll needed)
+    // was read from a bin of more than one value: a summary of a state.
+    bool binned = false;
 
     std::uint64_t endedFor(EndReason reason) const
     {
         return endedBy[static_cast<std::size_t>(reason)];
     }
 };
-
-// Where a session's spins come from: recorded at a table, or drawn by this
-// program's fair wheel.
-enum class Spins : std::uint8_t { Recorded, Drawn };
 
 // What the sessions of a backtest or a simulation add up to: for the total
 // of the followed pairs and for each followed pair, the final balances,
@@ -157,53 +113,47 @@ enum class Spins : std::uint8_t { Recorded, Drawn };
 // why sessions ended, and the bankroll they needed. Saturated sessions are
 // counted apart and left out of every figure. With a money unit, the text
 // gives the amounts in money too.
+//
+// A summary made of sessions keeps their figures, and its percentiles are
+// exact; one made of a state read back (SummaryState, which holds them in
+// bins) reads its percentiles from the bins, and its text says so where
+// one is not exact. Every other figure is the same either way.
 class Summary {
 public:
     explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt);
+    explicit Summary(SummaryState state, std::optional<MoneyUnit> unit = std::nullopt);
 
     // Sessions are added in their order; the summary depends only on them.
     void add(const SessionResult& r, Spins spins);
 
-    std::uint64_t sessions() const { return sessions_; }
-    std::uint64_t entries() const { return entries_; }
-    std::uint64_t rows() const { return rows_; }
-    // The followed pairs' total balance at the end of each session counted.
-    const Distribution& totalFinals() const { return total_.finals; }
+    // Every sum, count and extreme, as it adds up with other parts' (for
+    // `--state`).
+    const SummaryState& state() const { return state_; }
+    std::uint64_t sessions() const { return state_.sessions; }
+    std::uint64_t entries() const { return state_.entries; }
+    std::uint64_t rows() const { return state_.rows; }
+    // The followed pairs' total balance at the end of each session counted
+    // (none in a summary of a state).
+    const Distribution& totalFinals() const { return values_.total; }
 
     Figures figures() const;
     // The summary as a person reads it, several lines, each ended by '\n'.
     std::string text() const;
 
 private:
-    struct Line {
-        Distribution finals;
-        std::uint64_t stopped = 0; // sessions that met a stop-loss
-        std::int64_t lowest = 0;
-        std::int64_t highestStake = 0;
-        EdgeCheck edge;
+    // The figures of the sessions added one by one, for exact percentiles.
+    struct Values {
+        Distribution total;
+        PerPair<Distribution> pairs;
+        Distribution bankrollNeeded;
     };
-    // One session's figures of a line.
-    struct Session {
-        std::int64_t final = 0, low = 0, stake = 0, staked = 0;
-        UInt128 var37 = 0;
-        bool stopped = false;
-    };
-    static void addTo(Line& line, const Session& s);
-    LineFigures lineFigures(const std::string& name, const Line& line) const;
+    LineFigures lineFigures(const std::string& name, const LineState& line,
+                            const Distribution& values, bool& binned) const;
 
-    Settings settings_;
+    SummaryState state_;
     std::optional<MoneyUnit> unit_;
-    std::uint64_t sessions_ = 0;
-    std::uint64_t entries_ = 0;
-    std::uint64_t rows_ = 0;
-    std::uint64_t countedEntries_ = 0; // of the sessions counted
-    bool allDrawn_ = true;
-    Line total_;
-    PerPair<Line> pairs_;
-    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy_{};
-    std::uint64_t ruinedWithin100_ = 0;
-    std::uint64_t ruinedWithin1000_ = 0;
-    Distribution bankrollNeeded_;
+    bool exact_ = true; // made of sessions: `values_` holds them
+    Values values_;
 };
 
 } // namespace quendrilo::backtest
