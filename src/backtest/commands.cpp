@@ -1,12 +1,10 @@
 #include "backtest/commands.h"
 
 #include "backtest/progress.h"
-#include "backtest/records.h"
+#include "backtest/statefile.h"
 #include "command/commandfiles.h"
 #include "command/commandstatus.h"
-#include "input/csvreader.h"
 #include "input/quote.h"
-#include "journal/settingslists.h"
 #include "output/outputfile.h"
 
 #include <functional>
@@ -80,22 +78,24 @@ std::vector<files::CommandOutput> outputsOf(const Common& common)
 {
     std::vector<files::CommandOutput> outputs;
     for (const auto& [option, output] :
-         {std::pair{"--csv", &common.csv}, std::pair{"--per-entry", &common.perEntry}})
+         {std::pair{"--csv", &common.csv}, std::pair{"--per-entry", &common.perEntry},
+          std::pair{"--state", &common.state}})
         if (*output)
             outputs.push_back({option, **output});
     return outputs;
 }
 
 // Whether the summary goes to standard error: when standard output takes
-// records or figures per entry.
+// records, figures per entry or the summary's state.
 bool summaryAside(const Common& common)
 {
-    return toStandardOutput(common.csv) || toStandardOutput(common.perEntry);
+    return toStandardOutput(common.csv) || toStandardOutput(common.perEntry) ||
+           toStandardOutput(common.state);
 }
 
 // Plays a run with the output files the options ask for: the records,
-// written as the sessions are taken, and the figures per entry, written
-// once they are all taken. The files are checked first: an output that is
+// written as the sessions are taken, and the figures per entry and the
+// summary's state, written once they are all taken. The files are checked first: an output that is
 // an input, or another program's file, is refused before anything is read.
 Outcome playIntoFiles(const Common& common, const std::vector<std::string>& inputs,
                       std::ostream& out, std::FILE* progress,
@@ -115,15 +115,20 @@ Outcome playIntoFiles(const Common& common, const std::vector<std::string>& inpu
         outputNames.push_back(output.name);
     return intoFile(common.csv, common.force, out, [&](const files::Sink* records) {
         return intoFile(common.perEntry, common.force, out, [&](const files::Sink* perEntry) {
-            Watch watch;
-            watch.records = records;
-            watch.perEntry = perEntry != nullptr;
-            watch.progressLine = progressTerminal(progress, outputNames);
-            Outcome outcome = play(watch);
-            const auto* results = std::get_if<Results>(&outcome);
-            if (results && perEntry && !(*perEntry)(results->perEntry->csv()))
-                return Outcome(Failure{});
-            return outcome;
+            return intoFile(common.state, common.force, out, [&](const files::Sink* state) {
+                Watch watch;
+                watch.records = records;
+                watch.perEntry = perEntry != nullptr;
+                watch.progressLine = progressTerminal(progress, outputNames);
+                Outcome outcome = play(watch);
+                const auto* results = std::get_if<Results>(&outcome);
+                if (results && perEntry && !(*perEntry)(results->perEntry->csv()))
+                    return Outcome(Failure{});
+                if (results && state &&
+                    !(*state)(stateText(results->part, results->summary.state())))
+                    return Outcome(Failure{});
+                return outcome;
+            });
         });
     });
 }
@@ -166,14 +171,6 @@ std::string shardHeading(const Outcome& outcome)
                                          std::to_string(part.range.end) + " of " + of);
 }
 
-std::string namesText(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i > 0 ? ", " : "") + files::quoteName(names[i]);
-    return text;
-}
-
 } // namespace
 
 int runBacktest(const BacktestOptions& options, const files::ReadFunction& standardInput,
@@ -184,7 +181,7 @@ int runBacktest(const BacktestOptions& options, const files::ReadFunction& stand
             return playBacktest(options, standardInput, watch);
         });
     const std::string heading =
-        "Backtest of " + namesText(options.files) + " in sessions of " +
+        "Backtest of " + files::quoteNames(options.files) + " in sessions of " +
         counted(static_cast<std::uint64_t>(options.session), "entry", "entries") +
         shardHeading(outcome);
     return report(options.common, outcome, heading, out, err);
@@ -206,97 +203,6 @@ int runSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                    std::to_string(*options.firstSession + options.sessions - 1);
     heading += shardHeading(outcome);
     return report(options.common, outcome, heading, out, err);
-}
-
-namespace {
-
-// What the options of `quendrilo summary` say that the records do not:
-// the message, or nothing.
-std::string contradiction(const SummaryOptions& options, const Settings& records,
-                          const std::string& file)
-{
-    const RunColumns written(records);
-    auto said = [&](const char* option, const std::string& given, const char* column,
-                    const std::string& recorded) {
-        return std::string(kProgram) + ": " + option + " " + files::quoteToken(given) + ": " +
-               files::quoteName(file) + " holds the records of a run with " + column + " " +
-               files::quoteToken(recorded) + " (the summary takes them from the records)";
-    };
-    if (options.follow && *options.follow != records.follow)
-        return said("--follow", files::followText(*options.follow), "follow", written.follow);
-    if (options.stopLoss && *options.stopLoss != records.stopLoss) {
-        Settings given;
-        given.stopLoss = *options.stopLoss;
-        return said("--stop-loss", RunColumns(given).stopLoss, "stop_loss", written.stopLoss);
-    }
-    return {};
-}
-
-} // namespace
-
-int runSummary(const SummaryOptions& options, const files::ReadFunction& standardInput,
-               std::ostream& out, std::ostream& err)
-{
-    // A file given twice would count its sessions twice.
-    files::CommandFiles checked;
-    checked.inputs = options.files;
-    checked.resultsToStandardOutput = true;
-    if (const auto refusal = files::checkCommandFiles(checked)) {
-        if (!refusal->message.empty())
-            err << refusal->message << '\n';
-        return refusal->status;
-    }
-    // The summary is made with the settings of the first record, which
-    // every other record and the options must agree with.
-    std::optional<Summary> summary;
-    RecordReader reader;
-    for (const std::string& name : options.files) {
-        files::InputReader input(name, standardInput);
-        bool headerRead = false;
-        SessionResult result;
-        std::string refused; // the options against the records
-        const std::string fault = files::readCsv(
-            input, [&](const std::vector<std::string>& fields, std::uint64_t) -> std::string {
-                if (!headerRead) {
-                    headerRead = true;
-                    return reader.header(fields);
-                }
-                if (reader.isHeader(fields))
-                    return {};
-                bool drawn = false;
-                std::string wrong = reader.record(fields, result, drawn);
-                if (!wrong.empty())
-                    return wrong;
-                if (!summary) {
-                    refused = contradiction(options, *reader.settings(), input.displayName());
-                    if (!refused.empty())
-                        return refused;
-                    summary.emplace(*reader.settings(), options.unit);
-                }
-                summary->add(result, drawn ? Spins::Drawn : Spins::Recorded);
-                return {};
-            });
-        if (input.failed()) {
-            err << kProgram << ": " << input.error() << '\n';
-            return kExitFailure;
-        }
-        if (!refused.empty()) {
-            err << refused << '\n';
-            return kExitUsage;
-        }
-        if (!fault.empty()) {
-            err << fault << '\n';
-            return kExitUsage;
-        }
-        if (!headerRead) {
-            err << input.displayName()
-                << ": empty: not the records of a backtest or a simulation\n";
-            return kExitUsage;
-        }
-    }
-    out << "Summary of " << namesText(options.files) << '\n'
-        << (summary ? summary->text() : Summary(Settings{}).text());
-    return files::standardOutputStatus(out, err);
 }
 
 } // namespace quendrilo::backtest

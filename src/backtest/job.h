@@ -44,6 +44,7 @@ struct Common {
     unsigned jobs = 0;                   // worker threads; 0: the machine's hardware threads
     std::optional<std::string> csv;      // where the per-session records go
     std::optional<std::string> perEntry; // where the figures per entry go
+    std::optional<std::string> state;    // where the summary's state goes (statefile.h)
     bool force = false;                  // replace a read-only output file
 };
 

@@ -259,21 +259,28 @@ std::string RecordReader::readSettings(std::string_view follow, std::string_view
 }
 
 std::string RecordReader::record(const std::vector<std::string>& fields, SessionResult& r,
-                                 bool& drawn)
+                                 RecordOrigin& origin)
 {
     if (fields.size() != header_.size())
         return std::to_string(fields.size()) + " fields where the header has " +
                std::to_string(header_.size());
     r = SessionResult{};
+    origin = RecordOrigin{};
     std::string_view follow, stopLoss;
     for (std::size_t i = 0; i < placeOf_.size(); ++i) {
         const Column& column = columns()[i];
-        // The run hash, which may be missing, is not a figure of the summary's.
-        if (column.kind == Column::Kind::Run)
+        // The run hash may be missing.
+        if (column.kind == Column::Kind::Run) {
+            if (placeOf_[i] < fields.size())
+                origin.run = fields[placeOf_[i]];
             continue;
+        }
         const std::string& text = fields[placeOf_[i]];
         switch (column.kind) {
-        case Column::Kind::Source: drawn = isDrawnSource(text); continue;
+        case Column::Kind::Source:
+            origin.source = text;
+            origin.drawn = isDrawnSource(text);
+            continue;
         case Column::Kind::Follow: follow = text; continue;
         case Column::Kind::StopLoss: stopLoss = text; continue;
         case Column::Kind::Variance: {
@@ -300,6 +307,8 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
         const bool place = column.kind != Column::Kind::Figure;
         if (!value || (place && *value < 1) || (!place && !column.set(r, column.pair, *value)))
             return column.name + ": " + files::quoteToken(text) + " is not a figure it can hold";
+        if (column.kind == Column::Kind::Session)
+            origin.session = static_cast<std::uint64_t>(*value);
     }
     if (std::string wrong = readSettings(follow, stopLoss); !wrong.empty())
         return wrong;

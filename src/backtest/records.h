@@ -47,6 +47,16 @@ void appendRecordsHeader(std::string& out);
 void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r,
                   const RunColumns& run);
 
+// Where a record read back comes from: its source and its number there,
+// the run it belongs to (empty when not known), and whether its spins
+// were drawn. The text is that of the record's fields.
+struct RecordOrigin {
+    std::string_view source;
+    std::uint64_t session = 0;
+    std::string_view run;
+    bool drawn = false;
+};
+
 // Reads the records back, each column found by its name in the header:
 // every figure of a session's result, as the summary adds them up, and
 // the run's settings, the same in every record read (of one file or of
@@ -58,11 +68,12 @@ public:
     // Whether `fields` are the header again (as where files of records
     // were put one after the other).
     bool isHeader(const std::vector<std::string>& fields) const { return fields == header_; }
-    // A record's fields into `r`, and whether its spins were drawn: what is
-    // wrong with them, or nothing. A record whose settings are not those of
-    // the records before, or whose totals are not the sums of its followed
+    // A record's fields into `r`, and where it comes from: what is wrong
+    // with them, or nothing. A record whose settings are not those of the
+    // records before, or whose totals are not the sums of its followed
     // pairs', is refused.
-    std::string record(const std::vector<std::string>& fields, SessionResult& r, bool& drawn);
+    std::string record(const std::vector<std::string>& fields, SessionResult& r,
+                       RecordOrigin& origin);
 
     // The settings of the records, once one was read.
     const std::optional<Settings>& settings() const { return settings_; }

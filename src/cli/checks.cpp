@@ -68,10 +68,13 @@ CLI::Validator Faults::goesWith(const std::string& flag, std::vector<const CLI::
 {
     return check([flag, options = std::move(options)](std::string&) -> std::string {
         std::string names;
-        for (const CLI::Option* option : options) {
-            if (option->count() > 0)
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            if (options[i]->count() > 0)
                 return {};
-            names += (names.empty() ? "" : " or ") + option->get_name();
+            names += (i == 0                    ? ""
+                      : i + 1 == options.size() ? " or "
+                                                : ", ") +
+                     options[i]->get_name();
         }
         return flag + " goes with " + names;
     });

@@ -71,7 +71,7 @@ public:
     }
 
     // `flag` given without `option`: "--force goes with --csv"; or without
-    // any of `options`: "--force goes with --csv or --per-entry".
+    // any of `options`: "--force goes with --csv, --per-entry or --state".
     CLI::Validator goesWith(const std::string& flag, const CLI::Option* option);
     CLI::Validator goesWith(const std::string& flag, std::vector<const CLI::Option*> options);
 

@@ -67,16 +67,29 @@ constexpr std::string_view kRecords =
     "session that ended before it keeping its last balance; the percentiles are read from the "
     "balances counted in bins (exact from -64 to 63, beyond within a bin's width, at most 1/32 "
     "of its values), in memory fixed by the entries of a session, whatever the sessions and the "
-    "jobs. 'quendrilo summary' prints the summary again from the records.";
+    "jobs. --state OUT has the summary's state: every sum, count and extreme the summary prints, "
+    "the distributions behind its percentiles as counts in the same bins, the run hash, and the "
+    "part of the run played (its shard I/N and sessions): a text of some kilobytes, under 1 MB "
+    "whatever the sessions. 'quendrilo summary' prints the summary again from the records, or "
+    "from the states of a run's shards without their records.";
 
 constexpr std::string_view kSummaryNotes =
-    "The pairs followed and the stop-loss limits come from the records (their columns follow and "
-    "stop_loss): --follow and --stop-loss, when given, must say the same, and records of runs with "
-    "other settings, or whose totals are not the sums of their pairs, are refused. The records of "
-    "several files, or of files put one after the other with their headers, add up as one run's: "
-    "the shards of a run (backtest or simulate --shard I/N, or simulate --first-session K with the "
-    "same --seed) give the summary of the one run they cut. Records of an earlier version, which "
-    "lack the columns the summary needs (the variances of the entries among them), are refused.";
+    "Each FILE holds records or a summary state (told by its first bytes), all of them the one or "
+    "the other. The pairs followed and the stop-loss limits come from the files (the records' "
+    "columns follow and stop_loss): --follow and --stop-loss, when given, must say the same, and "
+    "records of runs with other settings, or whose totals are not the sums of their pairs, are "
+    "refused. The records of several files, or of files put one after the other with their "
+    "headers, add up as one run's: the shards of a run (backtest or simulate --shard I/N, or "
+    "simulate --first-session K with the same --seed) give the summary of the one run they cut. "
+    "States add up exactly: the summary of a run's shards is the run's, but that a percentile "
+    "read from a bin of more than one value is within the bin's width (a bankroll needed, the "
+    "bin's greatest value), and a last line says so. Files of different runs (run hash), a "
+    "session given twice, or a shard or sessions that two states hold, are refused. When a shard "
+    "is missing (states know I and N) the summary of the others is printed, standard error says "
+    "which are missing as Slurm's --array takes them (--array=3,8-9), and the exit status is 3; "
+    "records know no N, so the sessions missing between 1 and the highest of each source are "
+    "said the same way, by their numbers. Records of an earlier version, which lack the columns "
+    "the summary needs (the variances of the entries among them), are refused.";
 
 constexpr std::array<CommandText, 5> kTexts{{
     {"", "", "",
@@ -116,9 +129,11 @@ constexpr std::array<CommandText, 5> kTexts{{
     {"simulate", "the same over sessions of random entries", "",
      "Plays M sessions of N entries drawn uniformly from 0 to 36, each through a fresh run.",
      kRecords},
-    {"summary", "print the summary of the records a backtest or a simulation wrote", "",
-     "Reads the records that backtest --csv or simulate --csv wrote (- for standard input) and "
-     "prints the summary the run printed, with the run's --unit.",
+    {"summary", "print the summary of the records or the states a backtest or a simulation wrote",
+     "",
+     "Reads the records that backtest --csv or simulate --csv wrote, or the summary states that "
+     "--state wrote (- for standard input), and prints the summary the run printed, with the "
+     "run's --unit.",
      kSummaryNotes},
 }};
 
@@ -191,7 +206,10 @@ std::string exitStatusText(bool program)
                        std::to_string(files::kExitFailure) +
                        " a file could not be read or written, or memory ran out, " +
                        std::to_string(files::kExitUsage) +
-                       " bad options, a refused input or a refused output.";
+                       " bad options, a refused input or a refused output, " +
+                       std::to_string(files::kExitIncomplete) +
+                       " a summary of a run some of whose shards or sessions are missing (said "
+                       "on standard error).";
     if (program)
         text += " Messages show names and tokens in UTF-8 as they are, in single quotes, or, "
                 "when a terminal would not show them as themselves (control bytes, bytes that "

@@ -108,15 +108,14 @@ public:
             }));
     }
 
-    // --force, which goes with `output` (or with `other`, another output).
-    void force(bool& variable, const CLI::Option* output, const CLI::Option* other = nullptr)
+    // --force, which goes with the outputs, any of them.
+    void force(bool& variable, std::vector<const CLI::Option*> outputs)
     {
         const std::string name = "--force";
         app_.add_flag(name, variable,
                       "replace OUT even when it is read-only, or not a CSV file of this program")
-            ->group(output->get_name())
-            ->check(other ? faults_.goesWith(name, {output, other})
-                          : faults_.goesWith(name, output));
+            ->group(outputs.front()->get_name())
+            ->check(faults_.goesWith(name, std::move(outputs)));
     }
 
     // `option`, given without `with`, is a fault.
@@ -264,7 +263,7 @@ public:
                    "write the notebook to OUT (replaced whole, or left as it was); standard output "
                    "without it, or with - ; /dev/stdout, /dev/stderr and /dev/fd/N are written as "
                    "they stand (appended to after >>)");
-        force(o.force, carnet);
+        force(o.force, {carnet});
         settings(o.settings, "the alarm of every pair with a limit is raised, followed or not, as "
                              "in the window");
     }
@@ -285,7 +284,14 @@ public:
                    "write to OUT, per entry of a session, the sessions still playing it and the "
                    "5th, 50th and 95th percentiles of the total balance after it (CRLF line "
                    "ends; replaced whole, or left as it was; - as with --csv)");
-        force(c.force, csv, perEntry);
+        const CLI::Option* state = output(
+            "--state", c.state,
+            "write to OUT the summary's state: every sum, count and extreme of the "
+            "summary, its percentiles' distributions in bins, the run hash and the part of "
+            "the run played (I/N and its sessions), under 1 MB whatever the sessions, so "
+            "that 'quendrilo summary' adds the states of a run's shards up to its summary "
+            "(a text with LF line ends; replaced whole, or left as it was; - as with --csv)");
+        force(c.force, {csv, perEntry, state});
         settings(c.settings, "only the pairs followed are played, so only they may have one");
         stopRules(c.rules);
         unit(c.unit);

@@ -16,6 +16,9 @@ inline constexpr const char* kProgram = "quendrilo";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1; // a file that cannot be read or written
 inline constexpr int kExitUsage = 2;   // bad options or a refused input
+// A summary of what it was given of a run, some of whose parts (shards,
+// sessions) are missing: said on standard error.
+inline constexpr int kExitIncomplete = 3;
 
 // "NAME:LINE:COLUMN: why", for an input named `displayName` (as
 // InputReader::displayName() gives it) refused at `error`.

@@ -166,6 +166,14 @@ std::string quoteName(std::string_view name)
     return out;
 }
 
+std::string quoteNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i > 0 ? ", " : "") + quoteName(names[i]);
+    return text;
+}
+
 std::string escapeName(std::string_view name)
 {
     if (showsAsItself(name) && !name.starts_with("$'"))

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendrilo::files {
 
@@ -29,6 +30,9 @@ std::string quoteToken(std::string_view token);
 
 // A file name or an argument, quoted, never cut: 'out.csv'.
 std::string quoteName(std::string_view name);
+
+// Names, each as quoteName() gives it, separated by ", ".
+std::string quoteNames(const std::vector<std::string>& names);
 
 // A file name where a message starts with it, as in "NAME:LINE:COLUMN:
 // ...": with no quotes when it shows as itself (and does not start as

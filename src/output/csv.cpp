@@ -101,6 +101,8 @@ bool isOwnCsvStart(std::string_view start)
     }();
     if (start.starts_with(notebookHeader))
         return true;
+    if (start.starts_with(kStateStart))
+        return true;
     if (start.starts_with(kPerEntryColumns))
         return start.substr(kPerEntryColumns.size()).starts_with("\r\n");
     if (!start.starts_with(kRecordsFirstColumns))

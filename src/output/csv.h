@@ -30,10 +30,16 @@ inline constexpr std::string_view kRecordsFirstColumns = "source,session,first,e
 // The columns of the figures per entry of backtests and simulations.
 inline constexpr std::string_view kPerEntryColumns = "entry,playing,p05,median,p95";
 
+// What a summary state file of backtests and simulations starts with,
+// whatever its version (backtest/statefile.h): the one file this program
+// writes that is not CSV.
+inline constexpr std::string_view kStateStart = "quendrilo summary state ";
+
 // Whether `start`, the first bytes of a file, is the start of a CSV file
 // this program writes, or has written: the notebook (its header record) or
 // records of backtests and simulations (kRecordsFirstColumns, then more)
-// or their figures per entry (kPerEntryColumns).
+// or their figures per entry (kPerEntryColumns); or of its summary state
+// (kStateStart).
 bool isOwnCsvStart(std::string_view start);
 
 } // namespace quendrilo::files

@@ -586,7 +586,7 @@ void TestBacktest::usageErrors_data()
         << "--csv: needs a value, and '--jobs' is an option (see quendrilo backtest --help)";
     QTest::newRow("force without csv")
         << QStringList{"backtest", "--force", "f"}
-        << "--force goes with --csv or --per-entry (see quendrilo backtest --help)";
+        << "--force goes with --csv, --per-entry or --state (see quendrilo backtest --help)";
     QTest::newRow("pair twice") << QStringList{"backtest", "--follow", "eo,eo", "f"}
                                 << "--follow: eo is given twice (see quendrilo backtest --help)";
     QTest::newRow("option twice") << QStringList{"backtest",  "--session", "5",
@@ -672,7 +672,7 @@ void TestBacktest::usageErrors_data()
     QTest::newRow("force before the pairs")
         << QStringList{"simulate", "--sessions",  "1",       "--spins",
                        "1",        "--stop-loss", "nr=1000", "--force"}
-        << "--force goes with --csv or --per-entry (see quendrilo simulate --help)";
+        << "--force goes with --csv, --per-entry or --state (see quendrilo simulate --help)";
 }
 
 void TestBacktest::usageErrors()

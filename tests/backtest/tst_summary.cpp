@@ -362,22 +362,27 @@ void TestSummary::saturatedSessions_data()
     QTest::addColumn<QStringList>("run"); // IN: the input below; its records go to --csv
     QTest::addColumn<int>("saturated");   // the record of the saturated session; 0: none
     QTest::addColumn<int>("ended");
+    // What the summary of the others says is missing (IN: the input's name).
+    QTest::addColumn<QString>("missing");
 
     // 2, 14, 30 over and over drives black/red's and high/low's balances to
     // the 32-bit bound within a few hundred entries; even/odd never bets
     // more than 2. Recorded spins follow, a session of their own.
-    QTest::newRow("every pair") << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << 1
-                                << 318;
-    QTest::newRow("black/red alone") << QStringList{"backtest", "--follow", "nr", "IN"} << 1 << 319;
-    QTest::newRow("high/low alone") << QStringList{"backtest", "--follow", "pm", "IN"} << 1 << 318;
+    QTest::newRow("every pair") << QStringList{"backtest", "--follow", "nr,pm,eo", "IN"} << 1 << 318
+                                << "'IN' 1";
+    QTest::newRow("black/red alone")
+        << QStringList{"backtest", "--follow", "nr", "IN"} << 1 << 319 << "'IN' 1";
+    QTest::newRow("high/low alone")
+        << QStringList{"backtest", "--follow", "pm", "IN"} << 1 << 318 << "'IN' 1";
     QTest::newRow("a pair that does not reach it, the others not followed")
-        << QStringList{"backtest", "--follow", "eo", "IN"} << 0 << 0;
+        << QStringList{"backtest", "--follow", "eo", "IN"} << 0 << 0 << "";
     // Drawn spins: session 52556 of seed 6 reaches the bound after 6397
-    // entries, far below the sessions beside it.
+    // entries, far below the sessions beside it. The records of sessions
+    // cut from 52555 have the sessions before missing too.
     QTest::newRow("a simulation")
         << QStringList{"simulate", "--seed",  "6",    "--first-session", "52555",   "--sessions",
                        "3",        "--spins", "9990", "--follow",        "nr,pm,eo"}
-        << 2 << 6397;
+        << 2 << 6397 << "'seed:6' 1-52554,52556";
 }
 
 // A session whose followed figures reach the engine's bounds ends there as
@@ -389,6 +394,7 @@ void TestSummary::saturatedSessions()
     QFETCH(QStringList, run);
     QFETCH(int, saturated);
     QFETCH(int, ended);
+    QFETCH(QString, missing);
     QTemporaryDir dir;
     const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv"),
                   others = dir.filePath("others.csv");
@@ -416,8 +422,14 @@ void TestSummary::saturatedSessions()
     if (saturated != 0)
         lines.removeAt(saturated);
     writeFile(others, lines.join('\n'));
+    // The summary of what is there, and what is missing on standard error.
     const Outcome summed = runArgs({"summary", others});
-    QCOMPARE(summed.status, 0);
+    QCOMPARE(QString::fromStdString(summed.err),
+             missing.isEmpty() ? QString()
+                               : "quendrilo: sessions missing from the records (the summary is of "
+                                 "the others): " +
+                                     missing.replace("IN", in) + "\n");
+    QCOMPARE(summed.status, missing.isEmpty() ? 0 : 3);
     QCOMPARE(linesFrom(o.out, "Final balance"), linesFrom(summed.out, "Final balance"));
     QVERIFY(!linesFrom(o.out, "Final balance").isEmpty());
 }
@@ -581,11 +593,21 @@ void TestSummary::refusedRecords_data()
         << "HEADER" + QByteArray(row).replace(",eo,,\r", ",eo,nr=5,\r")
         << ":2: stop_loss: nr is not followed: only the followed pairs are played" << 2;
     // Records of two runs, put one after the other.
+    const QByteArray second = QByteArray(row).replace("t.txt,1,1,", "t.txt,2,6,");
     QTest::newRow("records of two runs")
-        << "HEADER" + row + row + QByteArray(row).replace(",eo,,\r", ",eo,eo=5,\r")
+        << "HEADER" + row + second + QByteArray(row).replace(",eo,,\r", ",eo,eo=5,\r")
         << ":4: follow 'eo' and stop_loss 'eo=5' where the records before have 'eo' and '': the "
            "records of two runs with other settings"
         << 2;
+    QTest::newRow("records of two runs with the same settings")
+        << "HEADER" + QByteArray(row).replace(",\r", ",81d7a245e89172f5\r") +
+               QByteArray(second).replace(",\r", ",0123456789abcdef\r")
+        << ":3: run '0123456789abcdef' where the records before have '81d7a245e89172f5': the "
+           "records of another run"
+        << 2;
+    QTest::newRow("a session given twice")
+        << "HEADER" + row + second + row
+        << ":4: session 1 of 't.txt' came before: the records of a session given twice" << 2;
 }
 
 // Records that are not what a run of this version writes are refused with

@@ -82,18 +82,21 @@ void TestHelp::listsEveryOption_data()
     QTest::newRow("replay") << QStringList{"replay", "--help"}
                             << QStringList{"--carnet OUT", "--force", "--follow LIST",
                                            "--stop-loss LIST", "--help"};
-    QTest::newRow("backtest")
-        << QStringList{"backtest", "-h"}
-        << QStringList{"--session N",   "--jobs J",      "--csv OUT",        "--per-entry OUT",
+    QTest::newRow("backtest") << QStringList{"backtest", "-h"}
+                              << QStringList{"--session N",   "--jobs J",
+                                             "--csv OUT",     "--per-entry OUT",
+                                             "--state OUT",   "--force",
+                                             "--follow LIST", "--stop-loss LIST",
+                                             "--bankroll B",  "--table-max T",
+                                             "--target W",    "--quit-on-alarm",
+                                             "--unit AMOUNT", "--help"};
+    QTest::newRow("simulate")
+        << QStringList{"simulate", "--help"}
+        << QStringList{"--sessions M",  "--spins N",     "--seed S",         "--first-session K",
+                       "--jobs J",      "--csv OUT",     "--per-entry OUT",  "--state OUT",
                        "--force",       "--follow LIST", "--stop-loss LIST", "--bankroll B",
                        "--table-max T", "--target W",    "--quit-on-alarm",  "--unit AMOUNT",
                        "--help"};
-    QTest::newRow("simulate")
-        << QStringList{"simulate", "--help"}
-        << QStringList{"--sessions M",  "--spins N",        "--seed S",        "--first-session K",
-                       "--jobs J",      "--csv OUT",        "--per-entry OUT", "--force",
-                       "--follow LIST", "--stop-loss LIST", "--bankroll B",    "--table-max T",
-                       "--target W",    "--quit-on-alarm",  "--unit AMOUNT",   "--help"};
     QTest::newRow("summary") << QStringList{"summary", "--help"}
                              << QStringList{"--follow LIST", "--stop-loss LIST", "--unit AMOUNT",
                                             "--help"};
