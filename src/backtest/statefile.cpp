@@ -141,7 +141,7 @@ public:
             fault_ = "lines after the last";
             return wrong();
         }
-        return checkSums() ? std::string() : wrong();
+        return checkSums() ? std::string() : fault_;
     }
 
 private:
@@ -386,7 +386,7 @@ private:
 
 std::string stateText(const RunPart& part, const SummaryState& state)
 {
-    std::string out = std::string(files::kStateStart) + std::to_string(kStateVersion) + '\n';
+    std::string out = std::string(files::kStateStart) + ' ' + std::to_string(kStateVersion) + '\n';
     out += "run " + (part.hash.empty() ? std::string(kNone) : part.hash) + '\n';
     out += "of " + (part.sessions ? std::to_string(*part.sessions) : std::string("open")) + '\n';
     out += "shard " +
@@ -428,8 +428,8 @@ std::string readState(std::string_view text, StateFile& into)
 {
     const std::string_view first = text.substr(0, text.find('\n'));
     const std::string_view version =
-        first.substr(std::min(first.size(), files::kStateStart.size()));
-    if (!isStateStart(text) || version.empty() ||
+        first.substr(std::min(first.size(), files::kStateStart.size() + 1));
+    if (!first.starts_with(std::string(files::kStateStart) + ' ') || version.empty() ||
         version.find_first_not_of("0123456789") != std::string_view::npos)
         return "not a summary state";
     if (version != std::to_string(kStateVersion))

@@ -145,6 +145,11 @@ BinCounts::Place BinCounts::placeOf(std::uint64_t rank) const
 
 BinCounts::Read BinCounts::valueAt(std::uint64_t rank) const
 {
+    // The least and the greatest are kept.
+    if (rank == 0)
+        return {static_cast<double>(least()), true};
+    if (rank + 1 >= count_)
+        return {static_cast<double>(greatest()), true};
     const Place place = placeOf(rank);
     if (place.span.exact())
         return {static_cast<double>(place.span.least), true};

@@ -33,7 +33,7 @@ inline constexpr std::string_view kPerEntryColumns = "entry,playing,p05,median,p
 // What a summary state file of backtests and simulations starts with,
 // whatever its version (backtest/statefile.h): the one file this program
 // writes that is not CSV.
-inline constexpr std::string_view kStateStart = "quendrilo summary state ";
+inline constexpr std::string_view kStateStart = "quendrilo summary state";
 
 // Whether `start`, the first bytes of a file, is the start of a CSV file
 // this program writes, or has written: the notebook (its header record) or
