@@ -3,11 +3,14 @@
 # alone. Starts munged, slurmctld and slurmd by hand in a temporary folder
 # (their own munge key and socket, their own slurm.conf, state, spool and
 # logs, on loopback, on ports found free; no systemd), submits a job array
-# of shards (`--shard auto/N`) and a merge job that waits for it
-# (`--dependency=afterany`), and checks what the merge finds against one
-# run on this machine. The daemons and every process they started are
-# stopped at the end, whatever happens, every wait is bounded, and the
-# temporary folder is removed.
+# of shards (`--shard auto/N`, each writing its records and its summary's
+# state) and a merge job that waits for it (`--dependency=afterany`), and
+# checks what the merge finds against one run on this machine. One shard
+# is made to fail (a folder is where its records go): the merge names it in
+# --array's syntax, with status 3; that task submitted again, the merge is
+# whole. The daemons and every process they started are stopped at the
+# end, whatever happens, every wait is bounded, and the temporary folder
+# is removed.
 #
 #   tests/cluster/slurm.sh BUILD_DIR    the build whose bin/quendrilo runs
 #
@@ -192,51 +195,108 @@ node_idle() { [ "$(client sinfo -h -n quendrilo -o %T 2>/dev/null)" = idle ]; }
 wait_for "$START_BOUND" "the node did not come up" node_idle
 say "munged, slurmctld and slurmd up on 127.0.0.1:${ports[0]},${ports[1]} in $(($(date +%s) - started)) s"
 
-# The job array and the merge job, as docs/command-line.md shows them.
+# The job array and the merge job, as docs/command-line.md shows them; the
+# merge puts the records one after the other too, and sums them up.
 jobs="$work/jobs"
 cat >"$jobs/shards.sh" <<EOF
 #!/bin/sh
 #SBATCH --array=0-$((SHARDS - 1)) --cpus-per-task=1 --output=shard-%a.log
 exec quendrilo simulate ${run_options[*]} --shard auto/$SHARDS \\
-    --jobs "\$SLURM_CPUS_PER_TASK" --csv "shard-\$SLURM_ARRAY_TASK_ID.csv" > /dev/null
+    --jobs "\$SLURM_CPUS_PER_TASK" --csv "shard-\$SLURM_ARRAY_TASK_ID.csv" \\
+    --state "shard-\$SLURM_ARRAY_TASK_ID.state" > /dev/null
 EOF
 cat >"$jobs/merge.sh" <<EOF
 #!/bin/sh
 #SBATCH --output=merge.log
+quendrilo summary shard-*.state > summary.txt 2> missing.txt
+echo \$? > merge.status
 head -n 1 shard-0.csv > all.csv
-for i in \$(seq 0 $((SHARDS - 1))); do tail -n +2 "shard-\$i.csv"; done >> all.csv
-quendrilo summary ${summary_options[*]} shard-*.csv > summary.txt
+for i in \$(seq 0 $((SHARDS - 1))); do tail -n +2 "shard-\$i.csv" 2>/dev/null; done >> all.csv
+quendrilo summary ${summary_options[*]} shard-*.csv > records.txt
 EOF
 
 # The same run on this machine.
 (cd "$work" && quendrilo simulate "${run_options[@]}" --csv one.csv </dev/null >one.txt)
 
-array="$(cd "$jobs" && client env "$mark" sbatch --parsable shards.sh)"
-merge="$(cd "$jobs" && client env "$mark" sbatch --parsable --dependency="afterany:$array" merge.sh)"
-say "submitted the job array $array ($SHARDS shards) and the merge job $merge"
+# Submits the job array (with `--array=LIST`, those tasks alone) and the
+# merge job after it, and waits until both ended: submit ROUND [--array=LIST].
+array=""
+merge=""
 jobs_done() { [ -z "$(client squeue -h -j "$array,$merge" 2>/dev/null)" ] && [ -e "$jobs/merge.log" ]; }
-wait_for "$JOBS_BOUND" "the jobs did not end" jobs_done
-say "the jobs ended in $(($(date +%s) - started)) s from the start"
+submit() {
+    local round="$1"
+    shift
+    rm -f "$jobs/merge.log"
+    array="$(cd "$jobs" && client env "$mark" sbatch --parsable "$@" shards.sh)"
+    merge="$(cd "$jobs" && client env "$mark" sbatch --parsable --dependency="afterany:$array" merge.sh)"
+    say "$round: submitted the job array $array (${*:-$SHARDS shards}) and the merge job $merge"
+    wait_for "$JOBS_BOUND" "the jobs did not end" jobs_done
+    say "$round: the jobs ended in $(($(date +%s) - started)) s from the start"
+}
+# How many tasks of the array ended each way (Slurm keeps ended jobs for a
+# while): tasks_ended STATE EXIT_CODE.
+tasks_ended() {
+    client scontrol -o show job "$array" | grep -c "JobState=$1 .*ExitCode=$2" || true
+}
 
-# Each task of the array ended well (Slurm keeps ended jobs for a while).
-tasks="$(client scontrol -o show job "$array")"
-ended_well="$(grep -c 'JobState=COMPLETED .*ExitCode=0:0' <<<"$tasks" || true)"
-if [ "$(grep -c . <<<"$tasks")" -ne "$SHARDS" ] || [ "$ended_well" -ne "$SHARDS" ]; then
-    fail "not every shard ended well:"$'\n'"$tasks"
+# The summary without the percentiles read from bins: the final balances'
+# median, 5th and 95th percentiles, the bankroll needed, and the line that
+# says they are read from bins.
+bins_aside() {
+    awk '/^Final balance/ { table = 1 } /^Units staked/ { table = 0 }
+         table && NF == 9 { $3 = $4 = $5 = "~" }
+         /^Bankroll needed/ { gsub(/[0-9]+/, "~") }
+         /^Percentiles read from a state.s bins/ { next }
+         { print }' "$1" | tail -n +2
+}
+
+# The first round: shard 3 cannot write its records (a folder is where they
+# go), so it fails and writes nothing.
+mkdir "$jobs/shard-3.csv"
+submit "first round"
+cd "$jobs"
+if [ "$(tasks_ended COMPLETED 0:0)" -ne $((SHARDS - 1)) ] || [ "$(tasks_ended FAILED 1:0)" -ne 1 ]; then
+    fail "not every shard but shard 3 ended well:"$'\n'"$(client scontrol -o show job "$array")"
 fi
+[ "$(cat merge.status)" = 3 ] || fail "the merge without shard 3 ended with status $(cat merge.status), not 3"
+grep -qx "quendrilo: shards missing (the summary is of the 7 given of $SHARDS): --array=3" missing.txt ||
+    fail "the merge without shard 3 did not name it: $(cat missing.txt)"
+grep -q "^Sessions: $((SESSIONS - SESSIONS / SHARDS)), " summary.txt ||
+    fail "the merge without shard 3 is not the summary of the others: $(sed -n 2p summary.txt)"
+say "ok: the merge without shard 3 names it (--array=3) with status 3, and sums up the 7 others"
+
+# The second round: the tasks named submitted again, as the document shows.
+rmdir shard-3.csv
+cd /
+submit "second round" --array="$(sed -n 's/.*--array=//p' "$jobs/missing.txt")"
+[ "$(tasks_ended COMPLETED 0:0)" -eq 1 ] || fail "shard 3 did not end well the second time"
 
 # The checks of what the merge found, each a function run in the jobs'
 # folder that says what it found, or fails.
+merge_is_whole() {
+    [ "$(cat merge.status)" = 0 ] && [ ! -s missing.txt ] ||
+        fail "the merge with every shard ended with status $(cat merge.status): $(cat missing.txt)"
+    say "ok: with shard 3 submitted again, the merge is whole (status 0)"
+}
 records_are_one_run() {
     cmp -s all.csv ../one.csv || fail "the shards' records, one after the other, are not one run's"
     say "ok: the $SHARDS shards' records, one after the other, are one run's, byte for byte"
 }
 summary_is_one_run() {
-    diff <(tail -n +2 summary.txt) <(tail -n +2 ../one.txt) >&2 ||
+    diff <(tail -n +2 records.txt) <(tail -n +2 ../one.txt) >&2 ||
         fail "the summary of the shards' records is not one run's"
     say "ok: the summary of the shards' records is one run's"
 }
-checks=(records_are_one_run summary_is_one_run)
+states_are_one_run() {
+    diff <(bins_aside summary.txt) <(bins_aside ../one.txt) >&2 ||
+        fail "the summary of the shards' states is not one run's, bins aside"
+    if ! cmp -s <(tail -n +2 summary.txt) <(tail -n +2 ../one.txt); then
+        grep -q "^Percentiles read from a state's bins" summary.txt ||
+            fail "the summary of the states differs from the run's, and does not say it reads bins"
+    fi
+    say "ok: the summary of the shards' states is one run's, but for the percentiles it reads from bins, which it says"
+}
+checks=(merge_is_whole records_are_one_run summary_is_one_run states_are_one_run)
 cd "$jobs"
 for check in "${checks[@]}"; do
     "$check"
