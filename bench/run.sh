@@ -22,6 +22,8 @@
 #      (bench_wine.sh, where scripts/windows.sh has built quendrilo.exe)
 #   21 what the figures per entry add to a simulation's peak memory, with
 #      the sessions and with the jobs (bench_backtest.sh)
+#   22, 23 the summary's state of 10^6 simulated sessions, its size, and
+#      the summary of 1000 states (bench_state.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
@@ -70,6 +72,8 @@ echo "== 12 to 15, 19, 21. backtest and simulation"
 "$root/bench/bench_backtest.sh" "$build/bin/quendrilo" "$build"
 echo "== 16, 17, 18. the Analysis tab"
 QT_QPA_PLATFORM=offscreen "$build/bench/bench_analysis"
+echo "== 22, 23. the summary's state"
+"$root/bench/bench_state.sh" "$build/bin/quendrilo"
 echo "== 20. the Windows build under wine"
 if [ -x "$root/build-windows/bin/quendrilo.exe" ]; then
     "$root/bench/bench_wine.sh" "$build/bin/quendrilo" "$root/build-windows/bin/quendrilo.exe"

@@ -2,6 +2,7 @@
 
 #include "backtest/records.h"
 #include "input/contenthash.h"
+#include "input/quote.h"
 #include "journal/settingslists.h"
 #include "output/csv.h"
 
@@ -164,7 +165,7 @@ private:
     {
         const auto value = numberOf<T>(words_[i]);
         if (!value)
-            return fail("'" + std::string(words_[i]) + "' is not a number it can hold");
+            return fail(files::quoteToken(words_[i]) + " is not a number it can hold");
         to = *value;
         return true;
     }
@@ -176,8 +177,7 @@ private:
         std::size_t i = from;
         for (const std::string_view key : keys) {
             if (words_[i] != key)
-                return fail("'" + std::string(words_[i]) + "' where " + std::string(key) +
-                            " comes");
+                return fail(files::quoteToken(words_[i]) + " where " + std::string(key) + " comes");
             if (!number(i + 1, **target++))
                 return false;
             i += 2;
@@ -193,7 +193,7 @@ private:
         if (words_[0] != kNone) {
             if (words_[0].size() != 16 ||
                 words_[0].find_first_not_of("0123456789abcdef") != std::string_view::npos)
-                return fail("'" + std::string(words_[0]) + "' is not a run hash");
+                return fail(files::quoteToken(words_[0]) + " is not a run hash");
             part.hash = std::string(words_[0]);
         }
         if (!line("of", 1))
@@ -212,7 +212,7 @@ private:
                      words_[0], [](const char*) { return nullptr; }, shard)
                      .empty() ||
                 words_[0].starts_with("auto"))
-                return fail("'" + std::string(words_[0]) + "' is not a shard");
+                return fail(files::quoteToken(words_[0]) + " is not a shard");
             part.shard = shard;
         }
         if (!line("range", 2) || !number(0, part.range.begin) || !number(1, part.range.end))
@@ -263,7 +263,7 @@ private:
         for (std::size_t i = 0; i < kReasonsInOrder.size(); ++i) {
             const EndReason reason = kReasonsInOrder[i];
             if (words_[2 * i] != reasonKey(reason))
-                return fail("'" + std::string(words_[2 * i]) + "' where " +
+                return fail(files::quoteToken(words_[2 * i]) + " where " +
                             std::string(reasonKey(reason)) + " comes");
             if (!number(2 * i + 1, s.endedBy[static_cast<std::size_t>(reason)]))
                 return false;
@@ -297,7 +297,7 @@ private:
                                ? std::nullopt
                                : numberOf<std::uint64_t>(word.substr(colon + 1));
             if (!value || !n)
-                return fail("'" + std::string(word) + "' is not a bin and its count");
+                return fail(files::quoteToken(word) + " is not a bin and its count");
             filled.emplace_back(*value, *n);
         }
         auto read = BinCounts::of(filled, least, greatest);
@@ -312,13 +312,13 @@ private:
         if (!line("line", 13))
             return false;
         if (words_[0] != name)
-            return fail("the line of " + std::string(words_[0]) + " where " + std::string(name) +
-                        "'s comes");
+            return fail("the line of " + files::quoteToken(words_[0]) + " where " +
+                        std::string(name) + "'s comes");
         const std::string_view keys[] = {"stopped", "lowest", "highest-stake",
                                          "result",  "staked", "var37"};
         for (std::size_t i = 0; i < std::size(keys); ++i)
             if (words_[1 + 2 * i] != keys[i])
-                return fail("'" + std::string(words_[1 + 2 * i]) + "' where " +
+                return fail(files::quoteToken(words_[1 + 2 * i]) + " where " +
                             std::string(keys[i]) + " comes");
         if (!number(2, l.stopped) || !number(4, l.lowest) || !number(6, l.highestStake))
             return false;

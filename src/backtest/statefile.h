@@ -55,7 +55,7 @@ namespace quendrilo::backtest {
 //                                   of every byte before this line
 //
 // Its size is bounded whatever the sessions: at most some 11,000 bins
-// (1856 a distribution), some 300 KB. A change of the lines or of what
+// (1856 a distribution), under 400 KB. A change of the lines or of what
 // they hold raises kStateVersion.
 inline constexpr int kStateVersion = 1;
 

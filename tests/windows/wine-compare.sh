@@ -68,6 +68,8 @@ cp "$recorded" "$fixtures/long.txt" # more entries than a run holds
 cp "$fixtures/spins.txt" "$fixtures/tâble été.txt"
 (cd "$fixtures" && "$linux" replay spins.txt --carnet old.csv &&
     "$linux" backtest --session 20 --csv records.csv spins.txt >/dev/null &&
+    "$linux" simulate --sessions 50 --spins 100 --seed 7 --shard 0/3 --state part-0.state >/dev/null &&
+    "$linux" simulate --sessions 50 --spins 100 --seed 7 --shard 2/3 --state part-2.state >/dev/null &&
     cp old.csv locked.csv && chmod 444 locked.csv && printf 'not ours\n' >other.csv)
 
 # name | standard streams (none; standard input from file:NAME or pipe:NAME;
@@ -106,6 +108,8 @@ simulate-shard       | none           | simulate --sessions 50 --spins 100 --see
 simulate-shard-auto  | none           | SLURM_ARRAY_TASK_ID=2 simulate --sessions 50 --spins 100 --seed 7 --shard auto/3 --csv sim.csv
 backtest-shard       | none           | backtest --session 20 --follow nr,pm,eo --shard 2/5 --csv records.csv spins.txt crlf.txt
 summary              | none           | summary --follow nr,pm,eo records.csv
+simulate-state       | none           | simulate --sessions 50 --spins 100 --seed 7 --shard 1/3 --state part-1.state
+summary-states       | none           | summary part-0.state part-2.state
 usage-error          | none           | backtest --session 0 spins.txt
 stdout-is-input      | out>>spins.txt | backtest --session 10 --csv - spins.txt
 stdout-is-input-too  | out>>spins.txt | replay spins.txt --carnet /dev/stdout
