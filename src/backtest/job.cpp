@@ -86,17 +86,21 @@ class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
               const std::string& run, Spins spins, const Watch& watch, Progress& progress)
-        : summary_(common.settings, common.unit), settings_(common.settings), sources_(sources),
+        : summary_(common.settings, common.unit, common.compare), settings_(common.settings), sources_(sources),
           run_(run), spins_(spins), watch_(watch), progress_(progress)
     {
         if (watch_.perEntry)
             perEntry_.emplace(longest);
+        if (watch_.perEntry && common.compare == Compare::Flat)
+            flatPerEntry_.emplace(longest);
         if (watch_.records)
-            appendRecordsHeader(buffer_);
+            appendRecordsHeader(buffer_, common.compare);
     }
 
-    // The figures per entry to count, when asked for: from any thread.
+    // The figures per entry to count, when asked for, the method's and the
+    // flat player's: from any thread.
     PerEntryTally* perEntry() { return perEntry_ ? &*perEntry_ : nullptr; }
+    PerEntryTally* flatPerEntry() { return flatPerEntry_ ? &*flatPerEntry_ : nullptr; }
 
     void take(const Played& played, std::optional<double> share)
     {
@@ -127,9 +131,12 @@ public:
 
     Results results() &&
     {
-        return Results{std::move(summary_),
-                       perEntry_ ? std::optional(perEntry_->figures()) : std::nullopt,
-                       {}};
+        std::optional<PerEntry> perEntry;
+        if (perEntry_)
+            perEntry = perEntry_->figures();
+        if (flatPerEntry_)
+            perEntry->setFlat(flatPerEntry_->figures());
+        return Results{std::move(summary_), std::move(perEntry), {}};
     }
 
 private:
@@ -137,6 +144,7 @@ private:
 
     Summary summary_;
     std::optional<PerEntryTally> perEntry_;
+    std::optional<PerEntryTally> flatPerEntry_;
     RunColumns settings_; // the run's settings as its records give them
     const std::vector<std::string>& sources_;
     const std::string& run_;
@@ -422,12 +430,19 @@ Outcome playSessions(const Common& common, Source& source, const std::string& ru
     const Settings& settings = common.settings;
     const StopRules& rules = common.rules;
     PerEntryTally* const perEntry = collector.perEntry();
+    PerEntryTally* const flatPerEntry = collector.flatPerEntry();
     // The figures per entry count each balance as it comes.
     struct Counter final : BalanceWatcher {
         PerEntryTally* tally = nullptr;
+        PerEntryTally* flat = nullptr;
         void balance(std::size_t entry, std::int64_t total) override { tally->count(entry, total); }
+        void flatBalance(std::size_t entry, std::int64_t total) override
+        {
+            flat->count(entry, total);
+        }
     } counter;
     counter.tally = perEntry;
+    counter.flat = flatPerEntry;
     try {
         OrderedPool<Batch, Played> pool(
             jobsFor(common),
@@ -439,9 +454,15 @@ Outcome playSessions(const Common& common, Source& source, const std::string& ru
                     stopIfCancelled();
                     const SessionResult& r = played.results.emplace_back(
                         playSession(source.entries(batch, s, scratch), settings, rules,
-                                    perEntry ? &counter : nullptr));
+                                    perEntry ? &counter : nullptr, common.compare));
                     if (perEntry)
                         perEntry->end(static_cast<std::size_t>(r.entries), r.totalFinal);
+                    if (flatPerEntry) {
+                        // Played to the session's end, or to the entry that ended it.
+                        const std::size_t flatPlayed =
+                            r.flat->ended > 0 ? static_cast<std::size_t>(r.flat->ended) : s.count;
+                        flatPerEntry->end(flatPlayed, r.flat->final);
+                    }
                 }
                 return played;
             },

@@ -40,6 +40,7 @@ inline constexpr std::int32_t kMaxTableMax = INT32_MAX;
 struct Common {
     Settings settings;
     StopRules rules;                     // what ends a session early
+    Compare compare = Compare::None;     // a flat player beside the method
     std::optional<MoneyUnit> unit;       // the summary's text gives money figures too
     unsigned jobs = 0;                   // worker threads; 0: the machine's hardware threads
     std::optional<std::string> csv;      // where the per-session records go

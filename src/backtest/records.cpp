@@ -4,6 +4,7 @@
 #include "journal/settingslists.h"
 #include "output/csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <type_traits>
@@ -14,9 +15,22 @@ namespace {
 
 // A column of the records: a figure of the session's result, of one pair
 // or not (a variance, of 128 bits, apart), one of the session's place,
-// why it ended, one of the run's settings, or the run hash.
+// why it ended, one of the run's settings, or the run hash; or one of the
+// flat player's, which only the records of a run with one have.
 struct Column {
-    enum class Kind { Source, Session, First, Figure, Variance, Reason, Follow, StopLoss, Run };
+    enum class Kind {
+        Source,
+        Session,
+        First,
+        Figure,
+        Variance,
+        Reason,
+        Follow,
+        StopLoss,
+        Run,
+        FlatVariance,
+        FlatReason,
+    };
     std::string name;
     Kind kind = Kind::Figure;
     // A figure, read and written through these for pair `pair` (0 for a
@@ -25,7 +39,12 @@ struct Column {
     bool (*set)(SessionResult&, int, std::int64_t) = nullptr;
     int pair = 0;
     bool emptyForZero = false; // an entry that never came: 0, written as nothing
+    bool flat = false;         // the flat player's
 };
+
+// The most the flat player's var37 of a session can hold: a run's entries
+// at one unit a pair.
+constexpr UInt128 kMaxFlatVar37 = UInt128{37 * 37 * kPairCount * kPairCount} * Run::LIMIT;
 
 // A variance column's figure, of 128 bits: pair `pair`'s, or the total's
 // for pair 0.
@@ -63,6 +82,15 @@ template <auto Field> bool setOne(SessionResult& r, int, std::int64_t v)
     return assign(r.*Field, v);
 }
 
+template <auto Field> std::int64_t getFlat(const SessionResult& r, int)
+{
+    return static_cast<std::int64_t>((*r.flat).*Field);
+}
+template <auto Field> bool setFlat(SessionResult& r, int, std::int64_t v)
+{
+    return assign((*r.flat).*Field, v);
+}
+
 template <auto Field>
 void addPerPair(std::vector<Column>& columns, std::string_view figure, bool emptyForZero = false)
 {
@@ -76,6 +104,12 @@ void addOne(std::vector<Column>& columns, std::string name, bool emptyForZero = 
 {
     columns.push_back(
         {std::move(name), Column::Kind::Figure, &getOne<Field>, &setOne<Field>, 0, emptyForZero});
+}
+template <auto Field>
+void addFlat(std::vector<Column>& columns, std::string name, bool emptyForZero = false)
+{
+    columns.push_back({std::move(name), Column::Kind::Figure, &getFlat<Field>, &setFlat<Field>, 0,
+                       emptyForZero, true});
 }
 
 const std::vector<Column>& columns()
@@ -109,6 +143,17 @@ const std::vector<Column>& columns()
         c.push_back({"follow", Column::Kind::Follow});
         c.push_back({"stop_loss", Column::Kind::StopLoss});
         c.push_back({"run", Column::Kind::Run});
+        // Only with a flat player beside the method: its total.
+        using F = FlatResult;
+        addFlat<&F::final>(c, "flat_total_final");
+        addFlat<&F::low>(c, "flat_total_low");
+        addFlat<&F::staked>(c, "flat_total_staked");
+        c.push_back(
+            {"flat_total_var37", Column::Kind::FlatVariance, nullptr, nullptr, 0, false, true});
+        addFlat<&F::ended>(c, "flat_ended", true);
+        c.push_back(
+            {"flat_end_reason", Column::Kind::FlatReason, nullptr, nullptr, 0, false, true});
+        addFlat<&F::bankrollNeeded>(c, "flat_bankroll_needed");
         return c;
     }();
     return all;
@@ -164,10 +209,21 @@ bool isDrawnSource(std::string_view source)
     return source.starts_with("seed:");
 }
 
-void appendRecordsHeader(std::string& out)
+bool RecordReader::startsAsHeader(const std::vector<std::string>& fields)
+{
+    std::string start;
+    for (std::size_t i = 0; i < fields.size() && start.size() < files::kRecordsFirstColumns.size();
+         ++i)
+        start += (i == 0 ? "" : ",") + fields[i];
+    return start == files::kRecordsFirstColumns;
+}
+
+void appendRecordsHeader(std::string& out, Compare compare)
 {
     bool first = true;
     for (const Column& column : columns()) {
+        if (column.flat && compare != Compare::Flat)
+            continue;
         out += first ? "" : ",";
         out += column.name;
         first = false;
@@ -179,6 +235,8 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
                   const RunColumns& run)
 {
     for (const Column& column : columns()) {
+        if (column.flat && !r.flat)
+            continue;
         switch (column.kind) {
         case Column::Kind::Source: files::appendCsvField(out, place.source); continue;
         case Column::Kind::Session: appendNumber(out += ',', std::int64_t(place.session)); continue;
@@ -190,6 +248,10 @@ void appendRecord(std::string& out, const SessionPlace& place, const SessionResu
         case Column::Kind::Follow: files::appendCsvField(out += ',', run.follow); continue;
         case Column::Kind::StopLoss: files::appendCsvField(out += ',', run.stopLoss); continue;
         case Column::Kind::Run: out.append(",").append(place.run); continue;
+        case Column::Kind::FlatVariance: appendDecimal(out += ',', r.flat->var37); continue;
+        case Column::Kind::FlatReason:
+            out.append(",").append(endReasonName(r.flat->endReason));
+            continue;
         case Column::Kind::Figure: break;
         }
         out += ',';
@@ -205,12 +267,24 @@ std::string RecordReader::header(const std::vector<std::string>& fields)
     header_ = fields;
     placeOf_.clear();
     // Every version's records start with the same columns.
-    std::string start;
-    for (std::size_t i = 0; i < fields.size() && start.size() < files::kRecordsFirstColumns.size();
-         ++i)
-        start += (i == 0 ? "" : ",") + fields[i];
-    const bool earlier = start == files::kRecordsFirstColumns;
+    const bool earlier = startsAsHeader(fields);
+    // The flat player's columns, all or none, in every file of the records.
+    bool flat = false;
+    for (const Column& column : columns())
+        flat = flat || (column.flat &&
+                        std::find(fields.begin(), fields.end(), column.name) != fields.end());
+    if (flat_ && *flat_ != flat)
+        return flat ? "the flat player's columns (--compare flat), where the records before have "
+                      "none: the records of two runs, one with --compare flat and one without"
+                    : "no columns of the flat player, where the records before have them "
+                      "(--compare flat): the records of two runs, one with --compare flat and one "
+                      "without";
+    flat_ = flat;
     for (const Column& column : columns()) {
+        if (column.flat && !flat) {
+            placeOf_.push_back(fields.size());
+            continue;
+        }
         std::size_t at = 0;
         while (at < fields.size() && fields[at] != column.name)
             ++at;
@@ -219,7 +293,7 @@ std::string RecordReader::header(const std::vector<std::string>& fields)
             placeOf_.push_back(at);
             continue;
         }
-        if (at == fields.size() && earlier)
+        if (at == fields.size() && earlier && !column.flat)
             return "no column " + column.name +
                    ": the records of an earlier version, which this summary cannot read (play "
                    "the run again with this version)";
@@ -266,9 +340,13 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
                std::to_string(header_.size());
     r = SessionResult{};
     origin = RecordOrigin{};
+    if (flat_.value_or(false))
+        r.flat.emplace();
     std::string_view follow, stopLoss;
     for (std::size_t i = 0; i < placeOf_.size(); ++i) {
         const Column& column = columns()[i];
+        if (column.flat && !r.flat)
+            continue;
         // The run hash may be missing.
         if (column.kind == Column::Kind::Run) {
             if (placeOf_[i] < fields.size())
@@ -292,6 +370,14 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
             varianceOf(r, column.pair) = *value;
             continue;
         }
+        case Column::Kind::FlatVariance: {
+            const auto value = decimalNumber(text, kMaxFlatVar37);
+            if (!value)
+                return column.name + ": " + files::quoteToken(text) +
+                       " is not a figure it can hold";
+            r.flat->var37 = *value;
+            continue;
+        }
         default: break;
         }
         if (column.kind == Column::Kind::Reason) {
@@ -299,6 +385,15 @@ std::string RecordReader::record(const std::vector<std::string>& fields, Session
             if (!reason)
                 return column.name + ": " + files::quoteToken(text) + " is not a reason";
             r.endReason = *reason;
+            continue;
+        }
+        if (column.kind == Column::Kind::FlatReason) {
+            // The flat player's only rules: the bounds, the target and the bankroll.
+            const auto reason = endReasonNamed(text);
+            if (!reason || *reason == EndReason::TableMax || *reason == EndReason::Alarm)
+                return column.name + ": " + files::quoteToken(text) +
+                       " is not a reason that ends the flat player";
+            r.flat->endReason = *reason;
             continue;
         }
         if (text.empty() && column.emptyForZero)

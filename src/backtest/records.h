@@ -42,8 +42,11 @@ bool isDrawnSource(std::string_view source);
 // The CSV of a backtest (RFC 4180, CRLF line ends): the header, then one
 // record per session. The columns that came with later versions follow
 // the older ones, so that what reads the older ones by position reads
-// them still.
-void appendRecordsHeader(std::string& out);
+// them still. With a flat player beside the method (Compare::Flat, and a
+// result with its figures), its columns follow all the others:
+// flat_total_final, flat_total_low, flat_total_staked, flat_total_var37,
+// flat_ended, flat_end_reason, flat_bankroll_needed.
+void appendRecordsHeader(std::string& out, Compare compare = Compare::None);
 void appendRecord(std::string& out, const SessionPlace& place, const SessionResult& r,
                   const RunColumns& run);
 
@@ -60,7 +63,9 @@ struct RecordOrigin {
 // Reads the records back, each column found by its name in the header:
 // every figure of a session's result, as the summary adds them up, and
 // the run's settings, the same in every record read (of one file or of
-// several, each with its header).
+// several, each with its header), and the flat player's figures where the
+// records have them: records with them and records without are those of
+// two runs, and refused.
 class RecordReader {
 public:
     // The header's fields: what is wrong with them, or nothing.
@@ -68,6 +73,10 @@ public:
     // Whether `fields` are the header again (as where files of records
     // were put one after the other).
     bool isHeader(const std::vector<std::string>& fields) const { return fields == header_; }
+    // Whether `fields` start as the header of records do: another header
+    // (read it with header()), where files of two runs were put one after
+    // the other.
+    static bool startsAsHeader(const std::vector<std::string>& fields);
     // A record's fields into `r`, and where it comes from: what is wrong
     // with them, or nothing. A record whose settings are not those of the
     // records before, or whose totals are not the sums of its followed
@@ -83,6 +92,7 @@ private:
 
     std::vector<std::string> header_;
     std::vector<std::size_t> placeOf_; // each column's place among the fields
+    std::optional<bool> flat_;         // whether the records have the flat player's columns
     std::optional<Settings> settings_;
     RunColumns text_{Settings{}}; // the settings as the last record wrote them
 };

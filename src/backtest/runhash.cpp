@@ -35,6 +35,8 @@ void appendPlay(std::string& text, std::int32_t entries, const Common& common)
     line(text, "table-max", ruleText(common.rules.tableMax));
     line(text, "target", ruleText(common.rules.target));
     line(text, "quit-on-alarm", common.rules.quitOnAlarm ? "yes" : "no");
+    if (common.compare == Compare::Flat)
+        line(text, "compare", "flat");
     line(text, "records", std::to_string(kRecordsVersion));
 }
 

@@ -28,6 +28,8 @@ namespace quendrilo::backtest {
 //   table-max T
 //   target W
 //   quit-on-alarm yes               or no
+//   compare flat                    only with a flat player beside the
+//                                   method (its columns in the records)
 //   records V                       the records' format (kRecordsVersion)
 //   file BYTES HASH                 backtest: each file in order, its
 //                                   length and its bytes' content hash

@@ -62,6 +62,20 @@ void appendLine(std::string& out, std::string_view name, const LineState& line)
     appendBins(out, "bins " + std::string(name), line.finals);
 }
 
+// The lines `ended` and `ruined-within`, after `prefix`, of the method's
+// sessions or the flat player's.
+void appendEnded(std::string& out, std::string_view prefix, const auto& ended)
+{
+    out += prefix;
+    out += "ended";
+    for (const EndReason reason : kReasonsInOrder)
+        out += ' ' + std::string(reasonKey(reason)) + ' ' + std::to_string(ended.endedFor(reason));
+    out += '\n';
+    out += prefix;
+    out += "ruined-within 100 " + std::to_string(ended.ruinedWithin100) + " 1000 " +
+           std::to_string(ended.ruinedWithin1000) + '\n';
+}
+
 // The lines of a state file's text, read in their order: each a key and
 // its values.
 class Lines {
@@ -136,7 +150,7 @@ public:
 
     std::string read()
     {
-        if (!readHead() || !readCounts() || !readLines() || !readBankroll())
+        if (!readHead() || !readCounts() || !readLines() || !readBankroll() || !readFlat())
             return wrong();
         if (!lines_.atEnd()) {
             fault_ = "lines after the last";
@@ -245,6 +259,12 @@ private:
         if (words_[0] != "drawn" && words_[0] != "recorded")
             return fail("spins are drawn or recorded");
         into_.summary.allDrawn = words_[0] == "drawn";
+        if (!line("compare", 1))
+            return false;
+        if (words_[0] != "flat" && words_[0] != kNone)
+            return fail("compare is flat or none");
+        if (words_[0] == "flat")
+            into_.summary.flat.emplace();
         return true;
     }
 
@@ -258,18 +278,33 @@ private:
               {"counted-entries", &s.countedEntries}})
             if (!line(key, 1) || !number(0, *to))
                 return false;
-        if (!line("ended", 2 * kReasonsInOrder.size()))
+        return ended("", s);
+    }
+
+    // The lines `ended` and `ruined-within`, after `prefix`.
+    bool ended(const std::string& prefix, auto& to)
+    {
+        if (!line(prefix + "ended", 2 * kReasonsInOrder.size()))
             return false;
         for (std::size_t i = 0; i < kReasonsInOrder.size(); ++i) {
             const EndReason reason = kReasonsInOrder[i];
             if (words_[2 * i] != reasonKey(reason))
                 return fail(files::quoteToken(words_[2 * i]) + " where " +
                             std::string(reasonKey(reason)) + " comes");
-            if (!number(2 * i + 1, s.endedBy[static_cast<std::size_t>(reason)]))
+            if (!number(2 * i + 1, to.endedBy[static_cast<std::size_t>(reason)]))
                 return false;
         }
-        return line("ruined-within", 4) &&
-               named(0, {"100", "1000"}, {&s.ruinedWithin100, &s.ruinedWithin1000});
+        return line(prefix + "ruined-within", 4) &&
+               named(0, {"100", "1000"}, {&to.ruinedWithin100, &to.ruinedWithin1000});
+    }
+
+    // The flat player's lines, in a run with one.
+    bool readFlat()
+    {
+        std::optional<FlatState>& flat = into_.summary.flat;
+        return !flat || (ended("flat-", *flat) && lineState("flat", flat->line) &&
+                         bins("flat-bankroll-needed", flat->bankrollNeeded) &&
+                         bins("flat-bankroll-ruined", flat->bankrollRuined));
     }
 
     // A line of counts in bins, after `name` when there is one.
@@ -373,6 +408,22 @@ private:
         for (int p = 1; p <= kPairCount && agree; ++p)
             if (s.settings.follow[p])
                 agree = s.pairs[p].finals.count() == counted && s.pairs[p].stopped <= counted;
+        if (const std::optional<FlatState>& flat = s.flat; flat && agree) {
+            std::uint64_t flatEnded = 0;
+            for (const std::uint64_t n : flat->endedBy)
+                if (__builtin_add_overflow(flatEnded, n, &flatEnded))
+                    return fail("more sessions than it can count");
+            const std::uint64_t played = flat->counted();
+            agree = flatEnded == s.sessions &&
+                    played == s.sessions - flat->endedFor(EndReason::Saturated) &&
+                    flat->endedFor(EndReason::TableMax) == 0 &&
+                    flat->endedFor(EndReason::Alarm) == 0 &&
+                    flat->bankrollRuined.count() == flat->endedFor(EndReason::Bankroll) &&
+                    flat->bankrollNeeded.count() + flat->bankrollRuined.count() == played &&
+                    flat->ruinedWithin100 <= flat->ruinedWithin1000 &&
+                    flat->ruinedWithin1000 <= flat->endedFor(EndReason::Bankroll) &&
+                    flat->line.stopped == 0 && flat->line.highestStake == 0;
+        }
         return agree || fail("figures that do not add up as a run's do");
     }
 
@@ -399,22 +450,24 @@ std::string stateText(const RunPart& part, const SummaryState& state)
     out += "follow " + (follow.empty() ? std::string(kNone) : follow) + '\n';
     out += "stop-loss " + files::stopLossText(state.settings.stopLoss) + '\n';
     out += std::string("spins ") + (state.allDrawn ? "drawn" : "recorded") + '\n';
+    out += std::string("compare ") + (state.flat ? "flat" : "none") + '\n';
     out += "sessions " + std::to_string(state.sessions) + '\n';
     out += "entries " + std::to_string(state.entries) + '\n';
     out += "rows " + std::to_string(state.rows) + '\n';
     out += "counted-entries " + std::to_string(state.countedEntries) + '\n';
-    out += "ended";
-    for (const EndReason reason : kReasonsInOrder)
-        out += ' ' + std::string(reasonKey(reason)) + ' ' + std::to_string(state.endedFor(reason));
-    out += '\n';
-    out += "ruined-within 100 " + std::to_string(state.ruinedWithin100) + " 1000 " +
-           std::to_string(state.ruinedWithin1000) + '\n';
+    appendEnded(out, "", state);
     appendLine(out, "total", state.total);
     for (int p = 1; p <= kPairCount; ++p)
         if (state.settings.follow[p])
             appendLine(out, pairFacts(p).key, state.pairs[p]);
     appendBins(out, "bankroll-needed", state.bankrollNeeded);
     appendBins(out, "bankroll-ruined", state.bankrollRuined);
+    if (state.flat) {
+        appendEnded(out, "flat-", *state.flat);
+        appendLine(out, "flat", state.flat->line);
+        appendBins(out, "flat-bankroll-needed", state.flat->bankrollNeeded);
+        appendBins(out, "flat-bankroll-ruined", state.flat->bankrollRuined);
+    }
     out += "end " + files::hashText(files::contentHash(out)) + '\n';
     return out;
 }

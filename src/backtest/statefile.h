@@ -29,6 +29,8 @@ namespace quendrilo::backtest {
 //   spins drawn                     or "recorded": where the spins of the
 //                                   sessions counted came from ("drawn"
 //                                   when there are none)
+//   compare none                    or "flat": a flat player beside the
+//                                   method (--compare flat)
 //   sessions 250                    the sessions, entries and notebook rows
 //   entries 50000                   played, saturated ones included, and
 //   rows 49800                      the entries of those counted (the
@@ -51,6 +53,14 @@ namespace quendrilo::backtest {
 //   bankroll-ruined COUNT LEAST GREATEST VALUE:N ...
 //                                   the bankroll needed in bins, apart for
 //                                   the sessions the bankroll ended
+//   flat-ended none 0 saturated 0 target 3 bankroll 247 table_max 0 alarm 0
+//   flat-ruined-within 100 0 1000 247
+//   line flat stopped 0 lowest -300 highest-stake 0 result ... staked ... var37 ...
+//   bins flat COUNT LEAST GREATEST VALUE:N ...
+//   flat-bankroll-needed COUNT LEAST GREATEST VALUE:N ...
+//   flat-bankroll-ruined COUNT LEAST GREATEST VALUE:N ...
+//                                   with compare flat only: the flat
+//                                   player's figures, as the method's
 //   end 0123456789abcdef            the content hash (input/contenthash.h)
 //                                   of every byte before this line
 //

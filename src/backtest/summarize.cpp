@@ -71,6 +71,9 @@ public:
             }
             if (reader_.isHeader(fields))
                 return {};
+            // Files put one after the other, their headers not the same.
+            if (RecordReader::startsAsHeader(fields))
+                return reader_.header(fields);
             if (std::string wrong = reader_.record(fields, result, origin); !wrong.empty())
                 return wrong;
             if (!summary_) {
@@ -78,7 +81,8 @@ public:
                     contradiction(options_, *reader_.settings(), input.displayName(), "records");
                 if (!refused.empty())
                     return refused;
-                summary_.emplace(*reader_.settings(), options_.unit);
+                summary_.emplace(*reader_.settings(), options_.unit,
+                                 result.flat ? Compare::Flat : Compare::None);
                 run_ = origin.run;
             } else if (origin.run != run_) {
                 return "run " + files::quoteToken(origin.run) + " where the records before have " +
@@ -152,6 +156,13 @@ public:
             settings.stopLoss != summed_->settings.stopLoss)
             return Refusal{name + ": the state of a run with other settings than the states "
                                   "before (follow and stop-loss): not one this program wrote"};
+        if (state.summary.flat.has_value() != summed_->flat.has_value())
+            return Refusal{name + (state.summary.flat
+                                       ? ": the flat player's figures (--compare flat), where the "
+                                         "states before have none"
+                                       : ": no figures of the flat player, where the states before "
+                                         "have them (--compare flat)") +
+                           ": the states of two runs, one with --compare flat and one without"};
         if (!summed_->add(state.summary))
             return Refusal{name + ": the states add up past what a summary counts"};
         return std::nullopt;

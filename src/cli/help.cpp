@@ -67,11 +67,17 @@ constexpr std::string_view kRecords =
     "session that ended before it keeping its last balance; the percentiles are read from the "
     "balances counted in bins (exact from -64 to 63, beyond within a bin's width, at most 1/32 "
     "of its values), in memory fixed by the entries of a session, whatever the sessions and the "
-    "jobs. --state OUT has the summary's state: every sum, count and extreme the summary prints, "
-    "the distributions behind its percentiles as counts in the same bins, the run hash, and the "
-    "part of the run played (its shard I/N and sessions): a text of some kilobytes, under 1 MB "
-    "whatever the sessions. 'quendrilo summary' prints the summary again from the records, or "
-    "from the states of a run's shards without their records.";
+    "jobs. With --compare flat the records end with the flat player's total over the followed "
+    "pairs, as the method's columns of the same names: flat_total_final, flat_total_low, "
+    "flat_total_staked, flat_total_var37, flat_ended, flat_end_reason (saturated, target or "
+    "bankroll) and flat_bankroll_needed; the summary has a line flat under the total's in each "
+    "table, its figures over the sessions the bounds did not end before it, and --per-entry "
+    "has flat_p05,flat_median,flat_p95 after the method's columns. --state OUT has the summary's "
+    "state: every sum, count and extreme the summary prints, the distributions behind its "
+    "percentiles as counts in the same bins, the run hash, and the part of the run played (its "
+    "shard I/N and sessions): a text of some kilobytes, under 1 MB whatever the sessions. "
+    "'quendrilo summary' prints the summary again from the records, or from the states of a "
+    "run's shards without their records.";
 
 constexpr std::string_view kSummaryNotes =
     "Each FILE holds records or a summary state (told by its first bytes), all of them the one or "
@@ -89,7 +95,9 @@ constexpr std::string_view kSummaryNotes =
     "which are missing as Slurm's --array takes them (--array=3,8-9), and the exit status is 3; "
     "records know no N, so the sessions missing between 1 and the highest of each source are "
     "said the same way, by their numbers. Records of an earlier version, which lack the columns "
-    "the summary needs (the variances of the entries among them), are refused.";
+    "the summary needs (the variances of the entries among them), are refused, and so are "
+    "records or states with the flat player's figures (--compare flat) put together with others "
+    "without them.";
 
 constexpr std::array<CommandText, 5> kTexts{{
     {"", "", "",

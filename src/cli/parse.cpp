@@ -196,6 +196,33 @@ public:
                       "the next number); goes with --stop-loss");
     }
 
+    // What the method is set beside: --compare flat.
+    void compare(backtest::Compare& variable)
+    {
+        const std::string name = "--compare";
+        app_.add_option_function<std::string>(
+                name,
+                [&variable](const std::string& text) {
+                    variable = text == "flat" ? backtest::Compare::Flat : backtest::Compare::None;
+                },
+                "WITH is flat: beside the method, a flat player stakes one unit per followed pair "
+                "at every "
+                "entry at which the pair's net bet is open, on the same chance, through the same "
+                "spins, under --bankroll and --target on its own balance (not --table-max nor "
+                "--quit-on-alarm; saturated ends both), and plays on after the method's end; the "
+                "records gain its columns, the summary a line flat in each table and lines of its "
+                "own, --per-entry its percentiles")
+            ->type_name("WITH")
+            ->transform(faults_.check([name](std::string& text) -> std::string {
+                if (text == "flat")
+                    return {};
+                std::string fault = name + ": " + files::quoteToken(text) +
+                                    " is not what the method is compared with: flat";
+                text = "flat";
+                return fault;
+            }));
+    }
+
     // A list that `parse` reads into `variable`.
     template <typename List>
     void list(const std::string& name, std::string (*parse)(std::string_view, List&),
@@ -294,6 +321,7 @@ public:
         force(c.force, {csv, perEntry, state});
         settings(c.settings, "only the pairs followed are played, so only they may have one");
         stopRules(c.rules);
+        compare(c.compare);
         unit(c.unit);
     }
 

@@ -22,11 +22,18 @@ using bins::spanOf;
 
 std::string PerEntry::csv() const
 {
-    std::string out = std::string(files::kPerEntryColumns) + "\r\n";
+    std::string out = std::string(files::kPerEntryColumns) +
+                      (hasFlat() ? std::string(files::kPerEntryFlatColumns) : "") + "\r\n";
     for (std::size_t i = 1; i <= figures_.size(); ++i) {
         const Figures& f = at(i);
         out += std::to_string(i) + ',' + std::to_string(f.playing) + ',' + fixedText(f.p05, 1) +
-               ',' + fixedText(f.median, 1) + ',' + fixedText(f.p95, 1) + "\r\n";
+               ',' + fixedText(f.median, 1) + ',' + fixedText(f.p95, 1);
+        if (hasFlat()) {
+            const Figures& flat = flatAt(i);
+            out += ',' + fixedText(flat.p05, 1) + ',' + fixedText(flat.median, 1) + ',' +
+                   fixedText(flat.p95, 1);
+        }
+        out += "\r\n";
     }
     return out;
 }

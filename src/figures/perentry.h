@@ -13,7 +13,9 @@ namespace quendrilo::backtest {
 // Per entry of a session (1 to its longest), over the sessions: how many
 // sessions played it, and the 5th, 50th and 95th percentiles of the
 // followed pairs' total balance after it, where a session that ended
-// before it counts with its last balance. Made by a PerEntryTally.
+// before it counts with its last balance. Made by a PerEntryTally; with a
+// flat player beside the method, its percentiles too, from a tally of its
+// own.
 class PerEntry {
 public:
     struct Figures {
@@ -26,8 +28,15 @@ public:
     // Entry `entry`, 1 to entries().
     const Figures& at(std::size_t entry) const { return figures_.at(entry - 1); }
 
+    // The flat player's percentiles (its `playing`, the sessions it played
+    // the entry in), from `flat`, a tally of the same entries.
+    void setFlat(const PerEntry& flat) { flat_ = flat.figures_; }
+    bool hasFlat() const { return !flat_.empty(); }
+    const Figures& flatAt(std::size_t entry) const { return flat_.at(entry - 1); }
+
     // The figures as CSV (RFC 4180, CRLF line ends), header first:
-    // entry,playing,p05,median,p95; one record per entry.
+    // entry,playing,p05,median,p95, then flat_p05,flat_median,flat_p95
+    // with the flat player's; one record per entry.
     std::string csv() const;
 
 private:
@@ -39,6 +48,7 @@ private:
 
     std::vector<Figures> figures_;
     std::uint64_t sessions_ = 0;
+    std::vector<Figures> flat_; // empty without a flat player
 };
 
 // Counts, as the sessions come, the balances PerEntry reports on, in

@@ -67,8 +67,8 @@ double Distribution::shareAboveZero() const
     return static_cast<double>(above) / static_cast<double>(count_);
 }
 
-Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit)
-    : state_(settings), unit_(unit)
+Summary::Summary(const Settings& settings, std::optional<MoneyUnit> unit, Compare compare)
+    : state_(settings, compare), unit_(unit)
 {
 }
 
@@ -80,7 +80,13 @@ Summary::Summary(SummaryState state, std::optional<MoneyUnit> unit)
 void Summary::add(const SessionResult& r, Spins spins)
 {
     state_.add(r, spins);
-    if (!exact_ || r.endReason == EndReason::Saturated)
+    if (!exact_)
+        return;
+    if (r.flat && r.flat->endReason != EndReason::Saturated) {
+        values_.flat.add(r.flat->final);
+        values_.flatBankrollNeeded.add(r.flat->bankrollNeeded);
+    }
+    if (r.endReason == EndReason::Saturated)
         return;
     for (int p = 1; p <= kPairCount; ++p)
         if (state_.settings.follow[p])
@@ -138,6 +144,39 @@ std::uint64_t nearestRankIndex(double p, std::uint64_t count)
 
 } // namespace
 
+std::array<BankrollFigure, 3> Summary::bankrollFigures(std::uint64_t counted,
+                                                       const BinCounts& needed,
+                                                       const BinCounts& ruined,
+                                                       const Distribution& values,
+                                                       bool& binned) const
+{
+    // A bankroll a player can bring: the smallest that at least the share
+    // of the sessions needed no more than (one session's figure, never one
+    // between two), so that --bankroll with it ends at most the rest. The
+    // sessions the bankroll ended needed more than any other, so they hold
+    // the highest ranks, and their figure is only what they needed at
+    // least. From bins, a figure is its bin's greatest value, so that it
+    // still ends at most the rest, and among the sessions the bankroll
+    // ended, its least, which they needed at least.
+    const std::uint64_t kept = needed.count();
+    const std::array<double, 3> shares{0.5, 0.95, 0.99};
+    std::array<BankrollFigure, 3> figures{};
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const std::uint64_t rank = nearestRankIndex(shares[i], counted);
+        BankrollFigure& figure = figures[i];
+        figure.atLeast = ruined.count() > 0 && rank >= kept;
+        if (exact_) {
+            figure.units = static_cast<double>(values.nearestRank(shares[i]));
+            continue;
+        }
+        const bins::Span span =
+            figure.atLeast ? ruined.placeOf(rank - kept).span : needed.placeOf(rank).span;
+        figure.units = static_cast<double>(figure.atLeast ? span.least : span.greatest);
+        binned = binned || !span.exact();
+    }
+    return figures;
+}
+
 Figures Summary::figures() const
 {
     const SummaryState& s = state_;
@@ -147,6 +186,18 @@ Figures Summary::figures() const
     f.rows = s.rows;
     f.counted = s.counted();
     f.lines.push_back(lineFigures("total", s.total, values_.total, f.binned));
+    if (s.flat) {
+        f.lines.push_back(lineFigures("flat", s.flat->line, values_.flat, f.binned));
+        f.lines.back().flat = true;
+        FlatFigures& flat = f.flat.emplace();
+        flat.counted = s.flat->counted();
+        flat.endedBy = s.flat->endedBy;
+        flat.ruinedWithin100 = s.flat->ruinedWithin100;
+        flat.ruinedWithin1000 = s.flat->ruinedWithin1000;
+        flat.bankroll = bankrollFigures(flat.counted, s.flat->bankrollNeeded,
+                                        s.flat->bankrollRuined, values_.flatBankrollNeeded,
+                                        f.binned);
+    }
     for (int p = 1; p <= kPairCount; ++p)
         if (s.settings.follow[p])
             f.lines.push_back(
@@ -157,29 +208,8 @@ Figures Summary::figures() const
                         : static_cast<double>(s.countedEntries) / static_cast<double>(f.counted);
     f.ruinedWithin100 = s.ruinedWithin100;
     f.ruinedWithin1000 = s.ruinedWithin1000;
-    // A bankroll a player can bring: the smallest that at least the share
-    // of the sessions needed no more than (one session's figure, never one
-    // between two), so that --bankroll with it ends at most the rest. The
-    // sessions the bankroll ended needed more than any other, so they hold
-    // the highest ranks, and their figure is only what they needed at
-    // least. From bins, a figure is its bin's greatest value, so that it
-    // still ends at most the rest, and among the sessions the bankroll
-    // ended, its least, which they needed at least.
-    const std::uint64_t kept = s.bankrollNeeded.count();
-    const std::array<double, 3> shares{0.5, 0.95, 0.99};
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-        const std::uint64_t rank = nearestRankIndex(shares[i], f.counted);
-        BankrollFigure& figure = f.bankroll[i];
-        figure.atLeast = s.bankrollRuined.count() > 0 && rank >= kept;
-        if (exact_) {
-            figure.units = static_cast<double>(values_.bankrollNeeded.nearestRank(shares[i]));
-            continue;
-        }
-        const bins::Span span = figure.atLeast ? s.bankrollRuined.placeOf(rank - kept).span
-                                               : s.bankrollNeeded.placeOf(rank).span;
-        figure.units = static_cast<double>(figure.atLeast ? span.least : span.greatest);
-        f.binned = f.binned || !span.exact();
-    }
+    f.bankroll = bankrollFigures(f.counted, s.bankrollNeeded, s.bankrollRuined,
+                                 values_.bankrollNeeded, f.binned);
     return f;
 }
 
@@ -338,16 +368,25 @@ std::string Summary::text() const
                (saturated == 1 ? "its record stays" : "their records stay") + ").\n";
     if (f.counted == 0)
         return out + "Every session reached the 32-bit bounds: none is left to sum up.\n";
+    if (f.flat && f.flat->counted != f.counted)
+        out += "The flat player's figures are over " +
+               count(f.flat->counted, "session", "sessions") +
+               ", those in which the run did not reach the 32-bit bounds before its end.\n";
 
+    // The flat player's line has no stop-loss and no highest stake.
+    auto unlessFlat = [](const LineFigures& l, std::string figure) {
+        return l.flat ? std::string("-") : figure;
+    };
     out += "Final balance in betting units, over the sessions:\n";
     out += format("%-6s %9s %9s %9s %9s %9s %10s %11s %13s\n", "", "mean", "median", "5th pct",
                   "95th pct", "above 0", "stop-loss", "lowest low", "highest stake");
     for (const LineFigures& l : f.lines)
-        out += format("%-6s %9s %9s %9s %9s %9s %10s %11lld %13lld\n", l.name.c_str(),
+        out += format("%-6s %9s %9s %9s %9s %9s %10s %11lld %13s\n", l.name.c_str(),
                       fixedText(l.mean, 2).c_str(), fixedText(l.median, 1).c_str(),
                       fixedText(l.p05, 1).c_str(), fixedText(l.p95, 1).c_str(),
-                      percent(l.aboveZero).c_str(), percent(l.stopLoss).c_str(),
-                      static_cast<long long>(l.lowestLow), static_cast<long long>(l.highestStake));
+                      percent(l.aboveZero).c_str(), unlessFlat(l, percent(l.stopLoss)).c_str(),
+                      static_cast<long long>(l.lowestLow),
+                      unlessFlat(l, std::to_string(l.highestStake)).c_str());
 
     const std::string fair = percent(kFairWheelEdge, 2);
     out += "Units staked and the result per unit staked, against a fair wheel's " + fair + ":\n";
@@ -363,31 +402,49 @@ std::string Summary::text() const
     }
     out += verdict(f.lines.front(), s.total.edge, f.counted, s.allDrawn) + "\n";
 
-    const double n = static_cast<double>(f.counted);
-    out += "Ended by a rule:";
-    bool first = true;
-    for (const EndReason reason : kEndReasons) {
-        if (reason == EndReason::Saturated)
-            continue; // left out, and said above
-        out += std::string(first ? " " : ", ") + std::string(endReasonName(reason)) + " " +
-               percent(static_cast<double>(f.endedFor(reason)) / n);
-        first = false;
-    }
-    out += "; played to the end " + percent(static_cast<double>(f.endedFor(EndReason::None)) / n) +
+    // The shares of the sessions each of `reasons` ended, of `counted`.
+    auto endedText = [](const auto& ended, std::uint64_t counted, auto reasons) {
+        const double n = static_cast<double>(counted);
+        std::string text;
+        for (const EndReason reason : reasons)
+            text += std::string(text.empty() ? " " : ", ") + std::string(endReasonName(reason)) +
+                    " " + percent(static_cast<double>(ended.endedFor(reason)) / n);
+        return text + "; played to the end " +
+               percent(static_cast<double>(ended.endedFor(EndReason::None)) / n);
+    };
+    auto ruinedText = [](const auto& ended, std::uint64_t counted) {
+        const double n = static_cast<double>(counted);
+        return " within 100 entries " + percent(static_cast<double>(ended.ruinedWithin100) / n) +
+               ", within 1000 " + percent(static_cast<double>(ended.ruinedWithin1000) / n) +
+               ", in all " + percent(static_cast<double>(ended.endedFor(EndReason::Bankroll)) / n) +
+               "\n";
+    };
+    // The saturated are left out, and said above; the flat player's only
+    // rules are the bankroll and the target.
+    const std::array<EndReason, 4> rules{EndReason::Target, EndReason::Bankroll,
+                                         EndReason::TableMax, EndReason::Alarm};
+    const std::array<EndReason, 2> flatRules{EndReason::Target, EndReason::Bankroll};
+    out += "Ended by a rule:" + endedText(f, f.counted, rules) +
            "; entries played: " + fixedText(f.meanEntries, 1) + " on average\n";
-    out += "Ruined: within 100 entries " + percent(static_cast<double>(f.ruinedWithin100) / n) +
-           ", within 1000 " + percent(static_cast<double>(f.ruinedWithin1000) / n) + ", in all " +
-           percent(static_cast<double>(f.endedFor(EndReason::Bankroll)) / n) + "\n";
-    auto bankrollLine = [&](auto amount) {
+    if (f.flat)
+        out += "Flat betting, ended by a rule:" + endedText(*f.flat, f.flat->counted, flatRules) +
+               "\n";
+    out += "Ruined:" + ruinedText(f, f.counted);
+    if (f.flat)
+        out += "Flat betting, ruined:" + ruinedText(*f.flat, f.flat->counted);
+    auto bankrollLine = [](const std::array<BankrollFigure, 3>& bankroll, auto amount) {
         const char* names[] = {"50th pct", "95th pct", "99th pct"};
         std::string line;
-        for (std::size_t i = 0; i < f.bankroll.size(); ++i)
+        for (std::size_t i = 0; i < bankroll.size(); ++i)
             line += std::string(i == 0 ? " " : ", ") + names[i] + " " +
-                    (f.bankroll[i].atLeast ? "at least " : "") + amount(f.bankroll[i].units);
+                    (bankroll[i].atLeast ? "at least " : "") + amount(bankroll[i].units);
         return line;
     };
-    out += "Bankroll needed in betting units:" +
-           bankrollLine([](double units) { return fixedText(units, 0); }) + "\n";
+    const auto inUnits = [](double amount) { return fixedText(amount, 0); };
+    out += "Bankroll needed in betting units:" + bankrollLine(f.bankroll, inUnits) + "\n";
+    if (f.flat)
+        out += "Flat betting, bankroll needed in betting units:" +
+               bankrollLine(f.flat->bankroll, inUnits) + "\n";
 
     if (unit_) {
         const MoneyUnit unit = *unit_;
@@ -397,10 +454,12 @@ std::string Summary::text() const
         table.add({"", "mean final", "lowest low", "highest stake", "staked", "result"});
         for (const LineFigures& l : f.lines)
             table.add({l.name, money(l.mean), money(static_cast<long double>(l.lowestLow)),
-                       money(static_cast<long double>(l.highestStake)), money(l.staked),
-                       money(l.result)});
+                       unlessFlat(l, money(static_cast<long double>(l.highestStake))),
+                       money(l.staked), money(l.result)});
         out += table.text();
-        out += "Bankroll needed:" + bankrollLine(money) + "\n";
+        out += "Bankroll needed:" + bankrollLine(f.bankroll, money) + "\n";
+        if (f.flat)
+            out += "Flat betting, bankroll needed:" + bankrollLine(f.flat->bankroll, money) + "\n";
     }
     if (f.binned)
         out += "Percentiles read from a state's bins, where a bin holds more than one value: each "

@@ -51,9 +51,13 @@ private:
     long double sum_ = 0;
 };
 
-// One line of the summary: the total of the followed pairs, or one pair.
+// One line of the summary: the total of the followed pairs, the flat
+// player's total beside it, or one pair.
 struct LineFigures {
-    std::string name; // "total", or the pair's key
+    std::string name; // "total", "flat", or the pair's key
+    // The flat player's line, which has no stop-loss and no highest stake
+    // (both 0 here, and written "-").
+    bool flat = false;
     // The final balance over the sessions, and the shares (0 to 1) of
     // sessions that ended above zero and that met a stop-loss.
     double mean = 0, median = 0, p05 = 0, p95 = 0;
@@ -79,6 +83,22 @@ struct BankrollFigure {
     bool atLeast = false;
 };
 
+// The flat player's figures of a run (Compare::Flat), as the method's of
+// Figures: over the sessions its bets ended before the bounds (counted);
+// why its sessions ended, the share ruined and the bankroll needed.
+struct FlatFigures {
+    std::uint64_t counted = 0;
+    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
+    std::uint64_t ruinedWithin100 = 0;
+    std::uint64_t ruinedWithin1000 = 0;
+    std::array<BankrollFigure, 3> bankroll{};
+
+    std::uint64_t endedFor(EndReason reason) const
+    {
+        return endedBy[static_cast<std::size_t>(reason)];
+    }
+};
+
 // Every figure of a summary, as numbers. A saturated session's amounts are
 // the bounds', not the method's: it counts among the sessions, entries and
 // rows played, and in endedBy, and in no other figure.
@@ -87,7 +107,9 @@ struct Figures {
     std::uint64_t entries = 0;
     std::uint64_t rows = 0;
     std::uint64_t counted = 0;      // the sessions every other figure is over
-    std::vector<LineFigures> lines; // the total, then each followed pair
+    // The total, the flat player's line (with its figures), then each
+    // followed pair.
+    std::vector<LineFigures> lines;
     // How many sessions ended for each reason, indexed by the reason's
     // value (EndReason::None: played to their end).
     std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
@@ -96,6 +118,8 @@ struct Figures {
     std::uint64_t ruinedWithin1000 = 0;
     // The 50th, 95th and 99th percentiles of the bankroll needed.
     std::array<BankrollFigure, 3> bankroll{};
+    // The flat player's, with its figures.
+    std::optional<FlatFigures> flat;
     // Whether a percentile (of a final balance or of the bankroll needed)
     // was read from a bin of more than one value: a summary of a state.
     bool binned = false;
@@ -112,7 +136,9 @@ struct Figures {
 // the units staked and the result per unit staked against a fair wheel's;
 // why sessions ended, and the bankroll they needed. Saturated sessions are
 // counted apart and left out of every figure. With a money unit, the text
-// gives the amounts in money too.
+// gives the amounts in money too. Sessions played with a flat player
+// beside the method give its figures too, a line "flat" under the total's
+// in each table and lines of its own for its rules and bankroll.
 //
 // A summary made of sessions keeps their figures, and its percentiles are
 // exact; one made of a state read back (SummaryState, which holds them in
@@ -120,7 +146,8 @@ struct Figures {
 // one is not exact. Every other figure is the same either way.
 class Summary {
 public:
-    explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt);
+    explicit Summary(const Settings& settings, std::optional<MoneyUnit> unit = std::nullopt,
+                     Compare compare = Compare::None);
     explicit Summary(SummaryState state, std::optional<MoneyUnit> unit = std::nullopt);
 
     // Sessions are added in their order; the summary depends only on them.
@@ -135,6 +162,8 @@ public:
     // The followed pairs' total balance at the end of each session counted
     // (none in a summary of a state).
     const Distribution& totalFinals() const { return values_.total; }
+    // The flat player's, when its sessions were added.
+    const Distribution* flatFinals() const { return state_.flat ? &values_.flat : nullptr; }
 
     Figures figures() const;
     // The summary as a person reads it, several lines, each ended by '\n'.
@@ -146,9 +175,17 @@ private:
         Distribution total;
         PerPair<Distribution> pairs;
         Distribution bankrollNeeded;
+        Distribution flat;
+        Distribution flatBankrollNeeded;
     };
     LineFigures lineFigures(const std::string& name, const LineState& line,
                             const Distribution& values, bool& binned) const;
+    // The percentiles of the bankroll needed of `counted` sessions: from
+    // `values` when exact, else from the bins of those the bankroll did
+    // not end (`needed`) and of those it did (`ruined`).
+    std::array<BankrollFigure, 3> bankrollFigures(std::uint64_t counted, const BinCounts& needed,
+                                                  const BinCounts& ruined,
+                                                  const Distribution& values, bool& binned) const;
 
     SummaryState state_;
     std::optional<MoneyUnit> unit_;

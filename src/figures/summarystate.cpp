@@ -226,9 +226,38 @@ bool LineState::add(const LineState& other)
     return true;
 }
 
+void FlatState::add(const FlatResult& r)
+{
+    ++endedBy[static_cast<std::size_t>(r.endReason)];
+    // Its bets past the bounds were on the bounds' net bets.
+    if (r.endReason == EndReason::Saturated)
+        return;
+    line.add(r.final, r.low, 0, r.staked, r.var37, false);
+    if (r.endReason == EndReason::Bankroll) {
+        ruinedWithin100 += r.ended <= 100 ? 1 : 0;
+        ruinedWithin1000 += r.ended <= 1000 ? 1 : 0;
+        bankrollRuined.add(r.bankrollNeeded);
+    } else {
+        bankrollNeeded.add(r.bankrollNeeded);
+    }
+}
+
+bool FlatState::add(const FlatState& other)
+{
+    bool fits = line.add(other.line) && addCount(ruinedWithin100, other.ruinedWithin100) &&
+                addCount(ruinedWithin1000, other.ruinedWithin1000) &&
+                bankrollNeeded.add(other.bankrollNeeded) &&
+                bankrollRuined.add(other.bankrollRuined);
+    for (std::size_t i = 0; i < endedBy.size() && fits; ++i)
+        fits = addCount(endedBy[i], other.endedBy[i]);
+    return fits;
+}
+
 void SummaryState::add(const SessionResult& r, Spins spins)
 {
     ++sessions;
+    if (r.flat)
+        (flat ? *flat : flat.emplace()).add(*r.flat);
     entries += static_cast<std::uint64_t>(r.entries);
     rows += static_cast<std::uint64_t>(r.rows);
     ++endedBy[static_cast<std::size_t>(r.endReason)];
@@ -269,7 +298,9 @@ bool SummaryState::add(const SummaryState& other)
     for (std::size_t i = 0; i < endedBy.size() && fits; ++i)
         fits = addCount(endedBy[i], other.endedBy[i]);
     allDrawn = allDrawn && other.allDrawn;
-    return fits;
+    if (flat.has_value() != other.flat.has_value())
+        return false;
+    return fits && (!flat || flat->add(*other.flat));
 }
 
 } // namespace quendrilo::backtest

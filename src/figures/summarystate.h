@@ -145,6 +145,31 @@ struct LineState {
     bool add(const LineState& other);
 };
 
+// The flat player's figures beside the method's (Compare::Flat): its
+// total over the followed pairs (`line`, which no stop-loss and no highest
+// stake concern: both stay 0), why its sessions ended, how many the
+// bankroll ruined and the bankroll needed, as the method's are kept. A
+// session the bounds ended before the flat player did counts in endedBy
+// alone.
+struct FlatState {
+    LineState line;
+    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
+    std::uint64_t ruinedWithin100 = 0;
+    std::uint64_t ruinedWithin1000 = 0;
+    BinCounts bankrollNeeded;
+    BinCounts bankrollRuined;
+
+    std::uint64_t counted() const { return line.finals.count(); }
+    std::uint64_t endedFor(EndReason reason) const
+    {
+        return endedBy[static_cast<std::size_t>(reason)];
+    }
+
+    void add(const FlatResult& r);
+    // False when a count or a sum would pass its bits.
+    bool add(const FlatState& other);
+};
+
 // What a summary adds up over sessions, kept so that it adds up again:
 // every figure the summary prints, as a count, an exact sum or an extreme,
 // and the distributions behind its percentiles as counts in bins. States
@@ -155,7 +180,13 @@ struct LineState {
 // endedBy, and in no other figure (see Summary).
 struct SummaryState {
     SummaryState() = default;
-    explicit SummaryState(const Settings& followed) : settings(followed) {}
+    // With Compare::Flat, the flat player's figures too.
+    explicit SummaryState(const Settings& followed, Compare compare = Compare::None)
+        : settings(followed)
+    {
+        if (compare == Compare::Flat)
+            flat.emplace();
+    }
 
     Settings settings; // the pairs followed (the lines) and their limits
     std::uint64_t sessions = 0;
@@ -174,6 +205,8 @@ struct SummaryState {
     // more than any other needed).
     BinCounts bankrollNeeded;
     BinCounts bankrollRuined;
+    // The flat player's, in a run with one beside the method.
+    std::optional<FlatState> flat;
 
     // The sessions every figure but the first line's is over.
     std::uint64_t counted() const { return total.finals.count(); }
@@ -183,8 +216,9 @@ struct SummaryState {
     }
 
     void add(const SessionResult& r, Spins spins);
-    // Adds a state of the same settings. False when a count or a sum would
-    // pass its bits: this state is then half added, and not to be used.
+    // Adds a state of the same settings, with a flat player or without as
+    // this one. False when a count or a sum would pass its bits: this state
+    // is then half added, and not to be used.
     bool add(const SummaryState& other);
 };
 

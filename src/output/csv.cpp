@@ -103,8 +103,12 @@ bool isOwnCsvStart(std::string_view start)
         return true;
     if (start.starts_with(kStateStart))
         return true;
-    if (start.starts_with(kPerEntryColumns))
-        return start.substr(kPerEntryColumns.size()).starts_with("\r\n");
+    if (start.starts_with(kPerEntryColumns)) {
+        std::string_view after = start.substr(kPerEntryColumns.size());
+        if (after.starts_with(kPerEntryFlatColumns))
+            after.remove_prefix(kPerEntryFlatColumns.size());
+        return after.starts_with("\r\n");
+    }
     if (!start.starts_with(kRecordsFirstColumns))
         return false;
     const std::string_view after = start.substr(kRecordsFirstColumns.size());

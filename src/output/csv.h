@@ -27,8 +27,10 @@ void appendCsvField(std::string& out, std::string_view field);
 // the end.
 inline constexpr std::string_view kRecordsFirstColumns = "source,session,first,entries,rows";
 
-// The columns of the figures per entry of backtests and simulations.
+// The columns of the figures per entry of backtests and simulations, and
+// those that follow with a flat player beside the method.
 inline constexpr std::string_view kPerEntryColumns = "entry,playing,p05,median,p95";
+inline constexpr std::string_view kPerEntryFlatColumns = ",flat_p05,flat_median,flat_p95";
 
 // What a summary state file of backtests and simulations starts with,
 // whatever its version (backtest/statefile.h): the one file this program
@@ -38,8 +40,8 @@ inline constexpr std::string_view kStateStart = "quendrilo summary state";
 // Whether `start`, the first bytes of a file, is the start of a CSV file
 // this program writes, or has written: the notebook (its header record) or
 // records of backtests and simulations (kRecordsFirstColumns, then more)
-// or their figures per entry (kPerEntryColumns); or of its summary state
-// (kStateStart).
+// or their figures per entry (kPerEntryColumns, and kPerEntryFlatColumns
+// or not); or of its summary state (kStateStart).
 bool isOwnCsvStart(std::string_view start);
 
 } // namespace quendrilo::files

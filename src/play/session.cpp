@@ -100,10 +100,14 @@ public:
     {
     }
 
+    // The entry the run plays next; 0 once the method's session has ended
+    // and the run goes on without it.
     void setEntry(std::int32_t entry) { entry_ = entry; }
 
     void message(const std::string& text) override
     {
+        if (entry_ == 0)
+            return;
         for (int p = 1; p <= kPairCount; ++p) {
             std::int32_t& first = result_.firstAlarm[p];
             if (first == 0 && text == pairFacts(p).alarm)
@@ -140,23 +144,83 @@ bool saturated(const Engine& engine, int p)
            atBound(engine.TBCHSRT()[aSubSystem(p)].SIT.GETVLINT());
 }
 
-} // namespace
+// The flat player: one unit on the chance of each followed pair's open net
+// bet, its balance, stakes and rules kept here from what the run shows.
+class FlatPlayer {
+public:
+    bool playing() const { return playing_; }
+    const FlatResult& result() const { return r_; }
 
-std::string_view endReasonName(EndReason reason)
+    // Stakes and settles its bets against entry `n`, on the open net bets
+    // `open` the entry finds.
+    void play(const OpenBets& open, const Settings& settings, int n)
+    {
+        std::int64_t staked = 0, squares = 0, result = 0;
+        for (int p = 1; p <= kPairCount; ++p) {
+            if (!settings.follow[p] || open.stake[p] == 0)
+                continue;
+            ++staked;
+            // The zero takes it; a number on its chance pays it.
+            result += n != 0 && chanceIndex(p, chanceOf(p, n)) == open.chance[p] ? 1 : -1;
+            squares += 37;
+            for (int q = p + 1; q <= kPairCount; ++q)
+                if (settings.follow[q] && open.stake[q] != 0)
+                    squares += 2 * kAgreements[open.chance[p]][open.chance[q]];
+        }
+        r_.staked += staked;
+        r_.var37 += static_cast<UInt128>(37 * squares - staked * staked);
+        r_.final += result;
+        r_.low = std::min(r_.low, r_.final);
+    }
+
+    // After entry `entry` (1-based) played: its rules, on its balance and
+    // its next stakes (one unit per followed pair's open net bet), and
+    // whether the run reached the bounds.
+    void judge(std::int32_t entry, const OpenBets& open, const Settings& settings,
+               const StopRules& rules, bool bounds)
+    {
+        std::int64_t next = 0;
+        for (int p = 1; p <= kPairCount; ++p)
+            next += settings.follow[p] && open.stake[p] != 0 ? 1 : 0;
+        const std::int64_t total = r_.final;
+        const bool reached = rules.target && total >= *rules.target;
+        if (!bounds && !reached)
+            r_.bankrollNeeded = std::max({r_.bankrollNeeded, 1 - total, next - total});
+        const bool ruined =
+            rules.bankroll && (total <= -*rules.bankroll || next > *rules.bankroll + total);
+        r_.endReason = bounds    ? EndReason::Saturated
+                       : reached ? EndReason::Target
+                       : ruined  ? EndReason::Bankroll
+                                 : EndReason::None;
+        if (r_.endReason != EndReason::None) {
+            r_.ended = entry;
+            playing_ = false;
+        }
+    }
+
+private:
+    FlatResult r_;
+    bool playing_ = true;
+};
+
+// What is read of the run once the method's session ends (after its last
+// entry played): the alarms that would come next, its notebook's rows.
+void endMethod(SessionResult& r, const Run& run, const Settings& settings)
 {
-    return kReasonNames[static_cast<std::size_t>(reason)];
+    const Engine& engine = run.engine();
+    for (int p = 1; p <= kPairCount; ++p) {
+        r.totalStaked += settings.follow[p] ? r.staked[p] : 0;
+        if (r.firstAlarm[p] == 0 && alarmDue(engine, settings, p))
+            r.firstAlarm[p] = r.entries + 1;
+    }
+    r.rows = run.carnet().YT().GETCN();
 }
 
-std::optional<EndReason> endReasonNamed(std::string_view name)
-{
-    for (std::size_t i = 0; i < kReasonNames.size(); ++i)
-        if (kReasonNames[i] == name)
-            return static_cast<EndReason>(i);
-    return std::nullopt;
-}
-
-SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
-                          const StopRules& rules, BalanceWatcher* watcher)
+// playSession, with the flat player beside the method or not: without it
+// the session ends with the method's.
+template <bool Flat>
+SessionResult play(std::span<const std::int8_t> entries, const Settings& settings,
+                   const StopRules& rules, BalanceWatcher* watcher)
 {
     SessionResult r;
     // The notebook's rows are only counted: a record has their number.
@@ -165,12 +229,20 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
     const Engine& engine = run.engine();
     // The open net bets, which the next entry settles or a zero takes.
     OpenBets open;
+    FlatPlayer flat;
+    bool method = true;     // the method's session goes on
+    std::int32_t entry = 0; // the entries the run played
     for (const std::int8_t n : entries) {
-        for (int p = 1; p <= kPairCount; ++p)
-            r.staked[p] += open.stake[p];
-        addVariances(open, settings, r);
-        front.setEntry(++r.entries);
+        if (!Flat || method) {
+            for (int p = 1; p <= kPairCount; ++p)
+                r.staked[p] += open.stake[p];
+            addVariances(open, settings, r);
+            front.setEntry(++r.entries);
+        }
+        if (Flat && flat.playing())
+            flat.play(open, settings, n);
         run.SETTEXT(n, front);
+        ++entry;
 
         std::int64_t total = 0;
         std::int64_t totalStake = 0;
@@ -183,6 +255,10 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
             const std::int32_t stake = engine.netStake(p);
             open.stake[p] = engine.hasNetBet(p) ? stake : 0;
             open.chance[p] = chanceIndex(p, engine.netLetterIs(p, 0) ? 0 : 1);
+            if (Flat && !method) {
+                bounds = bounds || (settings.follow[p] && saturated(engine, p));
+                continue;
+            }
             r.finalBalance[p] = balance;
             r.lowBalance[p] = std::min(r.lowBalance[p], balance);
             r.maxStake[p] = std::max(r.maxStake[p], stake);
@@ -194,6 +270,16 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
             bounds = bounds || saturated(engine, p);
             aboveTable = aboveTable || (rules.tableMax && open.stake[p] > *rules.tableMax);
             alarm = alarm || (rules.quitOnAlarm && alarmDue(engine, settings, p));
+        }
+        if (Flat && flat.playing()) {
+            if (watcher)
+                watcher->flatBalance(static_cast<std::size_t>(entry - 1), flat.result().final);
+            flat.judge(entry, open, settings, rules, bounds);
+        }
+        if (Flat && !method) {
+            if (!flat.playing())
+                break;
+            continue;
         }
         r.totalFinal = total;
         r.totalLow = std::min(r.totalLow, total);
@@ -218,16 +304,44 @@ SessionResult playSession(std::span<const std::int8_t> entries, const Settings& 
                                    : EndReason::None;
         if (r.endReason != EndReason::None) {
             r.ended = r.entries;
-            break;
+            if constexpr (!Flat)
+                break;
+            // The method's figures stay as they are; the run goes on while
+            // the flat player plays.
+            method = false;
+            endMethod(r, run, settings);
+            front.setEntry(0);
+            if (!flat.playing())
+                break;
         }
     }
-    for (int p = 1; p <= kPairCount; ++p) {
-        r.totalStaked += settings.follow[p] ? r.staked[p] : 0;
-        if (r.firstAlarm[p] == 0 && alarmDue(engine, settings, p))
-            r.firstAlarm[p] = r.entries + 1;
-    }
-    r.rows = run.carnet().YT().GETCN();
+    if (method)
+        endMethod(r, run, settings);
+    if constexpr (Flat)
+        r.flat = flat.result();
     return r;
+}
+
+} // namespace
+
+std::string_view endReasonName(EndReason reason)
+{
+    return kReasonNames[static_cast<std::size_t>(reason)];
+}
+
+std::optional<EndReason> endReasonNamed(std::string_view name)
+{
+    for (std::size_t i = 0; i < kReasonNames.size(); ++i)
+        if (kReasonNames[i] == name)
+            return static_cast<EndReason>(i);
+    return std::nullopt;
+}
+
+SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
+                          const StopRules& rules, BalanceWatcher* watcher, Compare compare)
+{
+    return compare == Compare::Flat ? play<true>(entries, settings, rules, watcher)
+                                    : play<false>(entries, settings, rules, watcher);
 }
 
 } // namespace quendrilo::backtest

@@ -58,10 +58,38 @@ inline constexpr UInt128 kMaxPairVar37 = UInt128{1368} * (UInt128{1} << 62) * Ru
 inline constexpr UInt128 kMaxTotalVar37 =
     UInt128{37 * 37 * kPairCount * kPairCount} * (UInt128{1} << 62) * Run::LIMIT;
 
+// What a session's method is set beside: nothing, or a flat player.
+enum class Compare : std::uint8_t { None, Flat };
+
 // The reason as the records write it ("bankroll", "table_max", ...; empty
 // for None), and back.
 std::string_view endReasonName(EndReason reason);
 std::optional<EndReason> endReasonNamed(std::string_view name);
+
+// The flat player beside the method (Compare::Flat), through the same
+// entries of the same run: at every entry at which a followed pair's net
+// bet is open, one unit on that bet's chance (no net bet, no flat bet; a
+// zero takes it as it takes the method's, and the entry that settles the
+// bet stakes it again). It obeys StopRules::bankroll and ::target on its
+// own balance and stakes, as the method does on its own; the table's
+// maximum and the alarm are the method's and do not end it. A saturated
+// run ends both. Once the method's session has ended, the run goes on for
+// the flat player, which bets on the net bets the run still makes (the
+// method's player places none of them, and its figures stay as they were
+// at its end), until its own rules or the session's last entry end it.
+struct FlatResult {
+    std::int64_t final = 0;  // the followed pairs' total after the last entry it played
+    std::int64_t low = 0;    // the lowest after any entry, or 0
+    std::int64_t staked = 0; // one unit per open net bet, at every entry it played
+    UInt128 var37 = 0;       // as SessionResult::totalVar37, of its bets
+    // As the method's SessionResult::ended, ::endReason (Saturated, Target
+    // or Bankroll) and ::bankrollNeeded.
+    std::int32_t ended = 0;
+    EndReason endReason = EndReason::None;
+    std::int64_t bankrollNeeded = 0;
+
+    bool operator==(const FlatResult&) const = default;
+};
 
 // What one session did, read from its run after each entry played.
 struct SessionResult {
@@ -109,14 +137,19 @@ struct SessionResult {
     // bankroll ending it whatever B).
     std::int64_t bankrollNeeded = 0;
 
+    // The flat player's figures, with Compare::Flat.
+    std::optional<FlatResult> flat;
+
     bool operator==(const SessionResult&) const = default;
 };
 
 // What watches a session's balances as it is played: the followed pairs'
-// total after each entry (0-based) played, entry by entry.
+// total after each entry (0-based) played, entry by entry; and with
+// Compare::Flat the flat player's after each entry it played.
 class BalanceWatcher {
 public:
     virtual void balance(std::size_t entry, std::int64_t total) = 0;
+    virtual void flatBalance(std::size_t /*entry*/, std::int64_t /*total*/) {}
 
 protected:
     ~BalanceWatcher() = default;
@@ -125,8 +158,11 @@ protected:
 // Plays `entries` (each 0 to 36; a session holds at most Run::LIMIT
 // entries, so the capacity stop never comes) through a fresh run with the
 // given settings until a rule ends it, and reads what the run shows after
-// each entry, telling `watcher`, when given, the total balance then.
+// each entry, telling `watcher`, when given, the total balance then. With
+// Compare::Flat the flat player plays beside the method, and the run goes
+// on until both have ended.
 SessionResult playSession(std::span<const std::int8_t> entries, const Settings& settings,
-                          const StopRules& rules = {}, BalanceWatcher* watcher = nullptr);
+                          const StopRules& rules = {}, BalanceWatcher* watcher = nullptr,
+                          Compare compare = Compare::None);
 
 } // namespace quendrilo::backtest

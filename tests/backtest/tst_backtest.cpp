@@ -279,6 +279,73 @@ QStringList expectedFromReplay(const std::vector<int>& session, const QString& f
     return fields;
 }
 
+// What the flat player's columns should say of a session played with
+// --compare flat by `rules`, worked out with arithmetic of its own from the
+// replay of the whole session: before each entry, one unit on the letter
+// of each followed pair's open net bet (the notebook's row before; none
+// before the engine's first row), settled against the entry (a zero takes
+// it, and a zero's row repeats the bets, so that the next entry stakes
+// them again), the variance counted over the 37 numbers; after each entry
+// the target, then the bankroll, on its balance and on the units its next
+// bets stake. The method's end does not stop it: the notebook goes on.
+QStringList flatFromReplay(const std::vector<int>& session, const QString& follow,
+                           const Rules& rules)
+{
+    const Replayed replayed = replay(session, QString());
+    QList<int> followed;
+    for (int p = 0; p < 3; ++p)
+        if (follow.split(u',').contains(QLatin1String(kPairKeys[p])))
+            followed << p;
+    long long open[3] = {0, 0, 0};
+    QString bet[3];
+    long long balance = 0, low = 0, staked = 0, needed = 0;
+    backtest::UInt128 var37 = 0;
+    int entries = 0, ended = 0;
+    QString reason;
+    for (const int n : session) {
+        ++entries;
+        var37 += variance37(open, bet, followed);
+        for (const int p : followed) {
+            staked += open[p];
+            if (open[p] > 0)
+                balance += n != 0 && letterOf(p, n) == bet[p] ? 1 : -1;
+        }
+        low = std::min(low, balance);
+        const QStringList* row = replayed.rowAfter(entries);
+        long long next = 0;
+        for (int p = 0; p < 3; ++p) {
+            bet[p] = row ? (*row)[26 + 3 * p] : QString();
+            open[p] = bet[p].isEmpty() ? 0 : 1;
+            next += followed.contains(p) ? open[p] : 0;
+        }
+        const bool reached = rules.target > 0 && balance >= rules.target;
+        if (!reached)
+            needed = std::max({needed, 1 - balance, next - balance});
+        const bool ruined =
+            rules.bankroll > 0 && (balance <= -rules.bankroll || next > rules.bankroll + balance);
+        reason = reached ? "target" : ruined ? "bankroll" : "";
+        if (!reason.isEmpty()) {
+            ended = entries;
+            break;
+        }
+    }
+    return {QString::number(balance),
+            QString::number(low),
+            QString::number(staked),
+            QString::fromStdString(backtest::decimalText(var37)),
+            ended > 0 ? QString::number(ended) : QString(),
+            reason,
+            QString::number(needed)};
+}
+
+// A file made by hand for the flat player: zeros in a row while bets are
+// open (14 to 16), a zero alone, two zeros and a zero before the engine
+// starts (the second session, from entry 49, starts so).
+const char* const kHandMade = "12 13 16 18 0 12 4 33 26 26 11 0 0 0 28 18 4 30 3 30 28 33 16 35\n"
+                              "16 34 4 33 4 12 34 1 33 17 0 0 17 20 0 16 9 31 12 34 12 18 23 14\n"
+                              "0 0 5 0 21 9 26 36 29 29 31 32 25 29 12 14 24 36 1 8 14 35 18 35\n"
+                              "30 1 25 29 8 8 23 30 13 19 29 2 9 6 28 1 6 13 14 32 16 35 14 9\n";
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rules)
@@ -289,6 +356,9 @@ class TestBacktest : public QObject {
 private slots:
     void recordsAgreeWithTheReplay_data();
     void recordsAgreeWithTheReplay();
+    void flatPlayerAgreesWithItsCount_data();
+    void flatPlayerAgreesWithItsCount();
+    void flatFiguresPerEntry();
     void sameOutputForAnyJobs();
     void seedDecidesTheDraws();
     void drawsFitAFairWheel_data();
@@ -411,6 +481,147 @@ void TestBacktest::recordsAgreeWithTheReplay()
     }
     QCOMPARE(stakedLine(o.out, "total"),
              (QStringList{QString::number(staked), QString::number(result), perUnit}));
+}
+
+void TestBacktest::flatPlayerAgreesWithItsCount_data()
+{
+    QTest::addColumn<QString>("spins"); // "hand": the file made by hand; else recorded spins
+    QTest::addColumn<int>("session");
+    QTest::addColumn<QString>("follow");
+    QTest::addColumn<QString>("stopLoss");
+    QTest::addColumn<Rules>("rules");
+    // What some session must show: the method ended before the flat
+    // player (when true); the flat player's end_reason.
+    QTest::addColumn<bool>("methodFirst");
+    QTest::addColumn<QString>("flatEnd");
+
+    QTest::newRow("zeros in a row, no rule") << "hand" << 48 << "nr,pm,eo"
+                                             << "" << Rules{} << false << "";
+    QTest::newRow("zeros, one pair") << "hand" << 48 << "pm"
+                                     << "" << Rules{} << false << "";
+    QTest::newRow("the bankroll ends both, at other entries")
+        << "hand" << 48 << "nr,pm,eo"
+        << "" << Rules{3, 0, 0, false} << true << "bankroll";
+    QTest::newRow("the method ruined first, the flat player plays on")
+        << "hand" << 48 << "nr,pm,eo"
+        << "" << Rules{30, 0, 0, false} << true << "";
+    QTest::newRow("the table's maximum ends the method, not the flat player")
+        << "hand" << 24 << "nr,pm,eo"
+        << "" << Rules{0, 2, 0, false} << true << "";
+    QTest::newRow("an alarm ends the method, not the flat player")
+        << "recorded" << 200 << "nr,eo"
+        << "nr=6,eo=6" << Rules{0, 0, 0, true} << true << "";
+    QTest::newRow("the flat player at its target")
+        << "recorded" << 150 << "nr,pm,eo"
+        << "" << Rules{0, 0, 3, false} << false << "target";
+    QTest::newRow("every rule") << "recorded" << 300 << "nr,pm,eo"
+                                << "nr=20,pm=20,eo=20" << Rules{25, 8, 12, true} << true
+                                << "bankroll";
+}
+
+// With --compare flat each record's flat columns are what the test's own
+// count of a flat player makes of a replay of the session's entries, and
+// the method's columns are the bytes of the same run without it: the run
+// goes on after the method's end, and the method's figures stay as they
+// were.
+void TestBacktest::flatPlayerAgreesWithItsCount()
+{
+    QFETCH(QString, spins);
+    QFETCH(int, session);
+    QFETCH(QString, follow);
+    QFETCH(QString, stopLoss);
+    QFETCH(Rules, rules);
+    QFETCH(bool, methodFirst);
+    QFETCH(QString, flatEnd);
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath("table.txt");
+    std::vector<int> entries;
+    if (spins == u"hand") {
+        writeFile(input, kHandMade);
+        for (const QString& n :
+             QString::fromLatin1(kHandMade).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+            entries.push_back(n.toInt());
+    } else {
+        entries = permanence(1200);
+        writeFile(input, spinText(entries));
+    }
+    QStringList args{"backtest", "--session", QString::number(session), "--follow", follow};
+    if (!stopLoss.isEmpty())
+        args << "--stop-loss" << stopLoss;
+    args += rules.args();
+    const QString flatCsv = dir.filePath("flat.csv"), methodCsv = dir.filePath("method.csv");
+    const Outcome flat = runArgs(args + QStringList{"--compare", "flat", "--csv", flatCsv, input});
+    QCOMPARE(flat.err, std::string());
+    QCOMPARE(flat.status, 0);
+    const Outcome method = runArgs(args + QStringList{"--csv", methodCsv, input});
+    QCOMPARE(method.status, 0);
+
+    QList<QStringList> rows = records(readFile(flatCsv));
+    QList<QStringList> methodRows = records(readFile(methodCsv));
+    const QStringList header = rows.takeFirst();
+    const QStringList methodHeader = methodRows.takeFirst();
+    const QStringList flatColumns{"flat_total_final",    "flat_total_low", "flat_total_staked",
+                                  "flat_total_var37",    "flat_ended",     "flat_end_reason",
+                                  "flat_bankroll_needed"};
+    QCOMPARE(header, methodHeader + flatColumns);
+    QCOMPARE(rows.size(), methodRows.size());
+    bool sawMethodFirst = false, sawFlatEnd = flatEnd.isEmpty();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& r = rows[i];
+        const qsizetype methodColumns = methodHeader.size();
+        // The run hash tells the runs apart; every figure of the method is
+        // the same.
+        QCOMPARE(r.mid(0, methodColumns - 1), methodRows[i].mid(0, methodColumns - 1));
+        const auto from = entries.begin() + i * session;
+        const std::vector<int> part(from, std::min(from + session, entries.end()));
+        QCOMPARE(r.mid(methodColumns), flatFromReplay(part, follow, rules));
+        const QString ended = r[header.indexOf("ended")];
+        const QString flatEnded = r[header.indexOf("flat_ended")];
+        sawMethodFirst =
+            sawMethodFirst ||
+            (!ended.isEmpty() && (flatEnded.isEmpty() || flatEnded.toInt() > ended.toInt()));
+        sawFlatEnd = sawFlatEnd || r[header.indexOf("flat_end_reason")] == flatEnd;
+    }
+    QVERIFY(sawMethodFirst || !methodFirst);
+    QVERIFY(sawFlatEnd);
+}
+
+// --per-entry with the flat player: the method's columns are those of the
+// run without it, and the flat player's percentiles at the last entry are
+// those of its sessions' final balances in the records (each a whole
+// number from -64 to 63, counted exactly).
+void TestBacktest::flatFiguresPerEntry()
+{
+    QTemporaryDir dir;
+    const QStringList run{"simulate", "--sessions", "101",      "--spins",    "40", "--seed",
+                          "5",        "--follow",   "nr,pm,eo", "--bankroll", "6"};
+    const QString with = dir.filePath("with.csv"), without = dir.filePath("without.csv"),
+                  csv = dir.filePath("r.csv");
+    QCOMPARE(
+        runArgs(run + QStringList{"--compare", "flat", "--per-entry", with, "--csv", csv}).status,
+        0);
+    QCOMPARE(runArgs(run + QStringList{"--per-entry", without}).status, 0);
+    const QList<QStringList> flat = records(readFile(with));
+    const QList<QStringList> method = records(readFile(without));
+    QCOMPARE(flat.size(), 41);
+    QCOMPARE(flat[0].join(u','),
+             QStringLiteral("entry,playing,p05,median,p95,flat_p05,flat_median,flat_p95"));
+    for (int e = 1; e <= 40; ++e)
+        QCOMPARE(flat[e].mid(0, 5), method[e]);
+
+    QList<QStringList> rows = records(readFile(csv));
+    const qsizetype at = rows.takeFirst().indexOf("flat_total_final");
+    QList<int> finals;
+    for (const QStringList& r : rows)
+        finals << r[at].toInt();
+    std::sort(finals.begin(), finals.end());
+    QVERIFY(finals.first() >= -64 && finals.last() <= 63);
+    // Ranks 5, 50 and 95 of 101: exactly on a value.
+    const QStringList percentiles{QString::number(finals[5]) + ".0",
+                                  QString::number(finals[50]) + ".0",
+                                  QString::number(finals[95]) + ".0"};
+    QCOMPARE(flat[40].mid(5), percentiles);
 }
 
 // The records and the summary come out in the same order, byte for byte,
@@ -587,6 +798,10 @@ void TestBacktest::usageErrors_data()
     QTest::newRow("force without csv")
         << QStringList{"backtest", "--force", "f"}
         << "--force goes with --csv, --per-entry or --state (see quendrilo backtest --help)";
+    QTest::newRow("compared with something else")
+        << QStringList{"simulate", "--sessions", "2", "--spins", "5", "--compare", "martingale"}
+        << "--compare: 'martingale' is not what the method is compared with: flat (see "
+           "quendrilo simulate --help)";
     QTest::newRow("pair twice") << QStringList{"backtest", "--follow", "eo,eo", "f"}
                                 << "--follow: eo is given twice (see quendrilo backtest --help)";
     QTest::newRow("option twice") << QStringList{"backtest",  "--session", "5",

@@ -227,11 +227,20 @@ void TestShard::shardsAreTheRun_data()
     QTest::newRow("a backtest in 4, across the empty file") << backtest << 4 << 13;
     QTest::newRow("a backtest, one shard a session") << backtest << 13 << 13;
     QTest::newRow("a backtest in more shards than sessions") << backtest << 20 << 13;
+    // The flat player beside the method: its columns and its summary.
+    const QStringList flat{"--compare", "flat"};
+    QTest::newRow("a simulation with the flat player, in 3") << simulate + flat << 3 << 10;
+    QTest::newRow("a backtest with the flat player, in 5, across files")
+        << QStringList{"backtest", "--session", "40",    "--follow",  "nr,pm,eo", "--bankroll",
+                       "12",       "--target",  "6",     "--compare", "flat",     "--unit",
+                       "2.5",      "a.txt",     "b.txt", "empty.txt", "d.txt"}
+        << 5 << 13;
 }
 
 // Each shard writes its records, the header first; put one after the
 // other, the header once, they are the one run's records byte for byte,
-// whatever the jobs of each; and each says which part it played.
+// whatever the jobs of each; each says which part it played; and the
+// summary of the shards' files is the one run's, byte for byte.
 void TestShard::shardsAreTheRun()
 {
     QFETCH(QStringList, run);
@@ -251,6 +260,7 @@ void TestShard::shardsAreTheRun()
     QCOMPARE(lines(records).size(), 1 + sessions);
 
     QByteArray joined;
+    QStringList shardFiles;
     for (int i = 0; i < shards; ++i) {
         const QString csv = dir.filePath(QStringLiteral("shard-%1.csv").arg(i));
         const QString shard = QStringLiteral("%1/%2").arg(i).arg(shards);
@@ -259,6 +269,7 @@ void TestShard::shardsAreTheRun()
         QCOMPARE(QString::fromStdString(o.err), QString());
         QCOMPARE(o.status, 0);
         const QByteArray written = readFile(csv);
+        shardFiles << csv;
         QCOMPARE(lines(written).value(0), lines(records).value(0));
         joined += i == 0 ? written : written.mid(written.indexOf('\n') + 1);
 
@@ -275,6 +286,16 @@ void TestShard::shardsAreTheRun()
             QVERIFY(QString::fromStdString(o.out).endsWith(u"\nno sessions\n"));
     }
     QCOMPARE(joined, records);
+
+    QStringList summary{"summary"};
+    if (const qsizetype unit = run.indexOf("--unit"); unit >= 0)
+        summary += run.mid(unit, 2);
+    const Outcome summed = runArgs(summary + shardFiles);
+    QCOMPARE(QString::fromStdString(summed.err), QString());
+    auto afterHeading = [](const std::string& out) {
+        return QString::fromStdString(out).section(u'\n', 1);
+    };
+    QCOMPARE(afterHeading(summed.out), afterHeading(whole.out));
 
     const QStringList runs = runsOf(records);
     QVERIFY(QRegularExpression("^[0-9a-f]{16}$").match(runs.value(0)).hasMatch());
@@ -396,6 +417,10 @@ void TestShard::runText()
 
     simulate.firstSession = 5;
     QVERIFY(backtest::runText(simulate, 7).find("\nsessions open\n") != std::string::npos);
+    // Only a run with the flat player beside says so, before the records.
+    simulate.common.compare = backtest::Compare::Flat;
+    QVERIFY(
+        backtest::runText(simulate, 7).ends_with("quit-on-alarm yes\ncompare flat\nrecords 4\n"));
 
     backtest::BacktestOptions backtest;
     backtest.session = 1000;
@@ -454,6 +479,7 @@ void TestShard::runHashTellsRunsApart_data()
     QTest::newRow("table maximum") << simulate << with({"--table-max", "9"}) << false;
     QTest::newRow("target") << simulate << with({"--target", "5"}) << false;
     QTest::newRow("quit on alarm") << simulate << with({"--quit-on-alarm"}) << false;
+    QTest::newRow("the flat player beside") << simulate << with({"--compare", "flat"}) << false;
     // A run cut by --first-session does not know its whole.
     QTest::newRow("cut by --first-session, and the whole")
         << simulate << with({"--first-session", "1"}) << false;

@@ -99,6 +99,8 @@ private slots:
     void countsAndSigns();
     void saturatedSessions_data();
     void saturatedSessions();
+    void flatPlayerAtTheBounds_data();
+    void flatPlayerAtTheBounds();
     void summaryOfTheRecords_data();
     void summaryOfTheRecords();
     void shardsMakeOneRun_data();
@@ -434,6 +436,55 @@ void TestSummary::saturatedSessions()
     QVERIFY(!linesFrom(o.out, "Final balance").isEmpty());
 }
 
+void TestSummary::flatPlayerAtTheBounds_data()
+{
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<QString>("ended");     // the method's, in the first session
+    QTest::addColumn<QString>("endReason"); // the method's
+    QTest::addColumn<bool>("flatSentence"); // the flat player's figures over fewer sessions
+
+    QTest::newRow("the bounds end both") << QStringList{} << "319"
+                                         << "saturated" << false;
+    QTest::newRow("the method ended before them") << QStringList{"--table-max", "100"} << "69"
+                                                  << "table_max" << true;
+}
+
+// A flat player beside the method ends where the run reaches the bounds,
+// with the method or after the method's end, and its figures leave that
+// session out, while the method's keep a session it ended before them.
+void TestSummary::flatPlayerAtTheBounds()
+{
+    QFETCH(QStringList, rules);
+    QFETCH(QString, ended);
+    QFETCH(QString, endReason);
+    QFETCH(bool, flatSentence);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt"), csv = dir.filePath("r.csv");
+    writeFile(in, repeated("2 14 30", 3330) + recorded(9990));
+    const Outcome o = runArgs(QStringList{"backtest", "--follow", "nr", "--compare", "flat"} +
+                              rules + QStringList{"--csv", csv, in});
+    QCOMPARE(o.status, 0);
+    const QList<QStringList> rows = csvRecords(readFile(csv));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(fieldOf(rows, 1, "ended"), ended);
+    QCOMPARE(fieldOf(rows, 1, "end_reason"), endReason);
+    QCOMPARE(fieldOf(rows, 1, "flat_end_reason"), QStringLiteral("saturated"));
+    QCOMPARE(fieldOf(rows, 1, "flat_ended"), QStringLiteral("319"));
+    QCOMPARE(fieldOf(rows, 2, "flat_end_reason"), QString());
+
+    // The flat player's line is the second session's alone.
+    const QStringList flat = stakedLine(o.out, "flat");
+    QCOMPARE(flat.mid(0, 2), (QStringList{fieldOf(rows, 2, "flat_total_staked"),
+                                          fieldOf(rows, 2, "flat_total_final")}));
+    QCOMPARE(QString::fromStdString(o.out).contains(
+                 u"The flat player's figures are over 1 session, those in which the run did not "
+                 u"reach the 32-bit bounds before its end."),
+             flatSentence);
+    const Outcome summed = runArgs({"summary", csv});
+    QCOMPARE(summed.status, 0);
+    QCOMPARE(afterHeading(summed.out), afterHeading(o.out));
+}
+
 void TestSummary::summaryOfTheRecords_data()
 {
     QTest::addColumn<QStringList>("run");     // the run; its records go to --csv
@@ -453,6 +504,18 @@ void TestSummary::summaryOfTheRecords_data()
         << QStringList{"--follow", "pm,eo", "--stop-loss", "pm=9"};
     QTest::newRow("no pair followed")
         << QStringList{"backtest", "--follow", "", "IN"} << QStringList{"--follow", ""};
+    QTest::newRow("the flat player beside, every rule and money")
+        << QStringList{"backtest",    "--session",
+                       "300",         "--follow",
+                       "nr,pm,eo",    "--bankroll",
+                       "40",          "--target",
+                       "30",          "--table-max",
+                       "20",          "--compare",
+                       "flat",        "--quit-on-alarm",
+                       "--stop-loss", "nr=15",
+                       "--unit",      "0.5",
+                       "IN"}
+        << QStringList{"--unit", "0.5"};
 }
 
 // `quendrilo summary` of a run's records prints the summary the run printed.
@@ -592,6 +655,24 @@ void TestSummary::refusedRecords_data()
     QTest::newRow("a limit of a pair not followed")
         << "HEADER" + QByteArray(row).replace(",eo,,\r", ",eo,nr=5,\r")
         << ":2: stop_loss: nr is not followed: only the followed pairs are played" << 2;
+    // Records with the flat player's columns and records without.
+    const QByteArray flatRow = row.chopped(2) + ",-2,-3,4,5476,,,4\r\n";
+    QTest::newRow("the flat player's records after others")
+        << "HEADER" + row + "HEADFLAT" + flatRow
+        << ":3: the flat player's columns (--compare flat), where the records before have none: "
+           "the records of two runs, one with --compare flat and one without"
+        << 2;
+    QTest::newRow("records without the flat player's after its")
+        << "HEADFLAT" + flatRow + "HEADER" + row
+        << ":3: no columns of the flat player, where the records before have them (--compare "
+           "flat): the records of two runs, one with --compare flat and one without"
+        << 2;
+    QTest::newRow("a reason that does not end the flat player")
+        << "HEADFLAT" + QByteArray(flatRow).replace(",5476,,,4", ",5476,3,table_max,4")
+        << ":2: flat_end_reason: 'table_max' is not a reason that ends the flat player" << 2;
+    QTest::newRow("a flat player's column missing")
+        << "HEADFLAT" + flatRow.left(flatRow.lastIndexOf(',')) + "\r\n"
+        << ":1: no column flat_bankroll_needed: not the records of a backtest or a simulation" << 2;
     // Records of two runs, put one after the other.
     const QByteArray second = QByteArray(row).replace("t.txt,1,1,", "t.txt,2,6,");
     QTest::newRow("records of two runs")
@@ -623,7 +704,13 @@ void TestSummary::refusedRecords()
         runArgs({"simulate", "--sessions", "1", "--spins", "1", "--seed", "1", "--csv", csv});
     QCOMPARE(header.status, 0);
     const QByteArray head = readFile(csv).left(readFile(csv).indexOf('\n') + 1);
-    writeFile(csv, QByteArray(records).replace("HEADER", head));
+    QByteArray flatHead = head.chopped(2) +
+                          ",flat_total_final,flat_total_low,flat_total_staked,flat_total_var37,"
+                          "flat_ended,flat_end_reason,flat_bankroll_needed\r\n";
+    // A header with one flat column too few, for the record that has it.
+    if (message.contains(u"no column flat_"))
+        flatHead = flatHead.left(flatHead.lastIndexOf(',')) + "\r\n";
+    writeFile(csv, QByteArray(records).replace("HEADER", head).replace("HEADFLAT", flatHead));
     const Outcome o = runArgs({"summary", csv});
     QCOMPARE(QString::fromStdString(o.err), csv + message + "\n");
     QCOMPARE(o.status, status);

@@ -88,14 +88,14 @@ void TestHelp::listsEveryOption_data()
                                              "--state OUT",   "--force",
                                              "--follow LIST", "--stop-loss LIST",
                                              "--bankroll B",  "--table-max T",
-                                             "--target W",    "--quit-on-alarm",
+                                             "--target W",    "--quit-on-alarm", "--compare WITH",
                                              "--unit AMOUNT", "--help"};
     QTest::newRow("simulate")
         << QStringList{"simulate", "--help"}
         << QStringList{"--sessions M",  "--spins N",     "--seed S",         "--first-session K",
                        "--jobs J",      "--csv OUT",     "--per-entry OUT",  "--state OUT",
                        "--force",       "--follow LIST", "--stop-loss LIST", "--bankroll B",
-                       "--table-max T", "--target W",    "--quit-on-alarm",  "--unit AMOUNT",
+                       "--table-max T", "--target W",    "--quit-on-alarm",  "--compare WITH", "--unit AMOUNT",
                        "--help"};
     QTest::newRow("summary") << QStringList{"summary", "--help"}
                              << QStringList{"--follow LIST", "--stop-loss LIST", "--unit AMOUNT",

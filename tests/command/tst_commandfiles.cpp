@@ -244,6 +244,17 @@ void TestCommandFiles::accepted_data()
         << QStringList{spins, "y.csv->z.csv"}
         << QStringList{"backtest", "a.txt", "--csv", "y.csv", "--per-entry", "x.csv"} << "z.csv"
         << QByteArray("source,");
+    QTest::newRow("figures per entry with the flat player's replaced")
+        << QStringList{spins,
+                       "pe.csv=entry,playing,p05,median,p95,flat_p05,flat_median,flat_p95\r\n"
+                       "1,1,0.0,0.0,0.0,0.0,0.0,0.0\r\n"}
+        << QStringList{"backtest", "a.txt", "--per-entry", "pe.csv"} << "pe.csv"
+        << QByteArray("entry,playing,p05,median,p95\r\n1,1,");
+    QTest::newRow("records with the flat player's replaced")
+        << QStringList{spins, "out.csv=" + kRecordsHeader.chopped(2) +
+                                  ",flat_total_final,flat_total_low\r\na.txt,1,1,5,4\r\n"}
+        << QStringList{"backtest", "a.txt", "--compare", "flat", "--csv", "out.csv"} << "out.csv"
+        << QByteArray("source,");
     QTest::newRow("standard input and a file")
         << QStringList{spins} << QStringList{"backtest", "-", "a.txt", "--csv", "out.csv"}
         << "out.csv" << QByteArray("source,");
