@@ -29,4 +29,10 @@ struct Histogram {
 // 1: the values are whole units) and starting at a multiple of it.
 Histogram histogramOf(const Distribution& values, std::size_t bins, double tail = 0.01);
 
+// The histograms of several distributions (a method's final totals and a
+// flat player's) in the same bins: the body over the body of each, as
+// histogramOf() makes it for one, and each distribution counted in it.
+std::vector<Histogram> histogramsOf(const std::vector<const Distribution*>& all, std::size_t bins,
+                                    double tail = 0.01);
+
 } // namespace quendrilo::backtest

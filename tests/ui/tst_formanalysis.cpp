@@ -98,7 +98,7 @@ QList<qsizetype> columnEnds(const QStringList& table)
 // figure's name. `said` gets the other lines.
 Figures cliFigures(const QString& summary, QStringList& said)
 {
-    static const QRegularExpression row(QStringLiteral("^(total|nr|pm|eo) "));
+    static const QRegularExpression row(QStringLiteral("^(total|flat|nr|pm|eo) "));
     static const QRegularExpression value(QStringLiteral("(at least )?[-0-9][^ ]*$"));
     const QStringList lines = summary.split(u'\n', Qt::SkipEmptyParts);
     Figures figures;
@@ -236,7 +236,9 @@ void TestFormAnalysis::sameAsTheCommandLine_data()
     QTest::addColumn<bool>("recorded");
     QTest::addColumn<QStringList>("follow");  // the tab's ticks, "nr" etc.
     QTest::addColumn<QList<int>>("stopLoss"); // per pair, set whether followed or not
-    QTest::addColumn<QList<int>>("rules");    // bankroll, table max, target, quit on alarm
+    // Bankroll, table max, target, quit on alarm, and flat betting beside
+    // when there is a fifth.
+    QTest::addColumn<QList<int>>("rules");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("args"); // the command line's options besides the input
 
@@ -261,6 +263,14 @@ void TestFormAnalysis::sameAsTheCommandLine_data()
                        QStringLiteral("--quit-on-alarm"),
                        QStringLiteral("--unit"),
                        QStringLiteral("2.5")};
+    QTest::newRow("simulation, flat betting beside, money")
+        << false << QStringList{QStringLiteral("nr"), QStringLiteral("pm"), QStringLiteral("eo")}
+        << QList<int>{0, 0, 0} << QList<int>{300, 0, 40, 0, 1} << QStringLiteral("2")
+        << QStringList{QStringLiteral("--follow"),   QStringLiteral("nr,pm,eo"),
+                       QStringLiteral("--bankroll"), QStringLiteral("300"),
+                       QStringLiteral("--target"),   QStringLiteral("40"),
+                       QStringLiteral("--compare"),  QStringLiteral("flat"),
+                       QStringLiteral("--unit"),     QStringLiteral("2")};
     QTest::newRow("recorded spins, two files")
         << true << QStringList{QStringLiteral("nr"), QStringLiteral("pm"), QStringLiteral("eo")}
         << QList<int>{200, 0, 200} << QList<int>{3000, 0, 0, 0} << QString()
@@ -292,6 +302,7 @@ void TestFormAnalysis::sameAsTheCommandLine()
     f.tableMax()->setValue(rules[1]);
     f.target()->setValue(rules[2]);
     f.quitOnAlarm()->setChecked(rules[3] != 0);
+    f.compareFlat()->setChecked(rules.value(4) != 0);
     f.unit()->setText(unit);
 
     const QString csv = dir.filePath(QStringLiteral("cli.csv"));
@@ -449,6 +460,7 @@ void TestFormAnalysis::histogramAddsUpToTheSessions()
     f.sessions()->setValue(3000);
     f.entries()->setValue(500);
     f.seed()->setText(QStringLiteral("7"));
+    f.compareFlat()->setChecked(false);
     QVERIFY(runToTheEnd(view));
     double bars = 0;
     int areas = 0;
@@ -461,6 +473,26 @@ void TestFormAnalysis::histogramAddsUpToTheSessions()
         }
     QCOMPARE(areas, 3); // the body, and an open bin at each end
     QCOMPARE(bars, 3000.0);
+
+    // With flat betting beside, its sessions too, in the same bins.
+    f.compareFlat()->setChecked(true);
+    QVERIFY(runToTheEnd(view));
+    QList<QAreaSeries*> all;
+    for (QAbstractSeries* s : view.histogram().chart()->series())
+        if (auto* area = qobject_cast<QAreaSeries*>(s))
+            all << area;
+    QCOMPARE(all.size(), 6);
+    for (const int first : {0, 3}) {
+        double counted = 0;
+        for (int i = first; i < first + 3; ++i)
+            for (const QPointF& p : all[i]->upperSeries()->points())
+                counted += p.y() / 2;
+        QCOMPARE(counted, 3000.0);
+    }
+    QCOMPARE(all[0]->upperSeries()->points().first().x(),
+             all[3]->upperSeries()->points().first().x());
+    QCOMPARE(all[0]->upperSeries()->points().size(), all[3]->upperSeries()->points().size());
+    f.compareFlat()->setChecked(false);
     const QValueAxis* x = nullptr;
     for (QAbstractAxis* a : view.histogram().chart()->axes(Qt::Horizontal))
         x = qobject_cast<QValueAxis*>(a);
@@ -481,6 +513,7 @@ void TestFormAnalysis::settingsRemembered()
         f.files()->addItem(QStringLiteral(QUENDRILO_TEST_DATA "/wiesbaden-table1-first10000.txt"));
         f.entries()->setValue(321);
         f.bankroll()->setValue(999);
+        f.compareFlat()->setChecked(true);
         f.unit()->setText(QStringLiteral("0.5"));
         QVERIFY(runToTheEnd(form.analysis()));
         QCOMPARE(warnings.texts, QStringList());
@@ -491,6 +524,7 @@ void TestFormAnalysis::settingsRemembered()
     QCOMPARE(f.files()->count(), 1);
     QCOMPARE(f.entries()->value(), 321);
     QCOMPARE(f.bankroll()->value(), 999);
+    QVERIFY(f.compareFlat()->isChecked());
     QCOMPARE(f.unit()->text(), QStringLiteral("0.5"));
 }
 
@@ -624,7 +658,8 @@ void TestFormAnalysis::buttonsStayPut()
     QVERIFY(stayed());
 }
 
-// The fan's readout gives the money of the units it shows.
+// The fan's readout gives the money of the units it shows, the method's
+// and flat betting's.
 void TestFormAnalysis::fanMoneyIsItsUnits()
 {
     TForm1 form;
@@ -636,6 +671,8 @@ void TestFormAnalysis::fanMoneyIsItsUnits()
     f.entries()->setValue(300);
     f.seed()->setText(QStringLiteral("11"));
     f.unit()->setText(QStringLiteral("2.5"));
+    // Flat betting's fan too.
+    f.compareFlat()->setChecked(true);
     QVERIFY(runToTheEnd(view));
     static const QRegularExpression amount(QStringLiteral("(-?[0-9.]+) \\((-?[0-9.]+)\\)"));
     int amounts = 0;
@@ -648,7 +685,7 @@ void TestFormAnalysis::fanMoneyIsItsUnits()
                      money == QStringLiteral("-0.00") ? QStringLiteral("0.00") : money);
         }
     }
-    QCOMPARE(amounts, 3 * 300);
+    QCOMPARE(amounts, 2 * 3 * 300);
 }
 
 // The results' axes are labelled at round numbers: every 1, 2 or 5 times a
@@ -682,7 +719,8 @@ void TestFormAnalysis::axesAreRound()
 }
 
 // At the size the tab gives the window, the summary shows every line's
-// figures without scrolling sideways, and every figure's name whole.
+// figures without scrolling sideways, and every figure's name whole, with
+// flat betting's beside the method's.
 void TestFormAnalysis::summaryFitsTheTab()
 {
     TForm1 form;
@@ -704,6 +742,8 @@ void TestFormAnalysis::summaryFitsTheTab()
     f.tableMax()->setValue(400);
     f.target()->setValue(300);
     f.unit()->setText(QStringLiteral("2.5"));
+    // Flat betting's column too.
+    f.compareFlat()->setChecked(true);
     QVERIFY(runToTheEnd(view));
     QTableWidget& table = view.summary();
     QTRY_VERIFY(table.isVisible());

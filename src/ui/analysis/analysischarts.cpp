@@ -96,47 +96,66 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
 {
     const AnalysisResults& results = *shared;
     const backtest::Distribution& finals = results.results.summary.totalFinals();
-    const backtest::Histogram h = backtest::histogramOf(finals, kHistogramBins);
+    const backtest::Distribution* flatFinals = results.results.summary.flatFinals();
+    std::vector<const backtest::Distribution*> all{&finals};
+    if (flatFinals)
+        all.push_back(flatFinals);
+    // The method's and the flat player's in the same bins.
+    const std::vector<backtest::Histogram> hs = backtest::histogramsOf(all, kHistogramBins);
+    const backtest::Histogram& h = hs.front();
+    const std::optional<backtest::Histogram> flat =
+        flatFinals ? std::optional(hs.back()) : std::nullopt;
     const std::uint64_t sessions = h.count();
     QChart* chart = newChart(QStringLiteral("Final total of the sessions"));
     // The open bins are drawn one bin wide, outside the body.
     const double left = h.low - h.width;
     const double right = h.high() + h.width;
-    std::uint64_t tallest = std::max(h.below, h.above);
-    for (const std::uint64_t c : h.bins)
-        tallest = std::max(tallest, c);
+    std::uint64_t tallest = 0;
+    for (const backtest::Histogram& one : hs) {
+        tallest = std::max({tallest, one.below, one.above});
+        for (const std::uint64_t c : one.bins)
+            tallest = std::max(tallest, c);
+    }
     QValueAxis* x = axis(chart, Qt::AlignBottom, unitsTitle(results), left, right);
     QValueAxis* y = axis(chart, Qt::AlignLeft, QStringLiteral("sessions"), 0,
                          static_cast<double>(std::max<std::uint64_t>(tallest, 1)) * 1.08);
 
-    // Each bin a flat top from its left to its right edge.
-    auto* body = new QLineSeries(chart);
-    for (std::size_t i = 0; i < h.bins.size(); ++i) {
-        const double from = h.low + h.width * static_cast<double>(i);
-        *body << QPointF(from, static_cast<double>(h.bins[i]))
-              << QPointF(from + h.width, static_cast<double>(h.bins[i]));
-    }
-    auto* bars = new QAreaSeries(body);
-    bars->setName(QStringLiteral("sessions"));
-    bars->setColor(QColor(70, 120, 190));
-    bars->setBorderColor(QColor(40, 80, 140));
-    attach(chart, bars, x, y);
-
-    // The open bins, grey, the legend naming them once.
-    auto openBin = [&](double from, double to, std::uint64_t count, bool named) {
-        auto* top = new QLineSeries(chart);
-        *top << QPointF(from, static_cast<double>(count))
-             << QPointF(to, static_cast<double>(count));
-        auto* bin = new QAreaSeries(top);
-        bin->setName(QStringLiteral("far tails"));
-        bin->setColor(QColor(170, 170, 170));
-        bin->setBorderColor(QColor(120, 120, 120));
-        attach(chart, bin, x, y);
-        if (!named)
-            chart->legend()->markers(bin).value(0)->setVisible(false);
+    // Each bin a flat top from its left to its right edge; the open bins
+    // one bin wide at the ends, the legend naming them once.
+    auto bars = [&](const backtest::Histogram& of, const QString& name, const QColor& fill,
+                    const QColor& border, const QColor& tails) {
+        auto* body = new QLineSeries(chart);
+        for (std::size_t i = 0; i < of.bins.size(); ++i) {
+            const double from = of.low + of.width * static_cast<double>(i);
+            *body << QPointF(from, static_cast<double>(of.bins[i]))
+                  << QPointF(from + of.width, static_cast<double>(of.bins[i]));
+        }
+        auto* area = new QAreaSeries(body);
+        area->setName(name);
+        area->setColor(fill);
+        area->setBorderColor(border);
+        attach(chart, area, x, y);
+        auto openBin = [&](double from, double to, std::uint64_t count, bool named) {
+            auto* top = new QLineSeries(chart);
+            *top << QPointF(from, static_cast<double>(count))
+                 << QPointF(to, static_cast<double>(count));
+            auto* bin = new QAreaSeries(top);
+            bin->setName(QStringLiteral("far tails"));
+            bin->setColor(tails);
+            bin->setBorderColor(tails.darker(140));
+            attach(chart, bin, x, y);
+            if (!named)
+                chart->legend()->markers(bin).value(0)->setVisible(false);
+        };
+        openBin(left, of.low, of.below, &of == &h);
+        openBin(of.high(), right, of.above, false);
     };
-    openBin(left, h.low, h.below, true);
-    openBin(h.high(), right, h.above, false);
+    bars(h, flat ? QStringLiteral("the method") : QStringLiteral("sessions"), QColor(70, 120, 190),
+         QColor(40, 80, 140), QColor(170, 170, 170));
+    // The flat player's over the method's, see-through.
+    if (flat)
+        bars(*flat, QStringLiteral("flat betting"), QColor(230, 140, 30, 110), QColor(190, 100, 0),
+             QColor(200, 170, 130, 140));
 
     // The marks, each a vertical line (kept inside the plot).
     auto mark = [&](const QString& name, double at, const QColor& colour, Qt::PenStyle style) {
@@ -152,24 +171,38 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
          Qt::SolidLine);
     mark(QStringLiteral("median %1").arg(amountText(median, results.unit, 1)), median,
          QColor(0, 140, 0), Qt::DashLine);
+    if (flatFinals)
+        mark(QStringLiteral("flat mean %1").arg(amountText(flatFinals->mean(), results.unit, 2)),
+             flatFinals->mean(), QColor(190, 100, 0), Qt::SolidLine);
     mark(QStringLiteral("zero"), 0, Qt::black, Qt::DotLine);
 
     const std::optional<backtest::MoneyUnit> unit = results.unit;
-    view.show(chart, [h, sessions, unit](QPointF v) {
+    view.show(chart, [h, flat, sessions, unit](QPointF v) {
+        // The sessions of a bin, and the flat player's beside them.
+        auto counted = [&](std::uint64_t backtest::Histogram::*open, std::size_t bin) {
+            const auto n = [&](const backtest::Histogram& of) {
+                return open ? of.*open : of.bins[bin];
+            };
+            QString text = sessionsText(n(h), sessions);
+            if (flat)
+                text +=
+                    QStringLiteral("; flat betting %1").arg(sessionsText(n(*flat), flat->count()));
+            return text;
+        };
         if (v.x() < h.low)
             return QStringLiteral("under %1 (lowest %2): %3")
                 .arg(amountText(h.low, unit, 0), amountText(h.lowest, unit, 0),
-                     sessionsText(h.below, sessions));
+                     counted(&backtest::Histogram::below, 0));
         if (v.x() >= h.high())
             return QStringLiteral("%1 or more (highest %2): %3")
                 .arg(amountText(h.high(), unit, 0), amountText(h.highest, unit, 0),
-                     sessionsText(h.above, sessions));
+                     counted(&backtest::Histogram::above, 0));
         const auto i =
             std::min(h.bins.size() - 1, static_cast<std::size_t>((v.x() - h.low) / h.width));
         const double from = h.low + h.width * static_cast<double>(i);
         return QStringLiteral("%1 to under %2: %3")
             .arg(amountText(from, unit, 0), amountText(from + h.width, unit, 0),
-                 sessionsText(h.bins[i], sessions));
+                 counted(nullptr, i));
     });
 }
 
@@ -211,43 +244,68 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
     const AnalysisResults& results = *shared;
     const backtest::PerEntry& perEntry = *results.results.perEntry;
     const std::size_t entries = perEntry.entries();
+    const bool flat = perEntry.hasFlat();
     QChart* chart = newChart(QStringLiteral("Total balance against the entry"));
-    auto* low = new QLineSeries(chart);
-    auto* high = new QLineSeries(chart);
-    auto* median = new QLineSeries(chart);
+    // The band and the median of the method's figures per entry, or of the
+    // flat player's.
+    struct Fan {
+        QLineSeries* low;
+        QLineSeries* high;
+        QLineSeries* median;
+    };
     double bottom = 0, top = 0;
-    forEachDrawnEntry(entries, [&](std::size_t e) {
-        const backtest::PerEntry::Figures& f = perEntry.at(e);
-        const auto x = static_cast<double>(e);
-        *low << QPointF(x, f.p05);
-        *high << QPointF(x, f.p95);
-        *median << QPointF(x, f.median);
-        bottom = std::min(bottom, f.p05);
-        top = std::max(top, f.p95);
-    });
+    auto fanOf = [&](bool ofFlat) {
+        Fan fan{new QLineSeries(chart), new QLineSeries(chart), new QLineSeries(chart)};
+        forEachDrawnEntry(entries, [&](std::size_t e) {
+            const backtest::PerEntry::Figures& f = ofFlat ? perEntry.flatAt(e) : perEntry.at(e);
+            const auto x = static_cast<double>(e);
+            *fan.low << QPointF(x, f.p05);
+            *fan.high << QPointF(x, f.p95);
+            *fan.median << QPointF(x, f.median);
+            bottom = std::min(bottom, f.p05);
+            top = std::max(top, f.p95);
+        });
+        return fan;
+    };
+    const Fan method = fanOf(false);
+    const std::optional<Fan> flatFan = flat ? std::optional(fanOf(true)) : std::nullopt;
     const double pad = std::max(1.0, (top - bottom) * 0.05);
     QValueAxis* x = axis(chart, Qt::AlignBottom, QStringLiteral("entry"), 0,
                          static_cast<double>(std::max<std::size_t>(entries, 1)));
     QValueAxis* y = axis(chart, Qt::AlignLeft, unitsTitle(results), bottom - pad, top + pad);
-    auto* band = new QAreaSeries(high, low);
-    band->setName(QStringLiteral("5th to 95th percentile"));
-    band->setColor(QColor(70, 120, 190, 90));
-    band->setBorderColor(QColor(70, 120, 190, 140));
-    attach(chart, band, x, y);
-    median->setName(QStringLiteral("median"));
-    median->setPen(QPen(QColor(20, 50, 120), 2));
-    attach(chart, median, x, y);
+    auto draw = [&](const Fan& fan, const QString& whose, const QColor& colour,
+                    const QColor& dark) {
+        auto* band = new QAreaSeries(fan.high, fan.low);
+        band->setName(whose + QStringLiteral("5th to 95th percentile"));
+        QColor fill = colour;
+        fill.setAlpha(90);
+        band->setColor(fill);
+        fill.setAlpha(140);
+        band->setBorderColor(fill);
+        attach(chart, band, x, y);
+        fan.median->setName(whose + QStringLiteral("median"));
+        fan.median->setPen(QPen(dark, 2));
+        attach(chart, fan.median, x, y);
+    };
+    draw(method, flat ? QStringLiteral("the method: ") : QString(), QColor(70, 120, 190),
+         QColor(20, 50, 120));
+    if (flatFan)
+        draw(*flatFan, QStringLiteral("flat betting: "), QColor(230, 140, 30), QColor(170, 80, 0));
     const std::optional<backtest::MoneyUnit> unit = results.unit;
     view.show(chart, [shared, entries, unit](QPointF v) {
         const backtest::PerEntry& figures = *shared->results.perEntry;
         if (entries == 0)
             return QString();
         const std::size_t e = entryAt(v.x(), entries);
-        const backtest::PerEntry::Figures& f = figures.at(e);
-        return QStringLiteral("entry %1: median %2, 5th to 95th percentile %3 to %4")
-            .arg(e)
-            .arg(amountText(f.median, unit, 1), amountText(f.p05, unit, 1),
-                 amountText(f.p95, unit, 1));
+        auto said = [&](const backtest::PerEntry::Figures& f) {
+            return QStringLiteral("median %1, 5th to 95th percentile %2 to %3")
+                .arg(amountText(f.median, unit, 1), amountText(f.p05, unit, 1),
+                     amountText(f.p95, unit, 1));
+        };
+        QString text = QStringLiteral("entry %1: %2").arg(e).arg(said(figures.at(e)));
+        if (figures.hasFlat())
+            text += QStringLiteral("; flat betting: %1").arg(said(figures.flatAt(e)));
+        return text;
     });
 }
 

@@ -12,10 +12,12 @@ namespace quendrilo::ui {
 
 class ResultChart;
 
-// The pictures of a finished run, each drawn anew on its ResultChart:
+// The pictures of a finished run, each drawn anew on its ResultChart (with
+// a flat player beside the method, its figures in a second colour, in the
+// same bins and on the same axes, the legend naming each):
 //  - the histogram of the sessions' final totals: round bins over the
 //    body, an open bin at each end for the far tails (drawn grey), and the
-//    mean, the median and zero marked;
+//    mean, the median and zero marked (and the flat player's mean);
 //  - "still playing": the share of sessions no rule had ended, against
 //    the entries played;
 //  - the fan of the total balance against the entry: the median and the

@@ -137,6 +137,11 @@ AnalysisForm::AnalysisForm(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("Target:"), target_);
     quitOnAlarm_ = new QCheckBox(QStringLiteral("Quit on a stop-loss alarm"), this);
     form->addRow(quitOnAlarm_);
+    compareFlat_ = new QCheckBox(QStringLiteral("Flat betting beside"), this);
+    compareFlat_->setToolTip(
+        QStringLiteral("Beside the method, one unit on each followed pair's open net bet, through "
+                       "the same spins, under the bankroll and the target"));
+    form->addRow(compareFlat_);
     unit_ = new QLineEdit(this);
     unit_->setPlaceholderText(QStringLiteral("none"));
     unit_->setToolTip(QString::fromStdString(backtest::MoneyUnit::rule()));
@@ -195,6 +200,7 @@ std::variant<AnalysisOptions, QString> AnalysisForm::options() const
     common.rules.tableMax = unitsOf(tableMax_);
     common.rules.target = unitsOf(target_);
     common.rules.quitOnAlarm = quitOnAlarm_->isChecked();
+    common.compare = compareFlat_->isChecked() ? backtest::Compare::Flat : backtest::Compare::None;
     const QString unit = unit_->text().trimmed();
     if (!unit.isEmpty()) {
         common.unit = backtest::MoneyUnit::parse(unit.toStdString());
@@ -235,6 +241,7 @@ void AnalysisForm::restore()
     tableMax_->setValue(s.value(key("tableMax"), 0).toDouble());
     target_->setValue(s.value(key("target"), 0).toDouble());
     quitOnAlarm_->setChecked(s.value(key("quitOnAlarm"), false).toBool());
+    compareFlat_->setChecked(s.value(key("compareFlat"), false).toBool());
     unit_->setText(s.value(key("unit")).toString());
 }
 
@@ -252,6 +259,7 @@ void AnalysisForm::remember() const
     s.setValue(key("tableMax"), static_cast<qlonglong>(tableMax_->value()));
     s.setValue(key("target"), static_cast<qlonglong>(target_->value()));
     s.setValue(key("quitOnAlarm"), quitOnAlarm_->isChecked());
+    s.setValue(key("compareFlat"), compareFlat_->isChecked());
     s.setValue(key("unit"), unit_->text());
 }
 

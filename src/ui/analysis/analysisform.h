@@ -23,7 +23,8 @@ namespace quendrilo::ui {
 // to play (a simulation of sessions, entries per session and a seed, or
 // recorded spin files cut into sessions), the followed pairs and their
 // stop-loss limits, the bankroll, the table's maximum, the target, quitting
-// on an alarm, and the money value of a unit. A limit of a pair not
+// on an alarm, flat betting beside the method (--compare flat), and the
+// money value of a unit. A limit of a pair not
 // followed is greyed and not passed on. The settings are remembered
 // between starts but the seed, fresh at each start, and the pairs, which
 // start from the window's.
@@ -59,6 +60,7 @@ public:
     QDoubleSpinBox* tableMax() const { return tableMax_; }
     QDoubleSpinBox* target() const { return target_; }
     QCheckBox* quitOnAlarm() const { return quitOnAlarm_; }
+    QCheckBox* compareFlat() const { return compareFlat_; }
     QLineEdit* unit() const { return unit_; }
 
 private:
@@ -78,6 +80,7 @@ private:
     QDoubleSpinBox* tableMax_ = nullptr;
     QDoubleSpinBox* target_ = nullptr;
     QCheckBox* quitOnAlarm_ = nullptr;
+    QCheckBox* compareFlat_ = nullptr;
     QLineEdit* unit_ = nullptr;
 };
 

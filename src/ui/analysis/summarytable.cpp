@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,16 +119,22 @@ private:
 
 // The bankroll needed at the 50th, 95th and 99th percentiles, each amount
 // written by `amount`.
-std::vector<RunFigure> bankrollFigures(const backtest::Figures& f,
+std::vector<RunFigure> bankrollFigures(const std::array<backtest::BankrollFigure, 3>& bankroll,
                                        const std::function<QString(double)>& amount)
 {
     const char* names[] = {"50th pct", "95th pct", "99th pct"};
     std::vector<RunFigure> figures;
-    for (std::size_t i = 0; i < f.bankroll.size(); ++i)
+    for (std::size_t i = 0; i < bankroll.size(); ++i)
         figures.push_back({QLatin1String(names[i]),
-                           (f.bankroll[i].atLeast ? QStringLiteral("at least ") : QString()) +
-                               amount(f.bankroll[i].units)});
+                           (bankroll[i].atLeast ? QStringLiteral("at least ") : QString()) +
+                               amount(bankroll[i].units)});
     return figures;
+}
+
+// A figure the flat player's line has not: "-" there.
+QString unlessFlat(const backtest::LineFigures& l, const QString& figure)
+{
+    return l.flat ? QStringLiteral("-") : figure;
 }
 
 void writeFigures(Writer& w, const backtest::Figures& f,
@@ -141,10 +148,11 @@ void writeFigures(Writer& w, const backtest::Figures& f,
         {QStringLiteral("5th pct"), [](const auto& l) { return fixed(l.p05, 1); }},
         {QStringLiteral("95th pct"), [](const auto& l) { return fixed(l.p95, 1); }},
         {QStringLiteral("above 0"), [](const auto& l) { return percent(l.aboveZero); }},
-        {QStringLiteral("stop-loss"), [](const auto& l) { return percent(l.stopLoss); }},
+        {QStringLiteral("stop-loss"),
+         [](const auto& l) { return unlessFlat(l, percent(l.stopLoss)); }},
         {QStringLiteral("lowest low"), [](const auto& l) { return QString::number(l.lowestLow); }},
         {QStringLiteral("highest stake"),
-         [](const auto& l) { return QString::number(l.highestStake); }},
+         [](const auto& l) { return unlessFlat(l, QString::number(l.highestStake)); }},
     });
     w.section(
         QStringLiteral("Units staked and the result per unit staked, against a fair wheel's ") +
@@ -166,25 +174,53 @@ void writeFigures(Writer& w, const backtest::Figures& f,
     });
 
     // Every share is of the sessions counted: the saturated ones are apart.
-    const double n = static_cast<double>(f.counted);
-    const auto share = [n](std::uint64_t count) { return percent(static_cast<double>(count) / n); };
+    const auto share = [](std::uint64_t count, std::uint64_t of) {
+        return percent(static_cast<double>(count) / static_cast<double>(of));
+    };
     std::vector<RunFigure> ended;
     for (const backtest::EndReason reason : backtest::kEndReasons)
         if (reason != backtest::EndReason::Saturated)
-            ended.push_back(
-                {text(std::string(backtest::endReasonName(reason))), share(f.endedFor(reason))});
-    ended.push_back(
-        {QStringLiteral("played to the end"), share(f.endedFor(backtest::EndReason::None))});
+            ended.push_back({text(std::string(backtest::endReasonName(reason))),
+                             share(f.endedFor(reason), f.counted)});
+    ended.push_back({QStringLiteral("played to the end"),
+                     share(f.endedFor(backtest::EndReason::None), f.counted)});
     ended.push_back({QStringLiteral("entries played"),
                      fixed(f.meanEntries, 1) + QStringLiteral(" on average")});
     w.section(QStringLiteral("Ended by a rule"));
     w.run(ended);
+    // The flat player's rules are the bankroll and the target.
+    const std::optional<backtest::FlatFigures>& flat = f.flat;
+    if (flat) {
+        w.section(QStringLiteral("Flat betting, ended by a rule"));
+        std::vector<RunFigure> flatEnded;
+        for (const backtest::EndReason reason :
+             {backtest::EndReason::Target, backtest::EndReason::Bankroll,
+              backtest::EndReason::None})
+            flatEnded.push_back({reason == backtest::EndReason::None
+                                     ? QStringLiteral("played to the end")
+                                     : text(std::string(backtest::endReasonName(reason))),
+                                 share(flat->endedFor(reason), flat->counted)});
+        w.run(flatEnded);
+    }
+    const auto ruined = [&](const auto& of, std::uint64_t counted) {
+        return std::vector<RunFigure>{
+            {QStringLiteral("within 100 entries"), share(of.ruinedWithin100, counted)},
+            {QStringLiteral("within 1000"), share(of.ruinedWithin1000, counted)},
+            {QStringLiteral("in all"), share(of.endedFor(backtest::EndReason::Bankroll), counted)}};
+    };
     w.section(QStringLiteral("Ruined"));
-    w.run({{QStringLiteral("within 100 entries"), share(f.ruinedWithin100)},
-           {QStringLiteral("within 1000"), share(f.ruinedWithin1000)},
-           {QStringLiteral("in all"), share(f.endedFor(backtest::EndReason::Bankroll))}});
+    w.run(ruined(f, f.counted));
+    if (flat) {
+        w.section(QStringLiteral("Flat betting, ruined"));
+        w.run(ruined(*flat, flat->counted));
+    }
+    const auto inUnits = [](double units) { return fixed(units, 0); };
     w.section(QStringLiteral("Bankroll needed in betting units"));
-    w.run(bankrollFigures(f, [](double units) { return fixed(units, 0); }));
+    w.run(bankrollFigures(f.bankroll, inUnits));
+    if (flat) {
+        w.section(QStringLiteral("Flat betting, bankroll needed in betting units"));
+        w.run(bankrollFigures(flat->bankroll, inUnits));
+    }
 
     if (!unit)
         return;
@@ -195,12 +231,18 @@ void writeFigures(Writer& w, const backtest::Figures& f,
         {QStringLiteral("lowest low"),
          [&](const auto& l) { return money(static_cast<long double>(l.lowestLow)); }},
         {QStringLiteral("highest stake"),
-         [&](const auto& l) { return money(static_cast<long double>(l.highestStake)); }},
+         [&](const auto& l) {
+             return unlessFlat(l, money(static_cast<long double>(l.highestStake)));
+         }},
         {QStringLiteral("staked"), [&](const auto& l) { return money(l.staked); }},
         {QStringLiteral("result"), [&](const auto& l) { return money(l.result); }},
     });
     w.section(QStringLiteral("Bankroll needed"));
-    w.run(bankrollFigures(f, [&](double units) { return money(units); }));
+    w.run(bankrollFigures(f.bankroll, [&](double units) { return money(units); }));
+    if (flat) {
+        w.section(QStringLiteral("Flat betting, bankroll needed"));
+        w.run(bankrollFigures(flat->bankroll, [&](double units) { return money(units); }));
+    }
 }
 
 // The lines' columns share the table's width alike, none narrower than
