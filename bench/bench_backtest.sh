@@ -3,7 +3,8 @@
 #  12. backtest --session 200 --jobs 1 over the recorded tables, with no rule
 #      and with --bankroll 500 --table-max 500 --target 100, against the
 #      yardstick loop on the same files and sessions (built here from its
-#      source, never part of the program), on each core in turn;
+#      source, never part of the program), on each core in turn; and with
+#      --compare flat, against the same without it;
 #  13. the same backtest with --jobs 2 against --jobs 1;
 #  14. simulate --sessions 10000 --spins 1000, in spins per second;
 #  15. peak memory of figure 1, and of a backtest fed 2 GB through a pipe;
@@ -85,15 +86,19 @@ declare -a single
 for ((c = 0; c < cores; c++)); do
     one=()
     ruled=()
+    flat=()
     yard=()
     for ((i = 0; i < runs; i++)); do
         yard+=("$(taskset -c "$c" "$floor" --files 200 "${tables[@]}" | awk '{ print $2 }')")
         one+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 "${tables[@]}")")
         ruled+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 "${rules[@]}" \
                    "${tables[@]}")")
+        flat+=("$(seconds taskset -c "$c" "$program" backtest --session 200 --jobs 1 --compare flat \
+                  "${tables[@]}")")
     done
     t1=$(printf '%s\n' "${one[@]}" | median)
     tr=$(printf '%s\n' "${ruled[@]}" | median)
+    tf=$(printf '%s\n' "${flat[@]}" | median)
     yardNs=$(printf '%s\n' "${yard[@]}" | median)
     perSpin=$(echo "$t1 * 1000000000 / $spins" | bc -l)
     ratio=$(echo "$perSpin / $yardNs" | bc -l)
@@ -106,6 +111,10 @@ for ((c = 0; c < cores; c++)); do
     perSpin=$(echo "$tr * 1000000000 / $spins" | bc -l)
     printf '12. core %d: the same with %s: %.3f s = %.1f ns per spin read; ratio %.2f (target at most 3)\n' \
         "$c" "${rules[*]}" "$tr" "$perSpin" "$(echo "$perSpin / $yardNs" | bc -l)"
+    # A flat player beside the method: what it adds to the same backtest.
+    perSpin=$(echo "$tf * 1000000000 / $spins" | bc -l)
+    printf '12. core %d: the same with --compare flat: %.3f s = %.1f ns per spin; ratio %.2f; %.2f times the backtest without it\n' \
+        "$c" "$tf" "$perSpin" "$(echo "$perSpin / $yardNs" | bc -l)" "$(echo "$tf / $t1" | bc -l)"
 done
 
 two=()
