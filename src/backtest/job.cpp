@@ -86,8 +86,8 @@ class Collector {
 public:
     Collector(const Common& common, std::size_t longest, const std::vector<std::string>& sources,
               const std::string& run, Spins spins, const Watch& watch, Progress& progress)
-        : summary_(common.settings, common.unit, common.compare), settings_(common.settings), sources_(sources),
-          run_(run), spins_(spins), watch_(watch), progress_(progress)
+        : summary_(common.settings, common.unit, common.compare), settings_(common.settings),
+          sources_(sources), run_(run), spins_(spins), watch_(watch), progress_(progress)
     {
         if (watch_.perEntry)
             perEntry_.emplace(longest);

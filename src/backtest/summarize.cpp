@@ -157,11 +157,12 @@ public:
             return Refusal{name + ": the state of a run with other settings than the states "
                                   "before (follow and stop-loss): not one this program wrote"};
         if (state.summary.flat.has_value() != summed_->flat.has_value())
-            return Refusal{name + (state.summary.flat
-                                       ? ": the flat player's figures (--compare flat), where the "
-                                         "states before have none"
-                                       : ": no figures of the flat player, where the states before "
-                                         "have them (--compare flat)") +
+            return Refusal{name +
+                           (state.summary.flat
+                                ? ": the flat player's figures (--compare flat), where the "
+                                  "states before have none"
+                                : ": no figures of the flat player, where the states before "
+                                  "have them (--compare flat)") +
                            ": the states of two runs, one with --compare flat and one without"};
         if (!summed_->add(state.summary))
             return Refusal{name + ": the states add up past what a summary counts"};

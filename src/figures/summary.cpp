@@ -144,11 +144,9 @@ std::uint64_t nearestRankIndex(double p, std::uint64_t count)
 
 } // namespace
 
-std::array<BankrollFigure, 3> Summary::bankrollFigures(std::uint64_t counted,
-                                                       const BinCounts& needed,
-                                                       const BinCounts& ruined,
-                                                       const Distribution& values,
-                                                       bool& binned) const
+std::array<BankrollFigure, 3>
+Summary::bankrollFigures(std::uint64_t counted, const BinCounts& needed, const BinCounts& ruined,
+                         const Distribution& values, bool& binned) const
 {
     // A bankroll a player can bring: the smallest that at least the share
     // of the sessions needed no more than (one session's figure, never one
@@ -194,9 +192,9 @@ Figures Summary::figures() const
         flat.endedBy = s.flat->endedBy;
         flat.ruinedWithin100 = s.flat->ruinedWithin100;
         flat.ruinedWithin1000 = s.flat->ruinedWithin1000;
-        flat.bankroll = bankrollFigures(flat.counted, s.flat->bankrollNeeded,
-                                        s.flat->bankrollRuined, values_.flatBankrollNeeded,
-                                        f.binned);
+        flat.bankroll =
+            bankrollFigures(flat.counted, s.flat->bankrollNeeded, s.flat->bankrollRuined,
+                            values_.flatBankrollNeeded, f.binned);
     }
     for (int p = 1; p <= kPairCount; ++p)
         if (s.settings.follow[p])

@@ -106,7 +106,7 @@ struct Figures {
     std::uint64_t sessions = 0;
     std::uint64_t entries = 0;
     std::uint64_t rows = 0;
-    std::uint64_t counted = 0;      // the sessions every other figure is over
+    std::uint64_t counted = 0; // the sessions every other figure is over
     // The total, the flat player's line (with its figures), then each
     // followed pair.
     std::vector<LineFigures> lines;

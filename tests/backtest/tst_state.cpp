@@ -77,9 +77,11 @@ QString differsOnlyInBins(const QString& exact, const QString& binned)
                 continue;
             // The percentiles of the final balance (median, 5th, 95th),
             // and the bankroll needed, but for their words.
-            const bool table = a[i].startsWith("total") || a[i].startsWith("nr") ||
-                               a[i].startsWith("pm") || a[i].startsWith("eo");
-            const bool bankroll = a[i].startsWith("Bankroll needed");
+            const bool table = a[i].startsWith("total") || a[i].startsWith("flat") ||
+                               a[i].startsWith("nr") || a[i].startsWith("pm") ||
+                               a[i].startsWith("eo");
+            const bool bankroll = a[i].startsWith("Bankroll needed") ||
+                                  a[i].startsWith("Flat betting, bankroll needed");
             if (!(table && c >= 2 && c <= 4) && !bankroll)
                 return "line " + a[i] + " against " + b[i];
             QString u = x[c], v = y[c];
@@ -140,6 +142,7 @@ void TestState::splitsGiveOneSummary_data()
         << QStringList{"backtest", "--session", "300", "--follow", "nr,pm,eo", "--target",
                        "30",       "--unit",    "2.5", "A",        "B"}
         << false;
+    QTest::newRow("a flat player beside") << simulate_ + QStringList{"--compare", "flat"} << false;
     QTest::newRow("small amounts")
         << QStringList{"simulate", "--sessions", "80", "--spins",    "12", "--seed",
                        "5",        "--follow",   "eo", "--bankroll", "20"}
@@ -353,14 +356,17 @@ void TestState::hostileStates_data()
         << notOurs + "line 5: a range that is not that of its shard";
     QTest::newRow("a bin that is none")
         << QByteArray("bins nr") << QByteArray("bins nr 1 -65 -65 -65:1") << true
-        << notOurs + "line 18: the line bins does not hold counts in bins";
+        << notOurs + "line 19: the line bins does not hold counts in bins";
     QTest::newRow("a number past 64 bits")
         << QByteArray("rows") << QByteArray("rows 99999999999999999999") << true
-        << notOurs + "line 11: '99999999999999999999' is not a number it can hold";
+        << notOurs + "line 12: '99999999999999999999' is not a number it can hold";
     QTest::newRow("a line out of its place") << QByteArray("entries") << QByteArray("rows 1")
-                                             << true << notOurs + "line 10: not the line entries";
+                                             << true << notOurs + "line 11: not the line entries";
     QTest::newRow("a control byte") << QByteArray("spins") << QByteArray("spins dr\x1b[2Jawn")
                                     << true << notOurs + "line 8: spins are drawn or recorded";
+    QTest::newRow("a flat player's figures said and missing")
+        << QByteArray("compare") << QByteArray("compare flat") << true
+        << notOurs + "line 25: no line flat-ended";
     QTest::newRow("larger than a state can be")
         << QByteArray("MORE") << QByteArray(1100000, '#') << false
         << ": more than the 1048576 bytes a summary state holds: not one this program wrote";

@@ -83,20 +83,20 @@ void TestHelp::listsEveryOption_data()
                             << QStringList{"--carnet OUT", "--force", "--follow LIST",
                                            "--stop-loss LIST", "--help"};
     QTest::newRow("backtest") << QStringList{"backtest", "-h"}
-                              << QStringList{"--session N",   "--jobs J",
-                                             "--csv OUT",     "--per-entry OUT",
-                                             "--state OUT",   "--force",
-                                             "--follow LIST", "--stop-loss LIST",
-                                             "--bankroll B",  "--table-max T",
-                                             "--target W",    "--quit-on-alarm", "--compare WITH",
-                                             "--unit AMOUNT", "--help"};
-    QTest::newRow("simulate")
-        << QStringList{"simulate", "--help"}
-        << QStringList{"--sessions M",  "--spins N",     "--seed S",         "--first-session K",
-                       "--jobs J",      "--csv OUT",     "--per-entry OUT",  "--state OUT",
-                       "--force",       "--follow LIST", "--stop-loss LIST", "--bankroll B",
-                       "--table-max T", "--target W",    "--quit-on-alarm",  "--compare WITH", "--unit AMOUNT",
-                       "--help"};
+                              << QStringList{
+                                     "--session N",     "--jobs J",         "--csv OUT",
+                                     "--per-entry OUT", "--state OUT",      "--force",
+                                     "--follow LIST",   "--stop-loss LIST", "--bankroll B",
+                                     "--table-max T",   "--target W",       "--quit-on-alarm",
+                                     "--compare WITH",  "--unit AMOUNT",    "--help"};
+    QTest::newRow("simulate") << QStringList{"simulate", "--help"}
+                              << QStringList{
+                                     "--sessions M",      "--spins N",        "--seed S",
+                                     "--first-session K", "--jobs J",         "--csv OUT",
+                                     "--per-entry OUT",   "--state OUT",      "--force",
+                                     "--follow LIST",     "--stop-loss LIST", "--bankroll B",
+                                     "--table-max T",     "--target W",       "--quit-on-alarm",
+                                     "--compare WITH",    "--unit AMOUNT",    "--help"};
     QTest::newRow("summary") << QStringList{"summary", "--help"}
                              << QStringList{"--follow LIST", "--stop-loss LIST", "--unit AMOUNT",
                                             "--help"};
