@@ -64,7 +64,7 @@ void appendLine(std::string& out, std::string_view name, const LineState& line)
 
 // The lines `ended` and `ruined-within`, after `prefix`, of the method's
 // sessions or the flat player's.
-void appendEnded(std::string& out, std::string_view prefix, const auto& ended)
+void appendEnded(std::string& out, std::string_view prefix, const Endings& ended)
 {
     out += prefix;
     out += "ended";
@@ -282,7 +282,7 @@ private:
     }
 
     // The lines `ended` and `ruined-within`, after `prefix`.
-    bool ended(const std::string& prefix, auto& to)
+    bool ended(const std::string& prefix, Endings& to)
     {
         if (!line(prefix + "ended", 2 * kReasonsInOrder.size()))
             return false;

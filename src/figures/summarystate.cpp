@@ -226,6 +226,28 @@ bool LineState::add(const LineState& other)
     return true;
 }
 
+void Endings::addCounted(EndReason reason, std::int32_t ended, std::int64_t needed)
+{
+    if (reason == EndReason::Bankroll) {
+        ruinedWithin100 += ended <= 100 ? 1 : 0;
+        ruinedWithin1000 += ended <= 1000 ? 1 : 0;
+        bankrollRuined.add(needed);
+    } else {
+        bankrollNeeded.add(needed);
+    }
+}
+
+bool Endings::addEndings(const Endings& other)
+{
+    bool fits = addCount(ruinedWithin100, other.ruinedWithin100) &&
+                addCount(ruinedWithin1000, other.ruinedWithin1000) &&
+                bankrollNeeded.add(other.bankrollNeeded) &&
+                bankrollRuined.add(other.bankrollRuined);
+    for (std::size_t i = 0; i < endedBy.size() && fits; ++i)
+        fits = addCount(endedBy[i], other.endedBy[i]);
+    return fits;
+}
+
 void FlatState::add(const FlatResult& r)
 {
     ++endedBy[static_cast<std::size_t>(r.endReason)];
@@ -233,24 +255,12 @@ void FlatState::add(const FlatResult& r)
     if (r.endReason == EndReason::Saturated)
         return;
     line.add(r.final, r.low, 0, r.staked, r.var37, false);
-    if (r.endReason == EndReason::Bankroll) {
-        ruinedWithin100 += r.ended <= 100 ? 1 : 0;
-        ruinedWithin1000 += r.ended <= 1000 ? 1 : 0;
-        bankrollRuined.add(r.bankrollNeeded);
-    } else {
-        bankrollNeeded.add(r.bankrollNeeded);
-    }
+    addCounted(r.endReason, r.ended, r.bankrollNeeded);
 }
 
 bool FlatState::add(const FlatState& other)
 {
-    bool fits = line.add(other.line) && addCount(ruinedWithin100, other.ruinedWithin100) &&
-                addCount(ruinedWithin1000, other.ruinedWithin1000) &&
-                bankrollNeeded.add(other.bankrollNeeded) &&
-                bankrollRuined.add(other.bankrollRuined);
-    for (std::size_t i = 0; i < endedBy.size() && fits; ++i)
-        fits = addCount(endedBy[i], other.endedBy[i]);
-    return fits;
+    return line.add(other.line) && addEndings(other);
 }
 
 void SummaryState::add(const SessionResult& r, Spins spins)
@@ -276,27 +286,16 @@ void SummaryState::add(const SessionResult& r, Spins spins)
                      stopped);
     }
     total.add(r.totalFinal, r.totalLow, r.totalMaxStake, r.totalStaked, r.totalVar37, anyStopped);
-    if (r.endReason == EndReason::Bankroll) {
-        ruinedWithin100 += r.ended <= 100 ? 1 : 0;
-        ruinedWithin1000 += r.ended <= 1000 ? 1 : 0;
-        bankrollRuined.add(r.bankrollNeeded);
-    } else {
-        bankrollNeeded.add(r.bankrollNeeded);
-    }
+    addCounted(r.endReason, r.ended, r.bankrollNeeded);
 }
 
 bool SummaryState::add(const SummaryState& other)
 {
     bool fits = addCount(sessions, other.sessions) && addCount(entries, other.entries) &&
                 addCount(rows, other.rows) && addCount(countedEntries, other.countedEntries) &&
-                addCount(ruinedWithin100, other.ruinedWithin100) &&
-                addCount(ruinedWithin1000, other.ruinedWithin1000) && total.add(other.total) &&
-                bankrollNeeded.add(other.bankrollNeeded) &&
-                bankrollRuined.add(other.bankrollRuined);
+                total.add(other.total) && addEndings(other);
     for (int p = 1; p <= kPairCount && fits; ++p)
         fits = pairs[p].add(other.pairs[p]);
-    for (std::size_t i = 0; i < endedBy.size() && fits; ++i)
-        fits = addCount(endedBy[i], other.endedBy[i]);
     allDrawn = allDrawn && other.allDrawn;
     if (flat.has_value() != other.flat.has_value())
         return false;

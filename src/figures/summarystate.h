@@ -145,25 +145,39 @@ struct LineState {
     bool add(const LineState& other);
 };
 
-// The flat player's figures beside the method's (Compare::Flat): its
-// total over the followed pairs (`line`, which no stop-loss and no highest
-// stake concern: both stay 0), why its sessions ended, how many the
-// bankroll ruined and the bankroll needed, as the method's are kept. A
-// session the bounds ended before the flat player did counts in endedBy
-// alone.
-struct FlatState {
-    LineState line;
+// How a player's sessions ended, the method's or the flat player's: why,
+// how many the bankroll ruined, and the bankroll they needed.
+struct Endings {
+    // How many sessions ended for each reason, indexed by the reason's value.
     std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
     std::uint64_t ruinedWithin100 = 0;
     std::uint64_t ruinedWithin1000 = 0;
+    // The bankroll needed by the sessions counted: apart, those the
+    // bankroll ended, whose figure is only what they needed at least (and
+    // more than any other needed).
     BinCounts bankrollNeeded;
     BinCounts bankrollRuined;
 
-    std::uint64_t counted() const { return line.finals.count(); }
     std::uint64_t endedFor(EndReason reason) const
     {
         return endedBy[static_cast<std::size_t>(reason)];
     }
+    // A session counted (not saturated) that `reason` ended at entry
+    // `ended`, and the bankroll it needed.
+    void addCounted(EndReason reason, std::int32_t ended, std::int64_t needed);
+    // False when a count would pass 64 bits.
+    bool addEndings(const Endings& other);
+};
+
+// The flat player's figures beside the method's (Compare::Flat): its
+// total over the followed pairs (`line`, which no stop-loss and no highest
+// stake concern: both stay 0), and its endings, kept as the method's are.
+// A session the bounds ended before the flat player did counts in endedBy
+// alone.
+struct FlatState : Endings {
+    LineState line;
+
+    std::uint64_t counted() const { return line.finals.count(); }
 
     void add(const FlatResult& r);
     // False when a count or a sum would pass its bits.
@@ -178,7 +192,7 @@ struct FlatState {
 //
 // A saturated session counts among the sessions, entries and rows, and in
 // endedBy, and in no other figure (see Summary).
-struct SummaryState {
+struct SummaryState : Endings {
     SummaryState() = default;
     // With Compare::Flat, the flat player's figures too.
     explicit SummaryState(const Settings& followed, Compare compare = Compare::None)
@@ -196,24 +210,11 @@ struct SummaryState {
     bool allDrawn = true;             // every session counted was drawn by this program
     LineState total;
     PerPair<LineState> pairs; // the followed pairs'; the others' stay empty
-    // How many sessions ended for each reason, indexed by the reason's value.
-    std::array<std::uint64_t, kEndReasons.size() + 1> endedBy{};
-    std::uint64_t ruinedWithin100 = 0;
-    std::uint64_t ruinedWithin1000 = 0;
-    // The bankroll needed by the sessions counted: apart, those the
-    // bankroll ended, whose figure is only what they needed at least (and
-    // more than any other needed).
-    BinCounts bankrollNeeded;
-    BinCounts bankrollRuined;
     // The flat player's, in a run with one beside the method.
     std::optional<FlatState> flat;
 
     // The sessions every figure but the first line's is over.
     std::uint64_t counted() const { return total.finals.count(); }
-    std::uint64_t endedFor(EndReason reason) const
-    {
-        return endedBy[static_cast<std::size_t>(reason)];
-    }
 
     void add(const SessionResult& r, Spins spins);
     // Adds a state of the same settings, with a flat player or without as
