@@ -227,6 +227,7 @@ private slots:
     void fanMoneyIsItsUnits();
     void axesAreRound();
     void summaryFitsTheTab();
+    void quitOnAlarmNeedsALimit();
     void fieldsTakeTheCommandLinesRanges_data();
     void fieldsTakeTheCommandLinesRanges();
 };
@@ -821,6 +822,34 @@ void TestFormAnalysis::fieldsTakeTheCommandLinesRanges()
         : field == QLatin1String("tableMax") ? static_cast<std::uint64_t>(*o.common.rules.tableMax)
                                              : static_cast<std::uint64_t>(*o.common.rules.target);
     QCOMPARE(given, largest);
+}
+
+// Quit on a stop-loss alarm with no limit is refused as the command line
+// refuses it, before anything runs; with a limit it is taken.
+void TestFormAnalysis::quitOnAlarmNeedsALimit()
+{
+    TForm1 form;
+    AnalysisForm& f = form.analysis().form();
+    f.mode()->setCurrentIndex(0);
+    Settings pairs;
+    pairs.follow[1] = true;
+    f.setPairs(pairs);
+    f.quitOnAlarm()->setChecked(true);
+    const auto refused = f.options();
+    QVERIFY(std::holds_alternative<QString>(refused));
+    QVERIFY(std::get<QString>(refused).startsWith("Quit on a stop-loss alarm goes with"));
+    QVERIFY(cli::parseCommandLine({"simulate", "--sessions", "5", "--spins", "5", "--follow", "nr",
+                                   "--quit-on-alarm"})
+                .mode != cli::Mode::Simulate);
+
+    pairs.stopLoss[1] = 5;
+    f.setPairs(pairs);
+    const auto taken = f.options();
+    QVERIFY(std::holds_alternative<AnalysisOptions>(taken));
+    QVERIFY(std::get<backtest::SimulateOptions>(std::get<AnalysisOptions>(taken))
+                .common.rules.quitOnAlarm);
+    // The form keeps its settings for the next window: leave it as found.
+    f.quitOnAlarm()->setChecked(false);
 }
 
 QTEST_MAIN(TestFormAnalysis)

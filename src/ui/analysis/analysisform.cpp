@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace quendrilo::ui {
@@ -201,6 +202,13 @@ std::variant<AnalysisOptions, QString> AnalysisForm::options() const
     common.rules.target = unitsOf(target_);
     common.rules.quitOnAlarm = quitOnAlarm_->isChecked();
     common.compare = compareFlat_->isChecked() ? backtest::Compare::Flat : backtest::Compare::None;
+    // As the command line: without a limit no alarm comes, and the rule
+    // would never end a session.
+    if (common.rules.quitOnAlarm &&
+        std::none_of(common.settings.stopLoss.begin(), common.settings.stopLoss.end(),
+                     [](std::int32_t limit) { return limit > 0; }))
+        return QStringLiteral("Quit on a stop-loss alarm goes with a stop-loss above 0 for a "
+                              "followed pair: without one no alarm comes.");
     const QString unit = unit_->text().trimmed();
     if (!unit.isEmpty()) {
         common.unit = backtest::MoneyUnit::parse(unit.toStdString());
