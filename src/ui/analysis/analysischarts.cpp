@@ -123,7 +123,7 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
     // Each bin a flat top from its left to its right edge; the open bins
     // one bin wide at the ends, the legend naming them once.
     auto bars = [&](const backtest::Histogram& of, const QString& name, const QColor& fill,
-                    const QColor& border, const QColor& tails) {
+                    const QPen& border, const QColor& tails) {
         auto* body = new QLineSeries(chart);
         for (std::size_t i = 0; i < of.bins.size(); ++i) {
             const double from = of.low + of.width * static_cast<double>(i);
@@ -133,7 +133,7 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
         auto* area = new QAreaSeries(body);
         area->setName(name);
         area->setColor(fill);
-        area->setBorderColor(border);
+        area->setPen(border);
         attach(chart, area, x, y);
         auto openBin = [&](double from, double to, std::uint64_t count, bool named) {
             auto* top = new QLineSeries(chart);
@@ -150,11 +150,13 @@ void drawHistogram(ResultChart& view, std::shared_ptr<const AnalysisResults> sha
         openBin(left, of.low, of.below, &of == &h);
         openBin(of.high(), right, of.above, false);
     };
-    bars(h, flat ? QStringLiteral("the method") : QStringLiteral("sessions"), QColor(70, 120, 190),
-         QColor(40, 80, 140), QColor(170, 170, 170));
-    // The flat player's over the method's, see-through.
+    bars(h, flat ? QStringLiteral("method") : QStringLiteral("sessions"), QColor(70, 120, 190),
+         QPen(QColor(40, 80, 140)), QColor(170, 170, 170));
+    // The flat player's over the method's, in outline: a fill over the
+    // method's would mix into a colour of its own. Short names, so that
+    // the legend's fit the tab's width whole.
     if (flat)
-        bars(*flat, QStringLiteral("flat betting"), QColor(230, 140, 30, 110), QColor(190, 100, 0),
+        bars(*flat, QStringLiteral("flat"), Qt::transparent, QPen(QColor(200, 100, 0), 2),
              QColor(200, 170, 130, 140));
 
     // The marks, each a vertical line (kept inside the plot).
@@ -276,7 +278,7 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
     auto draw = [&](const Fan& fan, const QString& whose, const QColor& colour,
                     const QColor& dark) {
         auto* band = new QAreaSeries(fan.high, fan.low);
-        band->setName(whose + QStringLiteral("5th to 95th percentile"));
+        band->setName(whose + QStringLiteral("5th to 95th pct"));
         QColor fill = colour;
         fill.setAlpha(90);
         band->setColor(fill);
@@ -287,10 +289,11 @@ void drawFan(ResultChart& view, std::shared_ptr<const AnalysisResults> shared)
         fan.median->setPen(QPen(dark, 2));
         attach(chart, fan.median, x, y);
     };
-    draw(method, flat ? QStringLiteral("the method: ") : QString(), QColor(70, 120, 190),
+    // Short names, so that the legend's four fit the tab's width whole.
+    draw(method, flat ? QStringLiteral("method, ") : QString(), QColor(70, 120, 190),
          QColor(20, 50, 120));
     if (flatFan)
-        draw(*flatFan, QStringLiteral("flat betting: "), QColor(230, 140, 30), QColor(170, 80, 0));
+        draw(*flatFan, QStringLiteral("flat, "), QColor(230, 140, 30), QColor(170, 80, 0));
     const std::optional<backtest::MoneyUnit> unit = results.unit;
     view.show(chart, [shared, entries, unit](QPointF v) {
         const backtest::PerEntry& figures = *shared->results.perEntry;
