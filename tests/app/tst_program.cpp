@@ -79,6 +79,15 @@ Result run(const QStringList& args, const QByteArray& input)
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// A file of 500 spins, every number among them.
+QByteArray fiveHundredSpins()
+{
+    QByteArray spins;
+    for (int i = 0; i < 500; ++i)
+        spins += QByteArray::number((i * 7) % 37) + '\n';
+    return spins;
+}
+
 } // namespace
 
 void TestProgram::replay_data()
@@ -289,9 +298,7 @@ void TestProgram::standardStreamThatIsAnInput()
     QFETCH(QByteArray, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QByteArray spins;
-    for (int i = 0; i < 500; ++i)
-        spins += QByteArray::number((i * 7) % 37) + '\n';
+    const QByteArray spins = fiveHundredSpins();
     const QByteArray records = "source,session,first,entries,rows\r\nseed:1,1,1,5,4\r\n";
     for (const auto& [name, data] : {std::pair{"in.txt", spins}, std::pair{"r.csv", records}}) {
         QFile f(dir.filePath(name));
@@ -376,9 +383,7 @@ void TestProgram::standardStreamThatCannotBeWritten()
     QFETCH(QByteArray, err);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QByteArray spins;
-    for (int i = 0; i < 500; ++i)
-        spins += QByteArray::number((i * 7) % 37) + '\n';
+    const QByteArray spins = fiveHundredSpins();
     {
         QFile f(dir.filePath("in.txt"));
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -23,15 +23,6 @@ namespace {
 const char* const kVariables[] = {"SLURM_ARRAY_TASK_ID", "JOB_COMPLETION_INDEX",
                                   "AWS_BATCH_JOB_ARRAY_INDEX", "PARALLEL_SEQ"};
 
-QByteArray spinText(std::size_t from, std::size_t count)
-{
-    static const std::vector<std::int32_t> recorded = testdata::recordedSpins();
-    QByteArray text;
-    for (std::size_t i = from; i < from + count; ++i)
-        text += QByteArray::number(recorded.at(i)) + (i % 10 == 9 ? '\n' : ' ');
-    return text;
-}
-
 QList<QByteArray> lines(const QByteArray& csv)
 {
     QList<QByteArray> all = csv.split('\n');
@@ -56,10 +47,10 @@ QStringList runsOf(const QByteArray& csv)
 // sessions.
 void writeTables(const QTemporaryDir& dir)
 {
-    writeFile(dir.filePath("a.txt"), spinText(0, 250));
-    writeFile(dir.filePath("b.txt"), spinText(250, 130));
+    writeFile(dir.filePath("a.txt"), testdata::recordedSpinText(0, 250));
+    writeFile(dir.filePath("b.txt"), testdata::recordedSpinText(250, 130));
     writeFile(dir.filePath("empty.txt"), "# closed that day\n");
-    writeFile(dir.filePath("d.txt"), spinText(380, 45));
+    writeFile(dir.filePath("d.txt"), testdata::recordedSpinText(380, 45));
 }
 
 } // namespace
@@ -543,8 +534,8 @@ void TestShard::inputReadOnceHasNoRunHash()
 {
     QTemporaryDir dir;
     const QString csv = dir.filePath("r.csv");
-    const Outcome o =
-        runArgs({"backtest", "--session", "20", "--csv", csv, "-"}, spinText(0, 50).toStdString());
+    const Outcome o = runArgs({"backtest", "--session", "20", "--csv", csv, "-"},
+                              testdata::recordedSpinText(0, 50).toStdString());
     QCOMPARE(o.status, 0);
     QCOMPARE(runsOf(readFile(csv)), (QStringList{"", "", ""}));
 }

@@ -26,16 +26,6 @@ QString afterHeading(const std::string& out)
     return text.mid(text.indexOf(u'\n') + 1);
 }
 
-// A file of `count` recorded spins.
-QByteArray recorded(std::size_t from, std::size_t count)
-{
-    static const std::vector<std::int32_t> spins = testdata::recordedSpins();
-    QByteArray text;
-    for (std::size_t i = from; i < from + count; ++i)
-        text += QByteArray::number(spins.at(i)) + (i % 10 == 9 ? '\n' : ' ');
-    return text;
-}
-
 // The text of a state with its end line made again for its bytes: a
 // state file edited so that only its content can refuse it.
 QByteArray rehashed(const QByteArray& state)
@@ -125,8 +115,8 @@ void TestState::initTestCase()
     for (const char* name : {"SLURM_ARRAY_TASK_ID", "JOB_COMPLETION_INDEX",
                              "AWS_BATCH_JOB_ARRAY_INDEX", "PARALLEL_SEQ"})
         qunsetenv(name);
-    writeFile(dir_.filePath("a.txt"), recorded(0, 2600));
-    writeFile(dir_.filePath("b.txt"), recorded(2600, 1500));
+    writeFile(dir_.filePath("a.txt"), testdata::recordedSpinText(0, 2600));
+    writeFile(dir_.filePath("b.txt"), testdata::recordedSpinText(2600, 1500));
     simulate_ = QStringList{"simulate", "--sessions",  "60",       "--spins",  "300",
                             "--seed",   "31",          "--follow", "nr,pm,eo", "--bankroll",
                             "400",      "--stop-loss", "nr=40"};

@@ -6,6 +6,7 @@
 
 #include "input/spinreader.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -30,6 +31,17 @@ inline std::vector<std::int32_t> recordedSpins()
     if (read.error || read.spins.size() != kRecordedSpinCount)
         qFatal("%s does not hold the %zu recorded spins", qPrintable(path), kRecordedSpinCount);
     return std::move(read.spins);
+}
+
+// Spins `from` to `from + count` of the fixture as a file of spins holds
+// them: ten to a line.
+inline QByteArray recordedSpinText(std::size_t from, std::size_t count)
+{
+    static const std::vector<std::int32_t> spins = recordedSpins();
+    QByteArray text;
+    for (std::size_t i = from; i < from + count; ++i)
+        text += QByteArray::number(spins.at(i)) + (i % 10 == 9 ? '\n' : ' ');
+    return text;
 }
 
 } // namespace testdata
