@@ -388,41 +388,45 @@ private:
                bins("bankroll-ruined", s.bankrollRuined);
     }
 
+    // Whether the endings `e` are those of every session of the state,
+    // `counted` of them counted, into `agree`: false (and why) when their
+    // counts pass 64 bits.
+    bool checkEndings(const Endings& e, std::uint64_t counted, bool& agree)
+    {
+        const std::uint64_t sessions = into_.summary.sessions;
+        std::uint64_t ended = 0;
+        for (const std::uint64_t n : e.endedBy)
+            if (__builtin_add_overflow(ended, n, &ended))
+                return fail("more sessions than it can count");
+        agree = agree && ended == sessions &&
+                counted == sessions - e.endedFor(EndReason::Saturated) &&
+                e.bankrollRuined.count() == e.endedFor(EndReason::Bankroll) &&
+                e.bankrollNeeded.count() + e.bankrollRuined.count() == counted &&
+                e.ruinedWithin100 <= e.ruinedWithin1000 &&
+                e.ruinedWithin1000 <= e.endedFor(EndReason::Bankroll);
+        return true;
+    }
+
     // Whether the figures agree with one another as a run's do.
     bool checkSums()
     {
         const SummaryState& s = into_.summary;
-        std::uint64_t ended = 0;
-        for (const std::uint64_t n : s.endedBy)
-            if (__builtin_add_overflow(ended, n, &ended))
-                return fail("more sessions than it can count");
         const std::uint64_t counted = s.counted();
-        bool agree = ended == s.sessions &&
-                     counted == s.sessions - s.endedFor(EndReason::Saturated) &&
-                     s.countedEntries <= s.entries &&
-                     s.bankrollRuined.count() == s.endedFor(EndReason::Bankroll) &&
-                     s.bankrollNeeded.count() + s.bankrollRuined.count() == counted &&
-                     s.ruinedWithin100 <= s.ruinedWithin1000 &&
-                     s.ruinedWithin1000 <= s.endedFor(EndReason::Bankroll) &&
-                     s.total.stopped <= counted && into_.part.range.size() == s.sessions;
+        bool agree = true;
+        if (!checkEndings(s, counted, agree))
+            return false;
+        agree = agree && s.countedEntries <= s.entries && s.total.stopped <= counted &&
+                into_.part.range.size() == s.sessions;
         for (int p = 1; p <= kPairCount && agree; ++p)
             if (s.settings.follow[p])
                 agree = s.pairs[p].finals.count() == counted && s.pairs[p].stopped <= counted;
         if (const std::optional<FlatState>& flat = s.flat; flat && agree) {
-            std::uint64_t flatEnded = 0;
-            for (const std::uint64_t n : flat->endedBy)
-                if (__builtin_add_overflow(flatEnded, n, &flatEnded))
-                    return fail("more sessions than it can count");
-            const std::uint64_t played = flat->counted();
-            agree = flatEnded == s.sessions &&
-                    played == s.sessions - flat->endedFor(EndReason::Saturated) &&
-                    flat->endedFor(EndReason::TableMax) == 0 &&
-                    flat->endedFor(EndReason::Alarm) == 0 &&
-                    flat->bankrollRuined.count() == flat->endedFor(EndReason::Bankroll) &&
-                    flat->bankrollNeeded.count() + flat->bankrollRuined.count() == played &&
-                    flat->ruinedWithin100 <= flat->ruinedWithin1000 &&
-                    flat->ruinedWithin1000 <= flat->endedFor(EndReason::Bankroll) &&
-                    flat->line.stopped == 0 && flat->line.highestStake == 0;
+            if (!checkEndings(*flat, flat->counted(), agree))
+                return false;
+            // The flat player's only rules are the bankroll and the target.
+            agree = agree && flat->endedFor(EndReason::TableMax) == 0 &&
+                    flat->endedFor(EndReason::Alarm) == 0 && flat->line.stopped == 0 &&
+                    flat->line.highestStake == 0;
         }
         return agree || fail("figures that do not add up as a run's do");
     }

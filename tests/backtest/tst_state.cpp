@@ -357,6 +357,15 @@ void TestState::hostileStates_data()
     QTest::newRow("a flat player's figures said and missing")
         << QByteArray("compare") << QByteArray("compare flat") << true
         << notOurs + "line 25: no line flat-ended";
+    // Lines of the flat player's, in the state of a run with --compare flat.
+    QTest::newRow("the flat player ended by an alarm")
+        << QByteArray("flat-ended")
+        << QByteArray("flat-ended none 14 saturated 0 target 0 bankroll 0 table_max 0 alarm 1")
+        << true << notOurs + "figures that do not add up as a run's do";
+    QTest::newRow("the flat player's sessions that do not add up")
+        << QByteArray("flat-ended")
+        << QByteArray("flat-ended none 14 saturated 0 target 0 bankroll 0 table_max 0 alarm 0")
+        << true << notOurs + "figures that do not add up as a run's do";
     QTest::newRow("larger than a state can be")
         << QByteArray("MORE") << QByteArray(1100000, '#') << false
         << ": more than the 1048576 bytes a summary state holds: not one this program wrote";
@@ -372,7 +381,9 @@ void TestState::hostileStates()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString state = dir.filePath("s.state");
-    QCOMPARE(runArgs(simulate_ + QStringList{"--shard", "1/4", "--state", state}).status, 0);
+    const QStringList flat =
+        key.startsWith("flat-") ? QStringList{"--compare", "flat"} : QStringList{};
+    QCOMPARE(runArgs(simulate_ + flat + QStringList{"--shard", "1/4", "--state", state}).status, 0);
     QByteArray text = readFile(state);
     if (key == "CUT") {
         text = text.left(text.indexOf("\nbankroll-needed") + 1);
