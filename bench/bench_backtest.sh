@@ -21,6 +21,7 @@
 #
 #   bench_backtest.sh QUENDRILO BUILD_DIR [RUNS]
 set -euo pipefail
+. "$(dirname "$0")/timing.sh"
 program="$1"
 build="$2"
 runs="${3:-7}"
@@ -62,15 +63,6 @@ if [ ! -r "${tables[0]}" ] || [ ! -r "$yardstick" ]; then
 fi
 floor="$build/floor"
 g++ -O2 -std=c++20 -o "$floor" "$yardstick"
-
-seconds() { # the wall time of a command, in seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 spins=$("$program" backtest --session 200 "${tables[@]}" | sed -n 's/.*entries: \([0-9]*\),.*/\1/p')
 

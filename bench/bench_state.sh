@@ -9,20 +9,13 @@
 #
 #   bench_state.sh QUENDRILO [RUNS]
 set -euo pipefail
+. "$(dirname "$0")/timing.sh"
 program="$1"
 runs="${2:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 run=(simulate --seed 1 --sessions 1000000 --spins 1000 --follow nr,pm,eo)
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-seconds() { # the wall time of a command, in seconds
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
 
 took=$(seconds "$program" "${run[@]}" --jobs "$(nproc)" --state "$work/whole.state")
 size=$(stat -c %s "$work/whole.state")

@@ -10,6 +10,7 @@
 #
 # scripts/windows.sh builds WINDOWS_PROGRAM (build-windows/bin/quendrilo.exe).
 set -euo pipefail
+. "$(dirname "$0")/timing.sh"
 linux="$(realpath "$1")"
 exe="$(realpath "$2")"
 runs="${3:-3}"
@@ -30,14 +31,8 @@ export WINEDEBUG=-all WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml
 "$wine" wineboot --init >/dev/null 2>&1
 head -c 400 "${tables[0]}" >"$work/small.txt"
 
-seconds() { # the wall time of a command, in seconds; its output in $work/last
-    local start end
-    start=$(date +%s.%N)
-    "$@" >"$work/last"
-    end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Each timed command's output, kept for the comparison.
+timed_output="$work/last"
 
 compare() { # name, then the arguments of the command
     local name="$1" native=() emulated=() i
